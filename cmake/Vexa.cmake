@@ -1,0 +1,29 @@
+# Build helpers shared by the plug-ins, tests and benchmarks.
+
+find_path(PD_INCLUDE_DIR m_pd.h PATHS /usr/include/pd /usr/local/include/pd REQUIRED)
+
+set(VEXA_OUT ${CMAKE_BINARY_DIR}/vexa)
+set(VEXA_INSTALL_DIR lib/pd/extra/vexa CACHE STRING "Install folder of the library, relative to the prefix")
+
+if(VEXA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+function(vexa_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+endfunction()
+
+# A Pd plug-in: NAME.pd_linux inside the library folder. Host symbols stay
+# unresolved at link time; pd exports them.
+function(vexa_plugin name)
+  add_library(${name} MODULE ${ARGN})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".pd_linux"
+    LIBRARY_OUTPUT_DIRECTORY ${VEXA_OUT})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${PD_INCLUDE_DIR})
+  target_compile_definitions(${name} PRIVATE PD_LONGINTTYPE=long)
+  vexa_warnings(${name})
+endfunction()
+
+# Libraries the plug-in calls; each subsystem appends what it needs.
+set(VEXA_LINK_LIBS m)

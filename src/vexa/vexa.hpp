@@ -1,0 +1,4 @@
+// The shared header of the library: every subsystem includes this.
+#pragma once
+
+#include "vexa/base.hpp"
