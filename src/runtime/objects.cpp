@@ -63,9 +63,10 @@ int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
                 binbuf_text(scratch, text.c_str(), text.size());
                 int n = binbuf_getnatom(scratch);
                 t_atom* v = binbuf_getvec(scratch);
-                if (n == 1 && v[0].a_type == A_FLOAT) argv[j++] = v[0];
-                else if (n > 0 && v[0].a_type == A_COMMA) argv[j++] = v[0];
-                else SETSYMBOL(&argv[j++], gensym(text.substr(0, 999).c_str()));
+                if (n == 1 && v[0].a_type == A_FLOAT) argv[j] = v[0];
+                else if (n > 0 && v[0].a_type == A_COMMA) argv[j] = v[0];
+                else SETSYMBOL(&argv[j], gensym(text.substr(0, 999).c_str()));
+                j++;
             }
         } else {
             argv[j++] = a;
@@ -234,6 +235,8 @@ void FObject::ninlets_set(int n, bool draw) {
     }
     while (ninlets > n) {
         BFProxy* p = inlets.back();
+        // The host does not drop the wires into a freed inlet by itself.
+        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, p->inlet, nullptr);
         inlet_free(p->inlet);
         pd_free(&p->pd);
         inlets.pop_back();
@@ -251,6 +254,7 @@ void FObject::noutlets_set(int n, bool draw) {
         noutlets++;
     }
     while (noutlets > n) {
+        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, nullptr, out.back().p);
         outlet_free(out.back().p);
         out.pop_back();
         noutlets--;
