@@ -67,7 +67,17 @@ static std::string find_folder() {
     return dir.data();
 }
 
-static void setup_block() {
+void startup_fobject() { fclass_install(&ciFObject, nullptr); }
+
+// Operators first (classes look them up), then the base record, then the
+// classes of each subsystem.
+const std::vector<void (*)()> vexa_startup_units = {
+    startup_numop2, startup_numop1, startup_fobject, startup_classes1, startup_classes3,
+    startup_classes2, startup_classes4, startup_classes_gui, startup_format, startup_sdl,
+    startup_jpeg, startup_png, startup_fftw, startup_opengl,
+};
+
+static void setup_block(const std::vector<void (*)()>& units) {
     std::string folder = find_folder();
     vexa_folder = gensym(folder.c_str());
     vx_data_path.push_back(folder + "/images");
@@ -83,20 +93,7 @@ static void setup_block() {
     s_comma = gensym(",");
     s_semi = gensym(";");
 
-    startup_numop2();
-    startup_numop1();
-    fclass_install(&ciFObject, nullptr);
-    startup_classes1();
-    startup_classes3();
-    startup_classes2();
-    startup_classes4();
-    startup_classes_gui();
-    startup_format();
-    startup_sdl();
-    startup_jpeg();
-    startup_png();
-    startup_fftw();
-    startup_opengl();
+    for (void (*unit)() : units) unit();
 
     // Only vexa_keyhook is built here; the others are optional siblings.
     for (const char* lib : {"vexa/vexa_x11", "vexa/vexa_gem_loader", "vexa/vexa_pdp", "vexa/vexa_keyhook"})
@@ -105,14 +102,14 @@ static void setup_block() {
     gui_setup(folder);
 }
 
-void vexa_setup_main() {
+void vexa_setup_main(const std::vector<void (*)()>& units) {
     s_loadbang = gensym("loadbang");
     post("Vexa 9.14");
     post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
     std::set_terminate(blargh);
     try {
         try {
-            setup_block();
+            setup_block(units);
         } catch (const Barf&) {
             throw;
         } catch (std::exception& e) {

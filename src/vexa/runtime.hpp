@@ -307,6 +307,12 @@ void startup_jpeg();
 void startup_png();
 void startup_fftw();
 void startup_opengl();
+void startup_fobject();  // the base record, between the operators and the classes
+
+// The fixed order above, and setup run with a list of units (tests run it
+// with units of their own).
+extern const std::vector<void (*)()> vexa_startup_units;
+void vexa_setup_main(const std::vector<void (*)()>& units);
 
 // ---------------------------------------------------------------- text
 
