@@ -2,7 +2,6 @@
 // of every source unit, sibling plug-ins, the GUI's Tcl, the canvas methods.
 #include "vexa/vexa.hpp"
 #include <dlfcn.h>
-#include <exception>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,19 +106,8 @@ void vexa_setup_main(const std::vector<void (*)()>& units) {
     post("Vexa 9.14");
     post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
     std::set_terminate(blargh);
-    try {
-        try {
-            setup_block(units);
-        } catch (const Barf&) {
-            throw;
-        } catch (std::exception& e) {
-            throw Barf("%s", e.what());
-        } catch (...) {
-            throw Barf("unknown exception");
-        }
-    } catch (const Barf& b) {
-        b.error(static_cast<BFObject*>(nullptr), -3, nullptr);
-    }
+    guarded([&] { setup_block(units); },
+            [](const Barf& b) { b.error(static_cast<BFObject*>(nullptr), -3, nullptr); });
     atexit(vexa_unsetup);
     canvas_methods_setup();
 }

@@ -50,6 +50,7 @@ template <> struct AttrTypeName<int32> { static constexpr const char* text = "in
 template <> struct AttrTypeName<bool> { static constexpr const char* text = "bool"; };
 template <> struct AttrTypeName<float> { static constexpr const char* text = "float"; };
 template <> struct AttrTypeName<t_symbol*> { static constexpr const char* text = "t_symbol *"; };
+template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
 
 template <class M> struct MethodTraits;
 template <class K, class... A> struct MethodTraits<void (K::*)(A...)> {

@@ -17,17 +17,4 @@ fi
     -path "$lib" -lib vexa -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
 rc=$?
 cat "$out"
-fail=0
-if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then echo "FAIL: timeout"; fail=1; fi
-if grep -qE "ERROR: AddressSanitizer|runtime error:|SUMMARY: UndefinedBehaviorSanitizer" "$out"; then
-  echo "FAIL: sanitizer report"; fail=1
-fi
-if grep -q "consistency check failed" "$out"; then echo "FAIL: the host found an inconsistency"; fail=1; fi
-awk -v out="$out" '
-  BEGIN { while ((getline l < out) > 0) lines[n++] = l; i = 0 }
-  /^#allow / { next }
-  { want = $0; found = 0
-    for (; i < n; i++) if (index(lines[i], want)) { found = 1; i++; break }
-    if (!found) { print "FAIL: missing expected line: " want; bad = 1; exit } }
-  END { exit bad }' "$here/gui.expected" || fail=1
-exit $fail
+bash "$here/../check_output.sh" "$out" $rc "$here/gui.expected"
