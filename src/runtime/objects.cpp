@@ -76,7 +76,7 @@ int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
 
 void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     auto it = fclasses.find(s);
-    if (it == fclasses.end()) {
+    if (it == fclasses.end() || !it->second->bfclass) {
         post("VX: class not found: '%s'", s->s_name);
         return nullptr;
     }

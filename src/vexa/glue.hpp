@@ -25,6 +25,14 @@
 // remaining atoms unconverted. Methods that take a selector at any inlet
 // (inlet -1, "_n_" names) get the inlet as their first parameter; the
 // catch-all `anything` gets the inlet and the selector.
+//
+// Later subsystems extend this without touching it:
+// - a parameter or attribute type T: an overload `T convert(const t_atom2&, T*)`
+//   next to T (found by argument-dependent lookup), for attributes also
+//   `void put_atom(t_atom2&, const T&)` and a specialisation of
+//   vx::AttrTypeName<T> (or the type text passed to attr());
+// - other generated entries (the grid inlets' "grid" methods): c.entry(inlet,
+//   selector, wrapper) with any FMethod.
 #pragma once
 
 #include <tuple>

@@ -6,6 +6,8 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+extern "C" int sys_onloadlist(const char* classname);
+
 using namespace vxtest;
 using Calls = std::vector<std::string>;
 
@@ -178,6 +180,11 @@ TEST(Setup, FoldersAndPaths) {
     EXPECT_EQ(s_sharp, gensym("#"));
     EXPECT_EQ(s_semi, gensym(";"));
     EXPECT_TRUE(zgetfn(reinterpret_cast<t_pd*>(&canvas_class), gensym("put")));
+}
+
+TEST(Setup, LoadsTheSiblingThatIsBuilt) {
+    EXPECT_TRUE(sys_onloadlist("vexa/vexa_keyhook"));
+    EXPECT_FALSE(sys_onloadlist("vexa/vexa_x11"));
 }
 
 TEST(Setup, FindsFilesInTheDataPath) {
