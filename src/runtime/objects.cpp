@@ -128,7 +128,7 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
         int b = ++i;
         while (i < n && args[size_t(i)].a_type != A_COMMA) i++;
         if (i > b && args[size_t(b)].a_type == A_SYMBOL)
-            pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, &args[size_t(b + 1)]);
+            pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, args.data() + b + 1);
     }
     return bself;
 }

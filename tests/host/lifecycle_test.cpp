@@ -189,7 +189,8 @@ TEST(Setup, LoadsTheSiblingThatIsBuilt) {
 
 TEST(Setup, FindsFilesInTheDataPath) {
     std::string images = vx_data_path[0];
-    std::string name = "vxtest-find-file.txt";
+    // One name per process: other test runs may share the folder.
+    std::string name = "vxtest-find-file-" + std::to_string(getpid()) + ".txt";
     FILE* fp = std::fopen((images + "/" + name).c_str(), "w");
     ASSERT_TRUE(fp);
     std::fclose(fp);
