@@ -51,6 +51,10 @@ std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>> put_atom(t_atom2&
 // An unset symbol field reads as the empty symbol: receivers never get a null one.
 inline void put_atom(t_atom2& a, t_symbol* s) { a = t_atom2(A_SYMBOL, s ? s : &s_); }
 
+// An operator reads as its name.
+template <class T>
+std::enable_if_t<std::is_base_of_v<Numop, T>> put_atom(t_atom2& a, T* op) { a = t_atom2(A_SYMBOL, op->sym); }
+
 // The type text of an attribute, shown by class introspection. Types of
 // later subsystems specialise this, or pass the text to attr().
 template <class T> struct AttrTypeName;
@@ -59,6 +63,8 @@ template <> struct AttrTypeName<bool> { static constexpr const char* text = "boo
 template <> struct AttrTypeName<float> { static constexpr const char* text = "float"; };
 template <> struct AttrTypeName<t_symbol*> { static constexpr const char* text = "t_symbol *"; };
 template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
+template <> struct AttrTypeName<Numop*> { static constexpr const char* text = "Numop *"; };
+template <> struct AttrTypeName<Numop2*> { static constexpr const char* text = "Numop2 *"; };
 
 template <class M> struct MethodTraits;
 template <class K, class... A> struct MethodTraits<void (K::*)(A...)> {
