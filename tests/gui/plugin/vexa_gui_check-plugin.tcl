@@ -16,6 +16,11 @@ proc ::vexa_gui_check::sleep {ms} {
     vwait ::vexa_gui_check::wake
 }
 
+# Waits until cond holds in the caller's scope, for at most five seconds.
+proc ::vexa_gui_check::await {cond} {
+    for {set i 0} {$i < 100 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
+}
+
 proc ::vexa_gui_check::count {menu label} {
     set n 0
     set last [$menu index end]
@@ -71,10 +76,10 @@ proc ::vexa_gui_check::checks {} {
     set inlets [llength [$c find withtag inlet]]
     set cords [llength [$c find withtag cord]]
     pdsend "vxgui-shape inlets 5"
-    sleep 300
+    await {[llength [$c find withtag inlet]] == $inlets + 2}
     report inlets-added [expr {[llength [$c find withtag inlet]] - $inlets}] cords [llength [$c find withtag cord]]/$cords
     pdsend "vxgui-shape inlets 1"
-    sleep 300
+    await {[llength [$c find withtag inlet]] == $inlets - 2 && [llength [$c find withtag cord]] == $cords - 1}
     report inlets-removed [expr {$inlets - [llength [$c find withtag inlet]]}] cords [llength [$c find withtag cord]]/$cords
 
     # Put entries address the window that has the focus.
