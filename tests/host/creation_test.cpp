@@ -24,12 +24,36 @@ TEST_F(Creation, ParenthesesMakeNestedLists) {
     EXPECT_EQ(made("vxtest/args ()"), Calls{"args ()"});
     EXPECT_EQ(made("vxtest/args (5)"), Calls{"args (5)"});
     EXPECT_EQ(made("vxtest/args x\\, y"), Calls{"args x,|y"});
-    // A parenthesised number stays a number; other text stays a symbol.
-    t_object* o = patch.obj("vxtest/args (5 (1e3)");
-    EXPECT_FALSE(o);
     EXPECT_EQ(made("vxtest/args (5 (1e3))"), Calls{"args (5 (1000))"});
     std::string deep = std::string(16, '(') + "x" + std::string(16, ')');
     EXPECT_EQ(made("vxtest/args " + deep), Calls{"args " + deep});
+}
+
+TEST(Parens, NumbersStayNumbersAndTextStaysSymbols) {
+    std::vector<t_atom> v = atoms("(5 x1) (-2.5e1");
+    std::vector<t_binbuf*> made;
+    ASSERT_THROW(handle_parens(int(v.size()), v.data(), &made), Barf);  // one list left open
+    for (t_binbuf* b : made) list_free(b);
+    made.clear();
+    v = atoms("(5 x1) 7 (-2.5e1) (\\;)");
+    ASSERT_EQ(handle_parens(int(v.size()), v.data(), &made), 4);
+    ASSERT_EQ(v[0].a_type, A_LIST);
+    t_atom* in = binbuf_getvec(v[0].a_w.w_binbuf);
+    ASSERT_EQ(binbuf_getnatom(v[0].a_w.w_binbuf), 2);
+    EXPECT_EQ(in[0].a_type, A_FLOAT);
+    EXPECT_EQ(in[0].a_w.w_float, 5);
+    EXPECT_EQ(in[1].a_type, A_SYMBOL);
+    EXPECT_EQ(in[1].a_w.w_symbol, gensym("x1"));
+    EXPECT_EQ(v[1].a_type, A_FLOAT);
+    in = binbuf_getvec(v[2].a_w.w_binbuf);
+    EXPECT_EQ(in[0].a_type, A_FLOAT);
+    EXPECT_EQ(in[0].a_w.w_float, -25);
+    // Text that is no single number stays the symbol of that text.
+    in = binbuf_getvec(v[3].a_w.w_binbuf);
+    EXPECT_EQ(in[0].a_type, A_SYMBOL);
+    EXPECT_EQ(in[0].a_w.w_symbol, gensym(";"));
+    EXPECT_EQ(made.size(), 3u);
+    for (t_binbuf* b : made) list_free(b);
 }
 
 TEST_F(Creation, ParenthesisErrorsAreReportedAndMakeNoObject) {
