@@ -1,6 +1,7 @@
 # Build helpers shared by the plug-ins, tests and benchmarks.
 
-find_path(PD_INCLUDE_DIR m_pd.h PATHS /usr/include/pd /usr/local/include/pd REQUIRED)
+# g_canvas.h and m_imp.h live only in the pd/ folder; m_pd.h is in both.
+find_path(PD_INCLUDE_DIR g_canvas.h PATH_SUFFIXES pd REQUIRED)
 
 set(VEXA_OUT ${CMAKE_BINARY_DIR}/vexa)
 set(VEXA_INSTALL_DIR lib/pd/extra/vexa CACHE STRING "Install folder of the library, relative to the prefix")

@@ -1,14 +1,18 @@
 // The grid: its element block, and the builders that turn messages into grids.
 #include "vexa/grid.hpp"
-#include "runtime/grid_atoms.hpp"
+#include "runtime/grid_truncate.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
-void cobject_delete(CObject* x) { delete x; }
-
 void expect_any(const Dim&, NumberTypeE) {}
+
+void assign_checked(P<Grid>& slot, Grid* g) {
+    P<Grid> hold(g);
+    if (g && slot.dc) slot.dc(g->dim, g->nt);
+    slot = g;
+}
 
 Grid::Grid(const Dim& dim, NumberTypeE nt, bool clear) {
     init(dim, nt);
@@ -52,24 +56,12 @@ void Grid::init(const Dim& d, NumberTypeE t) {
     nt = t;
 }
 
-// List values are rounded to the nearest integer, halves away from zero, and
-// range-checked on that rounded value stored back as a float.
-template <class T> struct ListValue {
-    static T from(const t_atom& a) {
-        float32 r = float32(round(double(atom_float(a))));
-        if (!(r >= float32(Range<T>::lo) && r < float32(Range<T>::hi)))
-            RAISE("value %f is out of range", double(r));
-        return T(r);
-    }
-};
-template <> struct ListValue<float32> {
-    static float32 from(const t_atom& a) { return atom_float(a); }
-};
-
+// List values convert as method arguments do: integers are rounded, halves
+// away from zero, and range-checked.
 template <class T>
-static void fill_from_values(Grid& g, int n, const t_atom* values) {
+static void fill_from_values(Grid& g, int n, t_atom* values) {
     T* cells = g.as<T>();
-    for (int i = 0; i < n; i++) cells[i] = ListValue<T>::from(values[i]);
+    for (int i = 0; i < n; i++) cells[i] = convert(*atom2(values + i), (T*)nullptr);
 }
 
 // Lays copies of the first n cells after them up to the end, doubling the
@@ -87,7 +79,7 @@ void Grid::init_from_list(int argc, t_atom* argv, NumberTypeE t) {
     for (int i = 0; i < argc; i++)
         if (argv[i].a_type == A_SYMBOL && argv[i].a_w.w_symbol == gensym("#")) { hash = i; break; }
     Dim d;
-    const t_atom* values;
+    t_atom* values;
     int nvalues;
     if (hash >= 0) {
         int ndim = hash;
@@ -97,7 +89,7 @@ void Grid::init_from_list(int argc, t_atom* argv, NumberTypeE t) {
         }
         if (ndim > Dim::MAX_DIM) RAISE("too many dimensions");
         int32 sizes[Dim::MAX_DIM];
-        for (int i = 0; i < ndim; i++) sizes[i] = atom_int32(argv[i]);
+        for (int i = 0; i < ndim; i++) sizes[i] = convert(*atom2(argv + i), (int32*)nullptr);
         d = Dim(ndim, sizes);
         values = argv + hash + 1;
         nvalues = argc - hash - 1;
@@ -131,14 +123,14 @@ void Grid::init_from_list(int argc, t_atom* argv, NumberTypeE t) {
 
 void Grid::init_from_atom(const t_atom& x) {
     if (x.a_type == A_LIST) {
-        t_binbuf* b = (t_binbuf*)x.a_w.w_gpointer;
+        t_binbuf* b = x.a_w.w_binbuf;
         init_from_list(binbuf_getnatom(b), binbuf_getvec(b), int32_e);
     } else if (x.a_type == A_FLOAT) {
         init(Dim(), int32_e);
         check_alignment("Grid::init_from_atom", data, number_type_bytes(nt));
         *as<int32>() = truncate_to<int32>(x.a_w.w_float);
     } else {
-        RAISE("can't convert to grid: %s", atom_text(x).c_str());
+        RAISE("can't convert to grid: %s", static_cast<const t_atom2&>(x).to_s().c_str());
     }
 }
 

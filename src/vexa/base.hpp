@@ -17,12 +17,22 @@ typedef int64_t  int64;
 typedef float    float32;
 typedef double   float64;
 
+// Host types that Barf's reporting takes; their definitions stay in m_pd.h so
+// that code including only this header builds without the host.
+struct _symbol;
+struct _atom;
+struct BFObject;
+
 // The one exception type of the library: a finished message text.
 struct Barf {
     std::string text;
     Barf(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
     Barf(const char* file, int line, const char* func, const char* fmt, ...)
         __attribute__((format(printf, 5, 6)));
+    // Reports a failed method of bself at inlet winlet (bself may be null).
+    void error(BFObject* bself, int winlet, struct _symbol* sel) const;
+    // Reports a failed creation of a box typed as s with these arguments.
+    void error(struct _symbol* s, int argc, struct _atom* argv) const;
 };
 
 // Every check throws through this, with its source position (which is dropped).

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "vexa/base.hpp"
-#include <m_pd.h>
+#include "vexa/runtime.hpp"
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -43,8 +44,10 @@ void check_grid_size(const Dim& dim);
 
 // ---------------------------------------------------------------- number types
 
-// Every element-type name and alias, mapped to its row of number_type_table.
-extern std::map<std::string, NumberType*> number_type_dict;
+// Every element-type name and alias, mapped to its row of number_type_table;
+// filled by the operator registry's start-up.
+typedef std::map<std::string, NumberType*> NumberTypeDict;
+extern const NumberTypeDict& number_type_dict;
 
 NumberTypeE NumberTypeE_find(const std::string& s);
 NumberTypeE NumberTypeE_find(const t_atom& x);
@@ -74,67 +77,16 @@ inline void check_alignment(const char* where, const void* p, int size) {
     if (__builtin_expect((uintptr_t)p % size != 0, 0)) alignment_warning(where, p, size);
 }
 
-// ---------------------------------------------------------------- counting
+// ---------------------------------------------------------------- constraints
 
-// Base of everything held through P: grids, grid inlets and outlets, packings.
-struct CObject {
-    int32 refcount = 0;
-    CObject() {}
-    CObject(const CObject&) = delete;
-    CObject& operator=(const CObject&) = delete;
-    virtual ~CObject() {}
-};
-// Deletes an object whose last holder let go (out of line: the count is
-// hot, the deletion is not).
-void cobject_delete(CObject* x);
-
-// Throws Barf when a grid of this shape and type does not suit where it goes.
-typedef void (*GridConstraint)(const Dim& dim, NumberTypeE nt);
+// CObject, P and GridConstraint are in vexa/cobject.hpp.
 void expect_any(const Dim& dim, NumberTypeE nt);
 
-// Counting pointer. The constraint dc is only recorded by plain assignment;
-// assign_checked runs it and refuses (does not store) a grid that fails it.
-template <class T> struct P {
-    T* p = nullptr;
-    GridConstraint dc = nullptr;
-
-    P() {}
-    P(T* x) : p(x) { take(p); }
-    P(const P& o) : p(o.p) { take(p); }
-    ~P() { drop(p); }
-    P& operator=(T* x) {
-        take(x);
-        T* old = p;
-        p = x;
-        drop(old);
-        return *this;
-    }
-    P& operator=(const P& o) { return *this = o.p; }
-    P& but(GridConstraint c) { dc = c; return *this; }
-    // Assignment that evaluates the recorded constraint first. A grid nobody
-    // else holds is freed when refused.
-    void assign_checked(T* x) {
-        P hold(x);
-        if (x && dc) dc(x->dim, x->nt);
-        *this = x;
-    }
-
-    bool operator==(const P& o) const { return p == o.p; }
-    bool operator!=(const P& o) const { return p != o.p; }
-    bool operator==(const T* o) const { return p == o; }
-    bool operator!=(const T* o) const { return p != o; }
-    bool operator!() const { return !p; }
-    explicit operator bool() const { return p != nullptr; }
-    T& operator*() const { return *p; }
-    T* operator->() const { return p; }
-    operator T*() const { return p; }
-
-private:
-    static void take(T* x) { if (x) static_cast<CObject*>(x)->refcount++; }
-    static void drop(T* x) {
-        if (x && --static_cast<CObject*>(x)->refcount == 0) cobject_delete(x);
-    }
-};
+struct Grid;
+// Plain assignment to a P<Grid> only records; this stores g after running
+// the slot's recorded constraint. A refused grid is not stored (and is freed
+// when nothing else holds it).
+void assign_checked(P<Grid>& slot, Grid* g);
 
 // ---------------------------------------------------------------- grid
 
@@ -222,3 +174,187 @@ extern const Unpacker bp_unpackers[4];
 extern const uint32 bp_masks[3][4];
 extern BitPacking builtin_bitpackers[5];
 void post_BitPacking(BitPacking* b);
+
+// ---------------------------------------------------------------- streaming
+
+// The handlers of one grid inlet of a class, one per element type it takes
+// (null for the others). Each is called with n = -1 when a grid begins, n >= 0
+// elements at data (a whole number of chunks; in.dex is the index of the
+// first), and n = -2 when it ends.
+struct GridHandler {
+    void (*flow_uint8)(GridInlet& in, long n, uint8* data);
+    void (*flow_int16)(GridInlet& in, long n, int16* data);
+    void (*flow_int32)(GridInlet& in, long n, int32* data);
+    void (*flow_float32)(GridInlet& in, long n, float32* data);
+    void flow(GridInlet& in, long n, uint8* data) const { flow_uint8(in, n, data); }
+    void flow(GridInlet& in, long n, int16* data) const { flow_int16(in, n, data); }
+    void flow(GridInlet& in, long n, int32* data) const { flow_int32(in, n, data); }
+    void flow(GridInlet& in, long n, float32* data) const { flow_float32(in, n, data); }
+};
+
+// The sending end of one grid transfer. Constructing it announces the grid
+// out of the parent's outlet; the receivers register during that call. The
+// elements then come through send, in packets of any size and any streamed
+// type: they are converted to the announced type, packets of more than
+// MIN_PACKET_SIZE go straight to the receivers, smaller ones are gathered in
+// a buffer sized to a multiple of every receiver's chunk. When all announced
+// elements are in, every receiver is finished. A sender destroyed before that
+// still finishes every receiver, so none is left waiting.
+struct GridOut : CObject {
+    static const long MIN_PACKET_SIZE = 256;
+    static const long MAX_PACKET_SIZE = 4096;
+
+    FObject* parent;               // null for a sender that feeds a stored grid
+    Dim dim;
+    NumberTypeE nt;
+    std::vector<GridInlet*> inlets;  // registered receivers; null where one left
+    GridOut* sender;               // this while busy, null once finished
+    long dex = 0;                  // elements given so far
+    Grid buf;                      // the packet buffer
+    long bufi = 0;
+    bool fresh = true;             // the buffer is not sized yet
+
+    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
+    ~GridOut();
+    void send(long n, uint8* data) { send_2(n, data); }
+    void send(long n, int16* data) { send_2(n, data); }
+    void send(long n, int32* data) { send_2(n, data); }
+    void send(long n, float32* data) { send_2(n, data); }
+    template <class T> void send_2(long n, T* data);
+    template <class T> void send_direct(long n, T* data);
+    void callback(GridInlet* in);
+    void create_buf();
+    void flush();
+    void finish();
+    bool busy() const { return sender != nullptr; }
+    void unregister(GridInlet* in);
+
+private:
+    template <class T> void send_same(long n, T* data);
+    template <class T, class To> void send_converted(long n, T* data);
+};
+
+// The receiving end of transfers at one grid inlet of one object; reused for
+// transfer after transfer. It hands the handler whole multiples of the chunk
+// size set at the beginning, carrying partial chunks over between packets.
+struct GridInlet : CObject {
+    FObject* parent;
+    const GridHandler* gh;
+    GridOut* sender = nullptr;  // the sender of the current transfer, null when idle
+    Dim dim = Dim(0);
+    NumberTypeE nt = int32_e;
+    long dex = 0;                // elements handed to the handler so far
+    P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
+    long bufi = 0;
+
+    GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
+    ~GridInlet();
+    bool supports_type(NumberTypeE t) const;
+    void begin(GridOut* sender);
+    // Chunks of the dimensions from k to the last (k < 0 counts from the end);
+    // only during the handler's n = -1 call.
+    void set_chunk(long k);
+    template <class T> void flow(long n, T* data);
+    void finish();
+    // Feeds a whole grid through this inlet, as if a sender had sent it.
+    void from_grid(Grid* g);
+    long factor() const { return buf ? long(buf->dim.prod()) : 1; }
+    bool busy() const { return sender != nullptr; }
+
+private:
+    template <class T> void call_handler(long n, T* data);
+    void become_idle();
+};
+
+// Where the streaming meets the host (grid_host.cpp): an object's box text
+// ("[???]" for none), a handler failure reported against an object (or
+// without one), and the announcement "grid" out of an outlet.
+std::string grid_object_text(FObject* o);
+void grid_report(FObject* o, const Barf& b);
+void grid_announce(FObject* parent, int outlet, GridOut* go);
+
+// ---------------------------------------------------------------- atoms
+
+// Method parameters of the grid types (the other conversions are in
+// vexa/runtime.hpp).
+inline Grid* convert(const t_atom2& a, Grid**) {
+    if (atom_type(a) != A_GRID) atom_expected("grid", a);
+    return reinterpret_cast<Grid*>(a.a_w.w_gpointer);
+}
+inline GridOut* convert(const t_atom2& a, GridOut**) {
+    if (atom_type(a) != A_GRIDOUT) atom_expected("grid outlet", a);
+    return reinterpret_cast<GridOut*>(a.a_w.w_gpointer);
+}
+inline P<Grid> convert(const t_atom2& a, P<Grid>*) { return P<Grid>(new Grid(a)); }
+inline NumberTypeE convert(const t_atom2& a, NumberTypeE*) {
+    if (a.a_type != A_SYMBOL) atom_expected("number-type", a);
+    return NumberTypeE_find(a);
+}
+
+namespace vx {
+// A grid attribute reads back as 1 when set, 0 when not.
+inline void put_atom(t_atom2& a, const P<Grid>& g) { a = t_atom2(A_FLOAT, float(g ? 1 : 0)); }
+template <> struct AttrTypeName<P<Grid>> { static constexpr const char* text = "P<Grid>"; };
+template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
+}  // namespace vx
+
+// ---------------------------------------------------------------- glue
+
+// The grid inlet n of an object, made on first use with the handler record gh.
+GridInlet& grid_inlet_at(FObject* self, int n, const GridHandler* gh);
+
+namespace vx {
+
+template <class D> struct DeclClass;
+template <class C> struct DeclClass<ClassDecl<C>> { using type = C; };
+template <class D> using decl_class_t = typename DeclClass<std::remove_reference_t<D>>::type;
+
+// The handler record of grid inlet N of class C and the methods "grid",
+// "float" and "list" of that inlet: "grid" begins the inlet with the sender
+// announced; a float or a list becomes a grid that is fed through it.
+template <class C, int N> struct GridInletGlue {
+    static inline GridHandler hand = {nullptr, nullptr, nullptr, nullptr};
+    static GridInlet& inlet(FObject* self) { return grid_inlet_at(self, N, &hand); }
+    static void grid_wrap(FObject* self, int argc, t_atom2* argv) {
+        check_count(argc, 1);
+        inlet(self).begin(convert(argv[0], (GridOut**)nullptr));
+    }
+    static void float_wrap(FObject* self, int argc, t_atom2* argv) {
+        check_count(argc, 1);
+        convert(argv[0], (float*)nullptr);
+        Grid g;
+        g.init_from_atom(argv[0]);
+        inlet(self).from_grid(&g);
+    }
+    static void list_wrap(FObject* self, int argc, t_atom2* argv) {
+        Grid g;
+        g.init_from_list(argc, argv, int32_e);
+        inlet(self).from_grid(&g);
+    }
+};
+
+template <class T> struct HandlerSlot;
+template <> struct HandlerSlot<uint8> { static constexpr auto slot = &GridHandler::flow_uint8; };
+template <> struct HandlerSlot<int16> { static constexpr auto slot = &GridHandler::flow_int16; };
+template <> struct HandlerSlot<int32> { static constexpr auto slot = &GridHandler::flow_int32; };
+template <> struct HandlerSlot<float32> { static constexpr auto slot = &GridHandler::flow_float32; };
+
+template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c, F trampoline) {
+    GridHandler& h = GridInletGlue<C, N>::hand;
+    ((h.*HandlerSlot<Ts>::slot = trampoline), ...);
+    c.entry(N, "grid", &GridInletGlue<C, N>::grid_wrap);
+    c.entry(N, "float", &GridInletGlue<C, N>::float_wrap);
+    c.entry(N, "list", &GridInletGlue<C, N>::list_wrap);
+}
+
+}  // namespace vx
+
+// In the body of VX_CLASS(C): grid inlet N of C, for the element types
+// listed, handled by C's member template
+//     template <class T> void grin_N(GridInlet& in, long n, T* data);
+// (n = -1 begin, n >= 0 elements, n = -2 end; see GridHandler).
+//     VX_GRID_INLET(0, uint8, int16, int32, float32);
+#define VX_GRID_INLET(N, ...)                                                         \
+    vx::grid_inlet<N, __VA_ARGS__>(c, [](GridInlet& in, long n, auto* data) {         \
+        static_cast<vx::decl_class_t<decltype(c)>*>(in.parent)->grin_##N(in, n, data); \
+    })

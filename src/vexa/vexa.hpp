@@ -2,4 +2,5 @@
 #pragma once
 
 #include "vexa/base.hpp"
+#include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"

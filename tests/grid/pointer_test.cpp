@@ -29,7 +29,7 @@ TEST(P, CountsHolders) {
             EXPECT_TRUE(b == a && c == a && !!c);
         }
         EXPECT_EQ(a->refcount, 1);
-        a = a.p;  // assigning what is held keeps it alive
+        a = a.get();  // assigning what is held keeps it alive
         a = a;
         EXPECT_EQ(alive, 1);
         a = new Counted;  // lets go of the first
@@ -61,18 +61,18 @@ TEST(P, PlainAssignmentSkipsTheConstraintCheckedStoreRunsIt) {
     EXPECT_EQ(g->dim, Dim(3));
 
     P<Grid> keep = g;
-    EXPECT_EQ(barf_text([&] { g.assign_checked(new Grid(Dim(4), int32_e)); }),
+    EXPECT_EQ(barf_text([&] { assign_checked(g, new Grid(Dim(4), int32_e)); }),
               "expecting two dimensions, got Dim[4]");  // freed, not stored (ASan checks the leak)
     EXPECT_EQ(g, keep);
     EXPECT_EQ(keep->refcount, 2);
 
-    g.assign_checked(new Grid(Dim(2, 2), int32_e));
+    assign_checked(g, new Grid(Dim(2, 2), int32_e));
     EXPECT_EQ(g->dim, Dim(2, 2));
     EXPECT_EQ(constraint_calls, 2);
-    g.assign_checked(nullptr);
+    assign_checked(g, nullptr);
     EXPECT_FALSE(g);
 
     P<Grid> free_of_constraint;
-    free_of_constraint.assign_checked(new Grid(Dim(7), uint8_e));
+    assign_checked(free_of_constraint, new Grid(Dim(7), uint8_e));
     EXPECT_EQ(free_of_constraint->dim, Dim(7));
 }

@@ -1,5 +1,5 @@
 #include "support.hpp"
-#include "runtime/grid_atoms.hpp"
+#include "runtime/grid_truncate.hpp"
 #include <cstdlib>
 #include <sstream>
 
@@ -49,10 +49,11 @@ Atoms::~Atoms() {
 
 void fill_number_types() {
     if (!number_type_dict.empty()) return;
+    NumberTypeDict& dict = const_cast<NumberTypeDict&>(number_type_dict);
     for (int i = 0; i < number_type_table_end; i++) {
         NumberType& t = number_type_table[i];
         t.index = NumberTypeE(i);
-        number_type_dict[t.name] = &t;
-        number_type_dict[t.alias] = &t;
+        dict[t.name] = &t;
+        dict[t.alias] = &t;
     }
 }

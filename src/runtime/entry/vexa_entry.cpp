@@ -1,9 +1,4 @@
-#include "vexa/vexa.hpp"
-extern "C" {
-#include <m_pd.h>
-}
+// The plug-in's entry point, called by the host once when it loads vexa.
+void vexa_setup_main();
 
-extern "C" void vexa_setup() {
-    post("Vexa %s", "9.14");
-    post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
-}
+extern "C" void vexa_setup() { vexa_setup_main(); }

@@ -1,0 +1,80 @@
+// Every message to every inlet of a library object arrives here.
+#include "vexa/vexa.hpp"
+#include <exception>
+
+static t_symbol* simple_selector(const t_atom& a) {
+    switch (a.a_type) {
+    case A_FLOAT: return &s_float;
+    case A_SYMBOL: return &s_symbol;
+    case A_POINTER: return &s_pointer;
+    default: return nullptr;
+    }
+}
+
+// The private copy of the atoms has two free places in front, for the inlet
+// number and the selector. Short messages stay on the stack; long lists go to
+// the heap, so that the stack does not grow with the length of a list.
+static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    FObject* self = bself->self;
+    FClass* fc = fclass_of(bself);
+    if (!self || !fc) RAISE("the object is not constructed");
+    const int on_stack = 64;
+    t_atom local[on_stack + 2];
+    std::vector<t_atom> heap;
+    t_atom* buf = local;
+    if (argc > on_stack) {
+        heap.resize(size_t(argc) + 2);
+        buf = heap.data();
+    }
+    if (argc > 0) std::memcpy(buf + 2, argv, sizeof(t_atom) * size_t(argc));
+    t_atom2* v = atom2(buf);
+
+    if (FMethod m = method_lookup(fc, winlet, sel)) return m(self, argc, v + 2);
+    if (FMethod m = method_lookup(fc, INLET_ANY, sel)) {
+        SETFLOAT(&v[1], t_float(winlet));
+        return m(self, argc + 1, v + 1);
+    }
+    if (FMethod m = method_lookup(fc, INLET_NONE, &s_anything)) {
+        SETFLOAT(&v[0], t_float(winlet));
+        SETSYMBOL(&v[1], sel);
+        return m(self, argc + 2, v);
+    }
+    if (sel == &s_list) {
+        if (argc == 0) {
+            if (FMethod m = method_lookup(fc, winlet, &s_bang)) return m(self, 0, v + 2);
+        } else if (argc == 1) {
+            if (t_symbol* s = simple_selector(v[2])) return BFObject_anything(bself, winlet, s, 1, v + 2);
+        } else if (winlet == 0) {
+            // Spread right to left: the leftmost inlet receives last.
+            for (int i = std::min(argc, self->ninlets) - 1; i >= 0; i--)
+                if (t_symbol* s = simple_selector(v[2 + i])) BFObject_anything(bself, i, s, 1, v + 2 + i);
+            return;
+        }
+    }
+    pd_error(bself, "method '%s' not found for inlet %d in class '%s'", sel->s_name, winlet,
+             fc->name ? fc->name->s_name : "?");
+}
+
+void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    try {
+        try {
+            dispatch(bself, winlet, sel, argc, argv);
+        } catch (const Barf&) {
+            throw;
+        } catch (std::exception& e) {
+            throw Barf("%s", e.what());
+        } catch (...) {
+            throw Barf("unknown exception");
+        }
+    } catch (const Barf& b) {
+        b.error(bself, winlet, sel);
+    }
+}
+
+void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {
+    BFObject_anything(bself, 0, sel, argc, argv);
+}
+
+void BFProxy_anything(BFProxy* p, t_symbol* sel, int argc, t_atom2* argv) {
+    BFObject_anything(p->parent, p->id, sel, argc, argv);
+}

@@ -1,0 +1,62 @@
+// The Tcl sent to the GUI: the library folder, the Help menu entries, and the
+// Put menu entries that place the display object and the grid viewer.
+#include "vexa/vexa.hpp"
+
+// A Tcl word that stands for s exactly, whatever s holds.
+std::string tcl_escape(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (std::strchr("\\{}[]$\";", c) || c == ' ' || c == '\t' || c == '\n') r += '\\';
+        r += c;
+    }
+    return r.empty() ? "{}" : r;
+}
+
+// Opens the file dialog in the examples folder. The dialog's folder variable
+// is ::fileopendir on the GUI here and ::pd_opendir on older ones.
+static const char* tcl_menu_open =
+    "proc vx_menu_open {parent} {\n"
+    "if {[info exists ::pd_opendir]} {set v ::pd_opendir} else {set v ::fileopendir}\n"
+    "set z [set $v]; set $v $::vxdir/examples;if {[catch {menu_open}]} {menu_open $parent};set $v $z}\n";
+
+// Paths go to the host escaped, as its own menus send them.
+static const char* tcl_menus =
+    "proc vexa_enquote {s} {string map {\"\\\\\" \"\\\\\\\\\" \" \" \"\\\\ \" \",\" \"\\\\,\" \";\" \"\\\\;\" \"$\" \"\\\\$\"} $s}\n"
+    "if {[info procs pd] eq \"\" && [info commands pd] eq \"\"} {proc pd {args} {pdsend [join $args \" \"]}}\n"
+    "proc vexa_add_to_help {menu} {\n"
+    "$menu add separator\n"
+    "$menu add command -label {Vexa About}      -command {pd pd open about.pd [vexa_enquote $::vxdir/doc] \\;}\n"
+    "$menu add command -label {Vexa Help Index} -command {pd pd open index.pd [vexa_enquote $::vxdir/doc] \\;}\n"
+    "$menu add command -label {Vexa Examples}   -command {vx_menu_open .}\n"
+    "}\n"
+    "proc vexa_add_to_put {menu} {\n"
+    "set c [regsub .m.put $menu \"\"]\n"
+    "$menu add separator\n"
+    "$menu add command -label {Display} -command [list pd $c put display \\;]\n"
+    "$menu add command -label {GridSee} -command [list pd $c put \\#see  \\;]\n"
+    "}\n"
+    "catch {vexa_add_to_help .mbar.help}\n"
+    "catch {vexa_add_to_help $::pd_menus::menubar.help}\n"
+    "catch {rename menu_addstd menu_addstd_old\n"
+    "proc menu_addstd {mbar} {menu_addstd_old $mbar; vexa_add_to_help $mbar.help\n"
+    "vexa_add_to_put $mbar.put}}\n";
+
+// The GUI here has one menu bar for every window and no menu_addstd: its Put
+// menu gets the entries once, and they address the window that has the focus.
+static const char* tcl_shared_put =
+    "proc vexa_put {name} {\n"
+    "if {[string match .x* $::focused_window]} {pdsend \"$::focused_window put $name\"}}\n"
+    "if {[info procs menu_addstd_old] eq \"\" && [info exists ::pd_menus::menubar]\n"
+    "    && [winfo exists $::pd_menus::menubar.put]} {\n"
+    "set m $::pd_menus::menubar.put\n"
+    "$m add separator\n"
+    "$m add command -label {Display} -command {vexa_put display}\n"
+    "$m add command -label {GridSee} -command {vexa_put #see}\n"
+    "}\n";
+
+void gui_setup(const std::string& folder) {
+    sys_vgui("set vxdir %s\n", tcl_escape(folder).c_str());
+    sys_gui(tcl_menu_open);
+    sys_gui(tcl_menus);
+    sys_gui(tcl_shared_put);
+}

@@ -1,0 +1,288 @@
+// The host object and the library object: creation from a typed box, inlets
+// and outlets, loadbang, destruction.
+#include "vexa/vexa.hpp"
+#include <exception>
+extern "C" {
+#include <g_canvas.h>
+}
+
+const FObject::Creation* FObject::creating = nullptr;
+
+// Any exception but Barf, as a Barf, so that nothing crosses into the host.
+static Barf foreign_barf(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (std::exception& x) {
+        return Barf("%s", x.what());
+    } catch (...) {
+        return Barf("unknown exception");
+    }
+}
+
+static void free_lists(std::vector<t_binbuf*>* lists) {
+    if (!lists) return;
+    for (t_binbuf* b : *lists) list_free(b);
+    delete lists;
+}
+
+int handle_parens(int argc, t_atom* argv) {
+    std::vector<t_binbuf*> made;
+    return handle_parens(argc, argv, &made);
+}
+
+int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
+    const int max_depth = 16;
+    int j = 0, d = 0;
+    int stack[max_depth];
+    t_binbuf* scratch = binbuf_new();
+    auto fail = [&](const Barf& b) {
+        binbuf_free(scratch);
+        throw b;
+    };
+    for (int i = 0; i < argc; i++) {
+        t_atom a = argv[i];  // j <= i: read before writing
+        int closes = 0;
+        if (a.a_type == A_SYMBOL) {
+            const char* name = a.a_w.w_symbol->s_name;
+            const char* b = name;
+            const char* e = name + std::strlen(name);
+            while (b < e && *b == '(') {
+                if (d == max_depth) fail(Barf("too many nested lists (>%d)", max_depth));
+                stack[d++] = j;
+                b++;
+            }
+            while (e > b && e[-1] == ')') {
+                closes++;
+                e--;
+            }
+            if (b == name && !closes) {
+                if (a.a_w.w_symbol == s_comma) SETCOMMA(&a);
+                argv[j++] = a;
+            } else if (e > b) {
+                std::string text(b, size_t(e - b));
+                binbuf_text(scratch, text.c_str(), text.size());
+                int n = binbuf_getnatom(scratch);
+                t_atom* v = binbuf_getvec(scratch);
+                if (n == 1 && v[0].a_type == A_FLOAT) argv[j++] = v[0];
+                else if (n > 0 && v[0].a_type == A_COMMA) argv[j++] = v[0];
+                else SETSYMBOL(&argv[j++], gensym(text.substr(0, 999).c_str()));
+            }
+        } else {
+            argv[j++] = a;
+        }
+        for (int k = 0; k < closes; k++) {
+            if (!d) fail(Barf("close-paren without open-paren"));
+            int p = stack[--d];
+            t_binbuf* l = list_new(j - p, argv + p);
+            made->push_back(l);
+            argv[p].a_type = A_LIST;
+            argv[p].a_w.w_binbuf = l;
+            j = p + 1;
+        }
+    }
+    binbuf_free(scratch);
+    if (d) RAISE("too many open-paren (%d)", d);
+    return j;
+}
+
+void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
+    auto it = fclasses.find(s);
+    if (it == fclasses.end()) {
+        post("VX: class not found: '%s'", s->s_name);
+        return nullptr;
+    }
+    FClass* fc = it->second;
+    BFObject* bself = reinterpret_cast<BFObject*>(pd_new(fc->bfclass));
+    std::vector<t_atom> args(argv, argv + argc);
+    auto* made = new std::vector<t_binbuf*>;
+    int n = argc;
+    try {
+        try {
+            if (fc->flags & CLASS_NOPARENS) {
+                for (t_atom& a : args)
+                    if (a.a_type == A_SYMBOL && a.a_w.w_symbol == s_comma) SETCOMMA(&a);
+            } else {
+                n = handle_parens(argc, args.data(), made);
+            }
+            int nalloc = n;
+            if (fc->flags & CLASS_NOCOMMA) {
+                for (int i = 0; i < n; i++)
+                    if (args[size_t(i)].a_type == A_COMMA) SETSYMBOL(&args[size_t(i)], s_comma);
+            } else {
+                for (int i = 0; i < n; i++)
+                    if (args[size_t(i)].a_type == A_COMMA) { nalloc = i; break; }
+            }
+            bself->self = nullptr;
+            bself->te.te_binbuf = nullptr;
+            bself->self = fc->allocator(bself, s, nalloc, atom2(args.data()));
+            if (nalloc == n) n = 0;  // no creation messages
+        } catch (const Barf&) {
+            throw;
+        } catch (...) {
+            throw foreign_barf(std::current_exception());
+        }
+    } catch (const Barf& b) {
+        b.error(s, argc, argv);
+        bself->self = nullptr;
+        free_lists(made);
+        pd_free(&bself->te.ob_pd);
+        return nullptr;
+    }
+    if (made->empty()) {
+        delete made;
+        made = nullptr;
+    }
+    bself->lists = made;
+    // The comma-separated groups after the first go to the object as messages.
+    for (int i = 0; i < n;) {
+        if (args[size_t(i)].a_type != A_COMMA) { i++; continue; }
+        int b = ++i;
+        while (i < n && args[size_t(i)].a_type != A_COMMA) i++;
+        if (i > b && args[size_t(b)].a_type == A_SYMBOL)
+            pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, &args[size_t(b + 1)]);
+    }
+    return bself;
+}
+
+void BFObject_delete(BFObject* bself) {
+    if (bself->self) {
+        try {
+            try {
+                delete bself->self;
+            } catch (const Barf&) {
+                throw;
+            } catch (...) {
+                throw foreign_barf(std::current_exception());
+            }
+        } catch (const Barf& b) {
+            b.error(bself, -1, gensym("destructor"));
+            free_lists(bself->lists);
+            bself->lists = nullptr;
+            return;
+        }
+    }
+    bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
+    free_lists(bself->lists);
+    bself->lists = nullptr;
+}
+
+void BFObject_loadbang(BFObject* bself, t_floatarg action) {
+    // The host also sends loadbang when an abstraction is initialised and
+    // when its patch closes: only the load itself counts.
+    if (action != LB_LOAD) return;
+    FMethod m = method_lookup(fclass_of(bself), 0, s_loadbang);
+    if (!m) return;
+    try {
+        try {
+            m(bself->self, 0, nullptr);
+        } catch (const Barf&) {
+            throw;
+        } catch (...) {
+            throw foreign_barf(std::current_exception());
+        }
+    } catch (const Barf& b) {
+        b.error(bself, 0, s_loadbang);
+    }
+}
+
+FObject::FObject() {
+    if (!creating) RAISE("FObject built outside an allocator");
+    init(creating->bself, creating->name);
+}
+
+FObject::FObject(BFObject* bself, t_symbol* name, int, t_atom2*) { init(bself, name); }
+
+void FObject::init(BFObject* b, t_symbol* name) {
+    bself = b;
+    bself->self = this;
+    mom = canvas_getcurrent();
+    ninlets = 1;
+    noutlets = 0;
+    inlets.assign(1, nullptr);
+    auto it = fclasses.find(name);
+    if (it == fclasses.end()) RAISE("VX: class not found: '%s'", name->s_name);
+    ninlets_set(it->second->ninlets, false);
+    noutlets_set(it->second->noutlets, false);
+}
+
+FObject::~FObject() noexcept(false) { ninlets_set(1, false); }
+
+// The drawing of the object's box, when it is on a visible canvas.
+static t_rtext* drawn_box(FObject* o, bool draw) {
+    if (!draw || !o->bself->te.te_binbuf || !o->mom || !glist_isvisible(o->mom)) return nullptr;
+    return glist_findrtext(o->mom, &o->bself->te);
+}
+
+static void redraw_box(FObject* o, t_rtext* box) {
+    if (!box) return;
+    gobj_vis(reinterpret_cast<t_gobj*>(o->bself), o->mom, 0);
+    gobj_vis(reinterpret_cast<t_gobj*>(o->bself), o->mom, 1);
+    canvas_fixlinesfor(o->mom, &o->bself->te);
+}
+
+void FObject::ninlets_set(int n, bool draw) {
+    if (n < 1) RAISE("ninlets_set: n=%d must be at least 1", n);
+    t_rtext* box = drawn_box(this, draw);
+    if (box) glist_eraseiofor(mom, &bself->te, rtext_gettag(box));
+    while (ninlets < n) {
+        BFProxy* p = reinterpret_cast<BFProxy*>(pd_new(BFProxy_class));
+        p->parent = bself;
+        p->id = ninlets;
+        p->inlet = inlet_new(&bself->te, &p->pd, nullptr, nullptr);
+        inlets.push_back(p);
+        ninlets++;
+    }
+    while (ninlets > n) {
+        BFProxy* p = inlets.back();
+        inlet_free(p->inlet);
+        pd_free(&p->pd);
+        inlets.pop_back();
+        ninlets--;
+    }
+    redraw_box(this, box);
+}
+
+void FObject::noutlets_set(int n, bool draw) {
+    if (n < 0) RAISE("noutlets_set: n=%d must be at least 0", n);
+    t_rtext* box = drawn_box(this, draw);
+    if (box) glist_eraseiofor(mom, &bself->te, rtext_gettag(box));
+    while (noutlets < n) {
+        out.push_back(PtrOutlet{outlet_new(&bself->te, &s_anything)});
+        noutlets++;
+    }
+    while (noutlets > n) {
+        outlet_free(out.back().p);
+        out.pop_back();
+        noutlets--;
+    }
+    redraw_box(this, box);
+}
+
+void FObject::_0_get(t_symbol* s) {
+    FClass* fc = fclass_of(bself);
+    if (!s) {
+        static t_symbol* s_get = gensym("get");
+        for (auto& kv : fc->attrs) {
+            t_atom2 a(A_SYMBOL, kv.first);
+            pd_typedmess(&bself->te.ob_pd, s_get, 1, &a);
+        }
+        return;
+    }
+    static t_symbol* s___get = gensym("___get");
+    FMethod m = method_lookup(fc, INLET_NONE, s___get);
+    if (!m) RAISE("missing ___get");
+    t_atom2 a(A_SYMBOL, s);
+    m(this, 1, &a);
+}
+
+void PtrOutlet::operator()(const t_atom& a) {
+    t_atom* v = const_cast<t_atom*>(&a);
+    switch (atom_type(a)) {
+    case A_FLOAT: outlet_float(p, a.a_w.w_float); break;
+    case A_SYMBOL: outlet_symbol(p, a.a_w.w_symbol); break;
+    case A_POINTER: outlet_pointer(p, a.a_w.w_gpointer); break;
+    case 12: outlet_anything(p, gensym("blob"), 1, v); break;  // the host's blob type
+    case A_LIST: outlet_anything(p, gensym("binbuf"), 1, v); break;
+    default: RAISE("can't send atom whose type is %s", atomtype_to_s(atom_type(a)).c_str());
+    }
+}

@@ -1,0 +1,128 @@
+// Library start-up: banner, folders and paths, the proxy class, the startup
+// of every source unit, sibling plug-ins, the GUI's Tcl, the canvas methods.
+#include "vexa/vexa.hpp"
+#include <dlfcn.h>
+#include <exception>
+#include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
+extern "C" {
+#include <s_stuff.h>
+}
+
+t_symbol* vexa_folder;
+std::vector<std::string> vx_data_path;
+t_class* BFProxy_class;
+t_symbol *s_grid, *s_sharp, *s_comma, *s_semi, *s_loadbang;
+
+void canvas_methods_setup();
+void gui_setup(const std::string& folder);
+
+std::string vx_find_file(std::string name) {
+    for (const std::string& dir : vx_data_path) {
+        std::string path = dir + "/" + name;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) return path;
+    }
+    return name;
+}
+
+void blargh() {
+    std::cerr << "begin blargh()";
+    std::cerr << "unhandled exception\n";
+    std::cerr << "end blargh()";
+    std::cerr.flush();
+}
+
+void vexa_unsetup() {}
+void allow_big_stack() {}
+
+static void proxy_anything(BFProxy* p, t_symbol* s, int argc, t_atom* argv) {
+    BFProxy_anything(p, s, argc, atom2(argv));
+}
+
+// The folder this plug-in was loaded from, for when the search path does not
+// lead to it.
+static std::string loaded_folder() {
+    Dl_info info;
+    if (!dladdr(reinterpret_cast<void*>(&loaded_folder), &info) || !info.dli_fname) return ".";
+    std::string f = info.dli_fname;
+    size_t slash = f.rfind('/');
+    return slash == std::string::npos ? "." : f.substr(0, slash);
+}
+
+static std::string find_folder() {
+    std::vector<char> cwd(1000, '\0'), dir(1000, '\0');
+    if (!getcwd(cwd.data(), cwd.size())) cwd[0] = '\0';
+    char* name = nullptr;
+    const char* ext = ".pd_linux";
+    int fd = open_via_path(cwd.data(), "vexa/vexa", ext, dir.data(), &name, int(dir.size()), 1);
+    if (fd < 0) fd = open_via_path(cwd.data(), "vexa", ext, dir.data(), &name, int(dir.size()), 1);
+    if (fd < 0) {
+        post("%s was not found via the -path!", "vexa.pd_linux");
+        return loaded_folder();
+    }
+    close(fd);
+    dir.back() = '\0';
+    return dir.data();
+}
+
+static void setup_block() {
+    std::string folder = find_folder();
+    vexa_folder = gensym(folder.c_str());
+    vx_data_path.push_back(folder + "/images");
+    STUFF->st_searchpath = namelist_append_files(STUFF->st_searchpath, (folder + "/abstractions").c_str());
+    STUFF->st_searchpath = namelist_append_files(STUFF->st_searchpath, (folder + "/deprecated").c_str());
+    STUFF->st_helppath = namelist_append_files(STUFF->st_helppath, (folder + "/doc/flow_classes").c_str());
+
+    BFProxy_class = class_new(gensym("vx.proxy"), nullptr, nullptr, sizeof(BFProxy), CLASS_PD | CLASS_NOINLET, A_NULL);
+    class_addanything(BFProxy_class, host_fn<t_method>(proxy_anything));
+
+    s_grid = gensym("grid");
+    s_sharp = gensym("#");
+    s_comma = gensym(",");
+    s_semi = gensym(";");
+
+    startup_numop2();
+    startup_numop1();
+    fclass_install(&ciFObject, nullptr);
+    startup_classes1();
+    startup_classes3();
+    startup_classes2();
+    startup_classes4();
+    startup_classes_gui();
+    startup_format();
+    startup_sdl();
+    startup_jpeg();
+    startup_png();
+    startup_fftw();
+    startup_opengl();
+
+    // Only vexa_keyhook is built here; the others are optional siblings.
+    for (const char* lib : {"vexa/vexa_x11", "vexa/vexa_gem_loader", "vexa/vexa_pdp", "vexa/vexa_keyhook"})
+        sys_load_lib(nullptr, lib);
+
+    gui_setup(folder);
+}
+
+void vexa_setup_main() {
+    s_loadbang = gensym("loadbang");
+    post("Vexa 9.14");
+    post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
+    std::set_terminate(blargh);
+    try {
+        try {
+            setup_block();
+        } catch (const Barf&) {
+            throw;
+        } catch (std::exception& e) {
+            throw Barf("%s", e.what());
+        } catch (...) {
+            throw Barf("unknown exception");
+        }
+    } catch (const Barf& b) {
+        b.error(static_cast<BFObject*>(nullptr), -3, nullptr);
+    }
+    atexit(vexa_unsetup);
+    canvas_methods_setup();
+}

@@ -1,0 +1,323 @@
+// The object runtime: atoms and their conversions, class records, the host
+// object and the library object, dispatch, and the text forms used in
+// messages. The per-class glue that classes declare is in vexa/glue.hpp.
+#pragma once
+
+#include "vexa/base.hpp"
+#include "vexa/cobject.hpp"
+#include <m_pd.h>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Declared by the host's sources but not by its 0.53 header.
+extern "C" void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+extern "C" void canvas_iemguis(t_glist* gl, t_symbol* guiobjname);
+
+// Types of later subsystems, named here so that conversions and FObject can
+// refer to them; their headers add the conversions (convert, put_atom).
+struct Grid;
+struct GridInlet;
+struct GridOut;
+struct Numop;
+struct Numop1;
+struct Numop2;
+
+struct FObject;
+struct FClass;
+struct BFProxy;
+
+// ---------------------------------------------------------------- atoms
+
+// Atom types of the library beyond the host's.
+constexpr t_atomtype A_LIST = t_atomtype(13);     // a_w.w_binbuf: a nested list
+constexpr t_atomtype A_GRID = t_atomtype(14);     // a pointer to a Grid
+constexpr t_atomtype A_GRIDOUT = t_atomtype(15);  // a pointer to a GridOut
+// Tokens of the expression object. They lie outside the host enumeration's
+// range, so they are read and written with atom_type/atom_set_type only.
+enum {
+    A_OPEN = 0x1000, A_CLOSE = 0x1001, A_VAR = 0x1002, A_OP1 = 0x1003, A_OP = 0x1004,
+    A_VAR_A = 0x1006, A_SQOPEN = 0x1008, A_SQCLOSE = 0x1009
+};
+
+inline int atom_type(const t_atom& a) {
+    int t;
+    static_assert(sizeof(t) == sizeof(a.a_type), "atom type size");
+    std::memcpy(&t, &a.a_type, sizeof t);
+    return t;
+}
+inline void atom_set_type(t_atom& a, int t) { std::memcpy(&a.a_type, &t, sizeof t); }
+
+// The host atom with conversions to every type a method parameter can have.
+// It has no fields of its own: arrays of host atoms can be read as t_atom2.
+struct t_atom2 : t_atom {
+    t_atom2() { a_type = A_NULL; a_w.w_gpointer = nullptr; }
+    t_atom2(t_atomtype t, int v) { a_type = t; a_w.w_gpointer = nullptr; a_w.w_index = v; }
+    t_atom2(t_atomtype t, float v) { a_type = t; a_w.w_gpointer = nullptr; a_w.w_float = v; }
+    t_atom2(t_atomtype t, t_symbol* v) { a_type = t; a_w.w_symbol = v; }
+    t_atom2(t_atomtype t, t_gpointer* v) { a_type = t; a_w.w_gpointer = v; }
+    t_atom2(const t_atom2&) = default;
+    t_atom2& operator=(const t_atom2&) = default;
+
+    std::string to_s() const;
+    bool operator==(const t_atom2& o) const;
+    bool operator!=(const t_atom2& o) const { return !(*this == o); }
+
+    operator float() const;  // out of line: the OpenGL wrappers call it
+    inline operator int32() const;
+    inline operator int16() const;
+    inline operator uint8() const;
+    inline operator bool() const;
+    inline operator t_symbol*() const;
+    inline operator std::string() const;
+    inline operator t_binbuf*() const;
+};
+static_assert(sizeof(t_atom2) == sizeof(t_atom), "t_atom2 must stay a plain host atom");
+
+inline t_atom2* atom2(t_atom* a) { return static_cast<t_atom2*>(a); }
+
+// Conversions, one overload per target type; the pointer only selects the
+// overload. Later subsystems add theirs for Grid*, GridOut*, P<Grid>,
+// NumberTypeE, Numop*, Numop1*, Numop2* next to those types.
+[[noreturn]] void atom_expected(const char* what, const t_atom2& a);
+[[noreturn]] void atom_out_of_range(float r);
+
+// Rounds to the nearest integer (halves away from zero) and checks lo <= r < hi.
+// NaN and infinities fail the range test: no out-of-range value is converted.
+inline float atom_rounded(const t_atom2& a, float lo, float hi) {
+    if (a.a_type != A_FLOAT) atom_expected("float", a);
+    float r = float(std::round(double(a.a_w.w_float)));
+    if (!(r >= lo && r < hi)) atom_out_of_range(r);
+    return r;
+}
+inline float convert(const t_atom2& a, float*) {
+    if (a.a_type != A_FLOAT) atom_expected("float", a);
+    return a.a_w.w_float;
+}
+inline int32 convert(const t_atom2& a, int32*) { return int32(atom_rounded(a, -2147483648.f, 2147483648.f)); }
+inline int16 convert(const t_atom2& a, int16*) { return int16(atom_rounded(a, -32768.f, 32768.f)); }
+inline uint8 convert(const t_atom2& a, uint8*) { return uint8(atom_rounded(a, 0.f, 256.f)); }
+inline bool convert(const t_atom2& a, bool*) { return atom_rounded(a, 0.f, 2.f) != 0; }
+inline t_symbol* convert(const t_atom2& a, t_symbol**) {
+    if (a.a_type != A_SYMBOL) atom_expected("symbol", a);
+    return a.a_w.w_symbol;
+}
+inline std::string convert(const t_atom2& a, std::string*) { return convert(a, (t_symbol**)nullptr)->s_name; }
+inline t_binbuf* convert(const t_atom2& a, t_binbuf**) {
+    if (a.a_type != A_LIST) atom_expected("nested list", a);
+    return a.a_w.w_binbuf;
+}
+inline t_atom2 convert(const t_atom2& a, t_atom2*) { return a; }
+
+t_atom2::operator int32() const { return convert(*this, (int32*)nullptr); }
+t_atom2::operator int16() const { return convert(*this, (int16*)nullptr); }
+t_atom2::operator uint8() const { return convert(*this, (uint8*)nullptr); }
+t_atom2::operator bool() const { return convert(*this, (bool*)nullptr); }
+t_atom2::operator t_symbol*() const { return convert(*this, (t_symbol**)nullptr); }
+t_atom2::operator std::string() const { return convert(*this, (std::string*)nullptr); }
+t_atom2::operator t_binbuf*() const { return convert(*this, (t_binbuf**)nullptr); }
+
+// A nested-list payload: a message buffer holding a copy of the atoms.
+t_binbuf* list_new(int argc, t_atom* argv);
+void list_free(t_binbuf* b);
+
+// ---------------------------------------------------------------- records
+
+typedef void (*FMethod)(FObject* self, int argc, t_atom2* argv);
+struct BFObject;
+typedef FObject* (*t_allocator)(BFObject* bself, t_symbol* name, int argc, t_atom2* argv);
+
+// Library flags next to the host's class flags; only creation reads them.
+enum { CLASS_NOPARENS = 0x10000, CLASS_NOCOMMA = 0x20000 };
+
+struct AttrDecl {
+    t_symbol* name;
+    std::string type;  // for display only
+    void (*get)(FObject* self, t_atom2* out) = nullptr;  // the field as one atom
+    AttrDecl(t_symbol* name, std::string type) : name(name), type(std::move(type)) {}
+};
+
+struct MethodDecl {
+    const char* selector;
+    FMethod method;
+};
+
+// Method tables are keyed by (inlet, selector): inlet first, then symbol identity.
+struct MethodKey {
+    int inlet;
+    t_symbol* sel;
+    bool operator<(const MethodKey& o) const {
+        return inlet != o.inlet ? inlet < o.inlet : std::less<t_symbol*>()(sel, o.sel);
+    }
+};
+// Inlet keys beyond the inlet numbers.
+enum { INLET_ANY = -1, INLET_NONE = -2 };
+
+struct SymbolLess {
+    bool operator()(t_symbol* a, t_symbol* b) const { return std::less<t_symbol*>()(a, b); }
+};
+
+// The static record of one class.
+struct FClass {
+    t_allocator allocator;
+    void (*startup)(FClass*);
+    FClass* super = nullptr;
+    int ninlets = 0;
+    int noutlets = 0;
+    t_class* bfclass = nullptr;
+    t_symbol* name = nullptr;
+    std::map<MethodKey, FMethod> methods;
+    std::map<t_symbol*, AttrDecl*, SymbolLess> attrs;
+    int flags = 0;
+    FMethod constructor = nullptr;  // glue of the class's creation parameters, if declared
+    FClass(t_allocator allocator, void (*startup)(FClass*)) : allocator(allocator), startup(startup) {}
+};
+
+extern std::map<t_symbol*, FClass*, SymbolLess> fclasses;
+extern std::map<t_class*, FClass*> fclasses_pd;
+extern FClass ciFObject;
+
+void fclass_install(FClass* fc, FClass* super);
+void install2(FClass* fc, const char* name, int ninlets, int noutlets, int flags);
+void add_creator2(FClass* fc, const char* name);
+void add_creator3(FClass* fc, const char* name);
+FMethod method_lookup(FClass* fc, int inlet, t_symbol* selector);
+void FObject_startup(FClass* fc);
+FObject* FObject_allocator(BFObject* bself, t_symbol* name, int argc, t_atom2* argv);
+void call_super(int argc, t_atom* argv);
+
+// ---------------------------------------------------------------- objects
+
+// The host object of every library class.
+struct BFObject {
+    t_object te;
+    FObject* self;
+    std::vector<t_binbuf*>* lists;  // nested lists made from the creation arguments
+    std::string binbuf_string() const;
+};
+
+// Receives the messages of one extra inlet.
+struct BFProxy {
+    t_pd pd;
+    BFObject* parent;
+    t_inlet* inlet;
+    int id;
+};
+
+// One outlet of an object.
+struct PtrOutlet {
+    t_outlet* p = nullptr;
+    void operator()() { outlet_bang(p); }
+    void operator()(int f) { outlet_float(p, t_float(f)); }
+    void operator()(long f) { outlet_float(p, t_float(f)); }
+    void operator()(unsigned int f) { outlet_float(p, t_float(f)); }
+    void operator()(float f) { outlet_float(p, f); }
+    void operator()(double f) { outlet_float(p, t_float(f)); }
+    void operator()(t_symbol* s) { outlet_symbol(p, s); }
+    void operator()(t_gpointer* g) { outlet_pointer(p, g); }
+    void operator()(int argc, t_atom* argv) { outlet_list(p, &s_list, argc, argv); }
+    void operator()(t_symbol* sel, int argc, t_atom* argv) { outlet_anything(p, sel, argc, argv); }
+    void operator()(const t_atom& a);
+    operator t_outlet*() const { return p; }
+};
+
+// Base class of every library object. Classes derive from it, declare their
+// methods and attributes with the glue of vexa/glue.hpp and get built by it.
+struct FObject {
+    BFObject* bself;
+    int ninlets;
+    int noutlets;
+    std::vector<BFProxy*> inlets;  // entry 0 is null: the first inlet is the host object's own
+    std::vector<PtrOutlet> out;
+    t_glist* mom;                  // the canvas current at construction
+    std::vector<P<GridInlet>> in;  // grid inlets by inlet number, made on demand
+    P<GridOut> go;                 // the current grid outlet
+
+    // Takes the host object, name and arguments from the allocator that is
+    // running (vx::allocate), so that classes need no constructor of their own.
+    FObject();
+    FObject(BFObject* bself, t_symbol* name, int argc, t_atom2* argv);
+    FObject(const FObject&) = delete;
+    FObject& operator=(const FObject&) = delete;
+    virtual ~FObject() noexcept(false);
+    virtual void changed(t_symbol* attribute) {}
+
+    void ninlets_set(int n, bool draw = true);
+    void noutlets_set(int n, bool draw = true);
+    void _0_get(t_symbol* s);
+
+    // The arguments of the allocator that is running, for FObject().
+    struct Creation {
+        BFObject* bself;
+        t_symbol* name;
+        int argc;
+        t_atom2* argv;
+        const Creation* outer;
+    };
+    static const Creation* creating;
+
+private:
+    void init(BFObject* bself, t_symbol* name);
+};
+
+void* BFObject_new(t_symbol* s, int argc, t_atom* argv);
+void BFObject_delete(BFObject* bself);
+void BFObject_loadbang(BFObject* bself, t_floatarg action);
+int handle_parens(int argc, t_atom* argv);
+int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made);
+
+void BFObject_anything(BFObject* bself, int winlet, t_symbol* selector, int argc, t_atom2* argv);
+void BFObject_anything0(BFObject* bself, t_symbol* selector, int argc, t_atom2* argv);
+void BFProxy_anything(BFProxy* p, t_symbol* selector, int argc, t_atom2* argv);
+
+// The host keeps every function of a class as a generic pointer; this casts
+// one there without a warning (through the exempt type void (*)()).
+template <class To, class From> To host_fn(From f) { return reinterpret_cast<To>(reinterpret_cast<void (*)()>(f)); }
+
+// Finds the record of an existing object through its host class.
+FClass* fclass_of(BFObject* bself);
+
+// ---------------------------------------------------------------- start-up
+
+extern t_symbol* vexa_folder;
+extern std::vector<std::string> vx_data_path;
+extern t_class* BFProxy_class;
+extern t_symbol *s_grid, *s_sharp, *s_comma, *s_semi, *s_loadbang;
+
+std::string vx_find_file(std::string name);
+void blargh();
+void vexa_unsetup();
+void allow_big_stack();
+
+// The startup of each source unit, in the order setup runs them. The runtime
+// defines weak empty ones; each subsystem defines its own.
+void startup_numop2();
+void startup_numop1();
+void startup_classes1();
+void startup_classes3();
+void startup_classes2();
+void startup_classes4();
+void startup_classes_gui();
+void startup_format();
+void startup_sdl();
+void startup_jpeg();
+void startup_png();
+void startup_fftw();
+void startup_opengl();
+
+// ---------------------------------------------------------------- text
+
+std::string atomtype_to_s(int t);
+std::ostream& operator<<(std::ostream& self, const t_atom& a);
+void pd_oprint(std::ostream& o, int argc, t_atom* argv);
+void pd_post(const char* s, int argc, t_atom* argv);
+void pd_oprintf(std::ostream& o, const char* s, int argc, t_atom* argv);
+int oprintf(std::ostream& buf, const char* s, ...) __attribute__((format(printf, 2, 3)));
+t_symbol* symprintf(const char* s, ...) __attribute__((format(printf, 1, 2)));
+float eatfloat(int argc, t_atom* argv, int& i);
+t_symbol* eatsymbol(int argc, t_atom* argv, int& i);
+
+#include "vexa/glue.hpp"

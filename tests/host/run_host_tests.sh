@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# run_host_tests.sh BUILD_DIR PLUGIN_DIR SANITIZED [gtest filter]
+# Loads vexa and then the test plug-in into pd; the plug-in runs GoogleTest
+# and quits pd with its result. Fails on a failed test, a sanitizer report,
+# a timeout, or a run that never reached the end of the tests.
+build=$1; plugin=$2; sanitized=$3
+[ -n "$4" ] && export GTEST_FILTER=$4
+here=$(cd "$(dirname "$0")/.." && pwd)
+out=$(mktemp); trap 'rm -f "$out"' EXIT
+bash "$here/run_pd.sh" "$build" "$sanitized" 300 -path "$plugin" -lib vexa_test >"$out"
+rc=$?
+cat "$out"
+fail=0
+if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then echo "FAIL: timeout"; fail=1
+elif [ $rc -ne 0 ]; then echo "FAIL: pd exited with $rc"; fail=1; fi
+if grep -qE "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|SUMMARY: UndefinedBehaviorSanitizer" "$out"; then
+  echo "FAIL: sanitizer report"; fail=1
+fi
+grep -q "^\[  PASSED  \]" "$out" || { echo "FAIL: the tests did not all pass"; fail=1; }
+exit $fail
