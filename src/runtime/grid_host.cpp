@@ -1,5 +1,5 @@
-// Where grid transfers meet the host: object texts, reports and the "grid"
-// announcement. Only these three functions live here, so that host-free
+// Where grid transfers meet the host: object texts, reports, the "grid"
+// announcement and the sender an object holds. Only these functions live here, so that host-free
 // programs (tests, benchmarks) can stand in for them and drive the whole
 // protocol without pd.
 #include "vexa/vexa.hpp"
@@ -15,3 +15,5 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
     a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(go);
     outlet_anything(parent->out[outlet].p, s_grid, 1, &a);
 }
+
+GridOut* grid_held_sender(FObject* o) { return o->go; }

@@ -4,13 +4,21 @@
 
 namespace {
 
-// Holds a counted sender alive while it is inside send: a receiver's handler
-// may make the sending object replace the sender it is using. Senders that
-// nothing counts (local objects) live on the caller's stack anyway.
-struct KeepAlive {
-    CObject* o;
-    explicit KeepAlive(CObject* x) : o(x->refcount > 0 ? x : nullptr) { cobject_ref(o); }
-    ~KeepAlive() { cobject_unref(o); }
+// Marks a sender as inside send and holds it alive meanwhile if it is
+// counted: a receiver's handler may make the sending object replace the
+// sender it is using. Senders that nothing counts (local objects) live on
+// the caller's stack anyway.
+struct Sending {
+    GridOut* go;
+    CObject* held;
+    explicit Sending(GridOut* g) : go(g), held(g->refcount > 0 ? g : nullptr) {
+        cobject_ref(held);
+        go->sending++;
+    }
+    ~Sending() {
+        go->sending--;
+        cobject_unref(held);
+    }
 };
 
 // One element converted to the announced type: integers keep their low bits,
@@ -37,19 +45,27 @@ long gcd(long a, long b) {
 }  // namespace
 
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
-    : parent(parent), dim(d), nt(t), sender(this) {
+    : parent(parent), dim(d), nt(t), sender(this), outlet(outlet) {
     dim.check();
     check_grid_size(dim);  // nothing downstream may see a count it cannot hold
     if (!parent) return;
+    // The object starts a grid on an outlet whose previous grid stopped short
+    // and is not being sent any more (its method failed or gave up): that one
+    // is over, so its receivers are free for this one. One still being sent
+    // further up the stack keeps them (a feedback loop is refused instead).
+    GridOut* old = grid_held_sender(parent);
+    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
     grid_announce(parent, outlet, this);
     if (busy() && dim.prod() == 0) finish();
 }
 
 GridOut::~GridOut() {
-    if (!busy()) return;
     // Destroyed mid-transfer (a method threw, a file was short, the object
-    // went away): what was given goes out, and every receiver is finished,
-    // each reporting its incomplete grid.
+    // went away): no receiver may be left waiting.
+    if (busy()) abort();
+}
+
+void GridOut::abort() {
     long prod = long(dim.prod());
     if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     try {
@@ -64,7 +80,7 @@ template <class T> void GridOut::send_2(long n, T* data) {
     if (n == 0) return;
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
-    KeepAlive keep(this);
+    Sending keep(this);
     long room = long(dim.prod()) - dex;
     if (n > room) {
         // The source gave more than it announced: the surplus is cut off

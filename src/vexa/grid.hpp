@@ -213,6 +213,8 @@ struct GridOut : CObject {
     Grid buf;                      // the packet buffer
     long bufi = 0;
     bool fresh = true;             // the buffer is not sized yet
+    int outlet;
+    int sending = 0;               // depth of send calls under way
 
     GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
     ~GridOut();
@@ -228,6 +230,9 @@ struct GridOut : CObject {
     void finish();
     bool busy() const { return sender != nullptr; }
     void unregister(GridInlet* in);
+    // Ends a transfer that will get no more elements: what was given goes
+    // out and every receiver is finished (each reports its incomplete grid).
+    void abort();
 
 private:
     template <class T> void send_same(long n, T* data);
@@ -268,10 +273,12 @@ private:
 
 // Where the streaming meets the host (grid_host.cpp): an object's box text
 // ("[???]" for none), a handler failure reported against an object (or
-// without one), and the announcement "grid" out of an outlet.
+// without one), the announcement "grid" out of an outlet, and the sender an
+// object holds through its go pointer.
 std::string grid_object_text(FObject* o);
 void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
+GridOut* grid_held_sender(FObject* o);
 
 // ---------------------------------------------------------------- atoms
 
@@ -291,9 +298,10 @@ inline NumberTypeE convert(const t_atom2& a, NumberTypeE*) {
     return NumberTypeE_find(a);
 }
 
-namespace vx {
-// A grid attribute reads back as 1 when set, 0 when not.
+// A grid attribute reads back as 1 when set, 0 when not (found by the
+// attribute glue through the argument types).
 inline void put_atom(t_atom2& a, const P<Grid>& g) { a = t_atom2(A_FLOAT, float(g ? 1 : 0)); }
+namespace vx {
 template <> struct AttrTypeName<P<Grid>> { static constexpr const char* text = "P<Grid>"; };
 template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
 }  // namespace vx

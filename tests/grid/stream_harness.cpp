@@ -32,6 +32,8 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
     }
 }
 
+GridOut* grid_held_sender(FObject* o) { return fake(o)->held; }
+
 std::ostream& operator<<(std::ostream& o, const Call& c) {
     o << "{" << c.n << " @" << c.dex;
     for (double v : c.values) o << " " << v;

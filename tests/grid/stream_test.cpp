@@ -428,6 +428,7 @@ TEST_F(Stream, SenderReplacedFromInsideItsOwnSend) {
     s.keep_values = false;
     connect(src, 0, s);
     P<GridOut> go = new GridOut(src.fobject(), 0, Dim(1000), int32_e);
+    src.held = go;
     std::vector<int32> v = iota32(1000);
     s.hook = [&](Sink&, long n) {
         if (n == 300) go = new GridOut(src.fobject(), 0, Dim(1000), int32_e);
@@ -438,4 +439,29 @@ TEST_F(Stream, SenderReplacedFromInsideItsOwnSend) {
     std::vector<std::string> lines = take_console();
     EXPECT_EQ(lines, (std::vector<std::string>{"~GridOut(): dex=0 prod=1000"}));
     EXPECT_FALSE(s.inlet().busy());
+}
+
+TEST_F(Stream, SenderThatStoppedGivesWayToTheObjectsNextGrid) {
+    // The object's held sender stopped short (its method failed); the next
+    // grid on that outlet ends it first, so the receivers take the new one.
+    Sink s("s"), other("other");
+    connect(src, 0, s);
+    connect(src, 1, other);
+    std::vector<int32> v = iota32(100);
+    P<GridOut> go = new GridOut(src.fobject(), 0, Dim(100), int32_e);
+    src.held = go;
+    go->send(40, v.data());
+    P<GridOut> elsewhere = new GridOut(src.fobject(), 1, Dim(1), int32_e);  // another outlet: no effect
+    EXPECT_TRUE(go->busy());
+    go = new GridOut(src.fobject(), 0, Dim(2), int32_e);
+    src.held = go;
+    go->send(2, v.data());
+    EXPECT_EQ(take_console(), (std::vector<std::string>{
+                                  "~GridOut(): dex=40 prod=100",
+                                  "[s]: incomplete grid: 40 of 100 from [[src]] to [[s]]"}));
+    std::vector<Call> want{begin_call, {40, 0, {}}, {-2, 40, {}}, begin_call, {2, 0, {}}, {-2, 2, {}}};
+    for (Call& c : s.calls) c.values.clear();
+    EXPECT_EQ(s.calls, want);
+    elsewhere = nullptr;
+    take_console();
 }
