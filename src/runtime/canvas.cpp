@@ -48,7 +48,7 @@ static void canvas_last_activate(t_canvas* x, t_symbol*, int, t_atom*) {
     if (!g) return;
     // Selecting needs the canvas's editor, which only a shown canvas has.
     if (!x->gl_editor) return;
-    glist_select(x, g);
+    if (!glist_isselected(x, g)) glist_select(x, g);  // selecting twice upsets the host
     gobj_activate(g, x, 1);
 }
 

@@ -1,6 +1,5 @@
 // Every message to every inlet of a library object arrives here.
 #include "vexa/vexa.hpp"
-#include <exception>
 
 static t_symbol* simple_selector(const t_atom& a) {
     switch (a.a_type) {
@@ -56,19 +55,8 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
 }
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
-    try {
-        try {
-            dispatch(bself, winlet, sel, argc, argv);
-        } catch (const Barf&) {
-            throw;
-        } catch (std::exception& e) {
-            throw Barf("%s", e.what());
-        } catch (...) {
-            throw Barf("unknown exception");
-        }
-    } catch (const Barf& b) {
-        b.error(bself, winlet, sel);
-    }
+    guarded([&] { dispatch(bself, winlet, sel, argc, argv); },
+            [&](const Barf& b) { b.error(bself, winlet, sel); });
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

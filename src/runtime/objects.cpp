@@ -1,23 +1,11 @@
 // The host object and the library object: creation from a typed box, inlets
 // and outlets, loadbang, destruction.
 #include "vexa/vexa.hpp"
-#include <exception>
 extern "C" {
 #include <g_canvas.h>
 }
 
 const FObject::Creation* FObject::creating = nullptr;
-
-// Any exception but Barf, as a Barf, so that nothing crosses into the host.
-static Barf foreign_barf(std::exception_ptr e) {
-    try {
-        std::rethrow_exception(e);
-    } catch (std::exception& x) {
-        return Barf("%s", x.what());
-    } catch (...) {
-        return Barf("unknown exception");
-    }
-}
 
 static void free_lists(std::vector<t_binbuf*>* lists) {
     if (!lists) return;
@@ -63,9 +51,10 @@ int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
                 binbuf_text(scratch, text.c_str(), text.size());
                 int n = binbuf_getnatom(scratch);
                 t_atom* v = binbuf_getvec(scratch);
-                if (n == 1 && v[0].a_type == A_FLOAT) argv[j++] = v[0];
-                else if (n > 0 && v[0].a_type == A_COMMA) argv[j++] = v[0];
-                else SETSYMBOL(&argv[j++], gensym(text.substr(0, 999).c_str()));
+                if (n == 1 && v[0].a_type == A_FLOAT) argv[j] = v[0];
+                else if (n > 0 && v[0].a_type == A_COMMA) argv[j] = v[0];
+                else SETSYMBOL(&argv[j], gensym(text.substr(0, 999).c_str()));
+                j++;
             }
         } else {
             argv[j++] = a;
@@ -96,8 +85,9 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     std::vector<t_atom> args(argv, argv + argc);
     auto* made = new std::vector<t_binbuf*>;
     int n = argc;
-    try {
-        try {
+    bool failed = false;
+    guarded(
+        [&] {
             if (fc->flags & CLASS_NOPARENS) {
                 for (t_atom& a : args)
                     if (a.a_type == A_SYMBOL && a.a_w.w_symbol == s_comma) SETCOMMA(&a);
@@ -116,13 +106,12 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
             bself->te.te_binbuf = nullptr;
             bself->self = fc->allocator(bself, s, nalloc, atom2(args.data()));
             if (nalloc == n) n = 0;  // no creation messages
-        } catch (const Barf&) {
-            throw;
-        } catch (...) {
-            throw foreign_barf(std::current_exception());
-        }
-    } catch (const Barf& b) {
-        b.error(s, argc, argv);
+        },
+        [&](const Barf& b) {
+            b.error(s, argc, argv);
+            failed = true;
+        });
+    if (failed) {
         bself->self = nullptr;
         free_lists(made);
         pd_free(&bself->te.ob_pd);
@@ -145,23 +134,14 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
 }
 
 void BFObject_delete(BFObject* bself) {
-    if (bself->self) {
-        try {
-            try {
-                delete bself->self;
-            } catch (const Barf&) {
-                throw;
-            } catch (...) {
-                throw foreign_barf(std::current_exception());
-            }
-        } catch (const Barf& b) {
-            b.error(bself, -1, gensym("destructor"));
-            free_lists(bself->lists);
-            bself->lists = nullptr;
-            return;
-        }
-    }
-    bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
+    bool failed = false;
+    if (bself->self)
+        guarded([&] { delete bself->self; },
+                [&](const Barf& b) {
+                    b.error(bself, -1, gensym("destructor"));
+                    failed = true;
+                });
+    if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
     free_lists(bself->lists);
     bself->lists = nullptr;
 }
@@ -172,17 +152,7 @@ void BFObject_loadbang(BFObject* bself, t_floatarg action) {
     if (action != LB_LOAD) return;
     FMethod m = method_lookup(fclass_of(bself), 0, s_loadbang);
     if (!m) return;
-    try {
-        try {
-            m(bself->self, 0, nullptr);
-        } catch (const Barf&) {
-            throw;
-        } catch (...) {
-            throw foreign_barf(std::current_exception());
-        }
-    } catch (const Barf& b) {
-        b.error(bself, 0, s_loadbang);
-    }
+    guarded([&] { m(bself->self, 0, nullptr); }, [&](const Barf& b) { b.error(bself, 0, s_loadbang); });
 }
 
 FObject::FObject() {
@@ -234,6 +204,8 @@ void FObject::ninlets_set(int n, bool draw) {
     }
     while (ninlets > n) {
         BFProxy* p = inlets.back();
+        // The host does not drop the wires into a freed inlet by itself.
+        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, p->inlet, nullptr);
         inlet_free(p->inlet);
         pd_free(&p->pd);
         inlets.pop_back();
@@ -251,6 +223,7 @@ void FObject::noutlets_set(int n, bool draw) {
         noutlets++;
     }
     while (noutlets > n) {
+        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, nullptr, out.back().p);
         outlet_free(out.back().p);
         out.pop_back();
         noutlets--;

@@ -2,7 +2,6 @@
 // of every source unit, sibling plug-ins, the GUI's Tcl, the canvas methods.
 #include "vexa/vexa.hpp"
 #include <dlfcn.h>
-#include <exception>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,7 +66,17 @@ static std::string find_folder() {
     return dir.data();
 }
 
-static void setup_block() {
+void startup_fobject() { fclass_install(&ciFObject, nullptr); }
+
+// Operators first (classes look them up), then the base record, then the
+// classes of each subsystem.
+const std::vector<void (*)()> vexa_startup_units = {
+    startup_numop2, startup_numop1, startup_fobject, startup_classes1, startup_classes3,
+    startup_classes2, startup_classes4, startup_classes_gui, startup_format, startup_sdl,
+    startup_jpeg, startup_png, startup_fftw, startup_opengl,
+};
+
+static void setup_block(const std::vector<void (*)()>& units) {
     std::string folder = find_folder();
     vexa_folder = gensym(folder.c_str());
     vx_data_path.push_back(folder + "/images");
@@ -83,20 +92,7 @@ static void setup_block() {
     s_comma = gensym(",");
     s_semi = gensym(";");
 
-    startup_numop2();
-    startup_numop1();
-    fclass_install(&ciFObject, nullptr);
-    startup_classes1();
-    startup_classes3();
-    startup_classes2();
-    startup_classes4();
-    startup_classes_gui();
-    startup_format();
-    startup_sdl();
-    startup_jpeg();
-    startup_png();
-    startup_fftw();
-    startup_opengl();
+    for (void (*unit)() : units) unit();
 
     // Only vexa_keyhook is built here; the others are optional siblings.
     for (const char* lib : {"vexa/vexa_x11", "vexa/vexa_gem_loader", "vexa/vexa_pdp", "vexa/vexa_keyhook"})
@@ -105,24 +101,13 @@ static void setup_block() {
     gui_setup(folder);
 }
 
-void vexa_setup_main() {
+void vexa_setup_main(const std::vector<void (*)()>& units) {
     s_loadbang = gensym("loadbang");
     post("Vexa 9.14");
     post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
     std::set_terminate(blargh);
-    try {
-        try {
-            setup_block();
-        } catch (const Barf&) {
-            throw;
-        } catch (std::exception& e) {
-            throw Barf("%s", e.what());
-        } catch (...) {
-            throw Barf("unknown exception");
-        }
-    } catch (const Barf& b) {
-        b.error(static_cast<BFObject*>(nullptr), -3, nullptr);
-    }
+    guarded([&] { setup_block(units); },
+            [](const Barf& b) { b.error(static_cast<BFObject*>(nullptr), -3, nullptr); });
     atexit(vexa_unsetup);
     canvas_methods_setup();
 }

@@ -141,28 +141,10 @@ void pd_post(const char* s, int argc, t_atom* argv) {
     post("%s", os.str().c_str());
 }
 
-// Formats into a buffer of exactly the measured size.
-static std::string vformat(const char* fmt, va_list ap) {
-    va_list ap2;
-    va_copy(ap2, ap);
-    int n = vsnprintf(nullptr, 0, fmt, ap2);
-    va_end(ap2);
-    if (n < 0) RAISE("can't format \"%s\"", fmt);
-    std::unique_ptr<char[]> buf(new char[size_t(n) + 1]);
-    vsnprintf(buf.get(), size_t(n) + 1, fmt, ap);
-    return std::string(buf.get(), size_t(n));
-}
-
 int oprintf(std::ostream& o, const char* s, ...) {
     va_list ap;
     va_start(ap, s);
-    std::string t;
-    try {
-        t = vformat(s, ap);
-    } catch (...) {
-        va_end(ap);
-        throw;
-    }
+    std::string t = vx_vformat(s, ap);
     va_end(ap);
     o << t;
     return int(t.size());
@@ -171,13 +153,7 @@ int oprintf(std::ostream& o, const char* s, ...) {
 t_symbol* symprintf(const char* s, ...) {
     va_list ap;
     va_start(ap, s);
-    std::string t;
-    try {
-        t = vformat(s, ap);
-    } catch (...) {
-        va_end(ap);
-        throw;
-    }
+    std::string t = vx_vformat(s, ap);
     va_end(ap);
     return gensym(t.c_str());
 }

@@ -2,6 +2,7 @@
 // subsystem. Kept free of host calls so that kernels can be tested without Pd.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <cstddef>
 #include <string>
@@ -34,6 +35,10 @@ struct Barf {
     // Reports a failed creation of a box typed as s with these arguments.
     void error(struct _symbol* s, int argc, struct _atom* argv) const;
 };
+
+// printf into a string of exactly the needed length; a format the platform
+// cannot handle comes back unchanged.
+std::string vx_vformat(const char* fmt, va_list ap);
 
 // Every check throws through this, with its source position (which is dropped).
 #define RAISE(...) throw Barf(__FILE__, __LINE__, __PRETTY_FUNCTION__, __VA_ARGS__)

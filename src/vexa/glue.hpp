@@ -40,7 +40,8 @@ template <class T>
 std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>> put_atom(t_atom2& a, T v) {
     a = t_atom2(A_FLOAT, float(v));
 }
-inline void put_atom(t_atom2& a, t_symbol* s) { a = t_atom2(A_SYMBOL, s); }
+// An unset symbol field reads as the empty symbol: receivers never get a null one.
+inline void put_atom(t_atom2& a, t_symbol* s) { a = t_atom2(A_SYMBOL, s ? s : &s_); }
 
 // The type text of an attribute, shown by class introspection. Types of
 // later subsystems specialise this, or pass the text to attr().
@@ -49,6 +50,7 @@ template <> struct AttrTypeName<int32> { static constexpr const char* text = "in
 template <> struct AttrTypeName<bool> { static constexpr const char* text = "bool"; };
 template <> struct AttrTypeName<float> { static constexpr const char* text = "float"; };
 template <> struct AttrTypeName<t_symbol*> { static constexpr const char* text = "t_symbol *"; };
+template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
 
 template <class M> struct MethodTraits;
 template <class K, class... A> struct MethodTraits<void (K::*)(A...)> {

@@ -8,6 +8,7 @@
 #include <m_pd.h>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <map>
 #include <ostream>
 #include <string>
@@ -277,6 +278,20 @@ void BFProxy_anything(BFProxy* p, t_symbol* selector, int argc, t_atom2* argv);
 // one there without a warning (through the exempt type void (*)()).
 template <class To, class From> To host_fn(From f) { return reinterpret_cast<To>(reinterpret_cast<void (*)()>(f)); }
 
+// Runs body at a host boundary: every exception reaches report as a Barf
+// (others by their text), so that none crosses into the host's frames.
+template <class Body, class Report> void guarded(Body&& body, Report&& report) {
+    try {
+        body();
+    } catch (const Barf& b) {
+        report(b);
+    } catch (const std::exception& e) {
+        report(Barf("%s", e.what()));
+    } catch (...) {
+        report(Barf("unknown exception"));
+    }
+}
+
 // Finds the record of an existing object through its host class.
 FClass* fclass_of(BFObject* bself);
 
@@ -307,6 +322,12 @@ void startup_jpeg();
 void startup_png();
 void startup_fftw();
 void startup_opengl();
+void startup_fobject();  // the base record, between the operators and the classes
+
+// The fixed order above, and setup run with a list of units (tests run it
+// with units of their own).
+extern const std::vector<void (*)()> vexa_startup_units;
+void vexa_setup_main(const std::vector<void (*)()>& units);
 
 // ---------------------------------------------------------------- text
 

@@ -135,8 +135,12 @@ static void run_all(void*) {
 
 extern "C" void vexa_test_setup() {
     using namespace vxtest;
-    fclass_install(&ciRecord, &ciFObject);
-    for (auto fn : startups()) fn();
+    try {
+        fclass_install(&ciRecord, &ciFObject);
+        for (auto fn : startups()) fn();
+    } catch (const Barf& b) {
+        b.error(static_cast<BFObject*>(nullptr), -3, gensym("vexa_test_setup"));
+    }
     // Runs once the host's scheduler starts, after the patches are loaded.
     static t_clock* clock = clock_new(&clock, host_fn<t_method>(run_all));
     clock_delay(clock, 0);

@@ -9,6 +9,7 @@
 #include <vector>
 extern "C" {
 #include <g_canvas.h>
+#include <m_imp.h>
 }
 
 namespace vxtest {

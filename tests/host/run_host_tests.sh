@@ -2,7 +2,8 @@
 # run_host_tests.sh BUILD_DIR PLUGIN_DIR SANITIZED [gtest filter]
 # Loads vexa and then the test plug-in into pd; the plug-in runs GoogleTest
 # and quits pd with its result. Fails on a failed test, a sanitizer report,
-# a timeout, or a run that never reached the end of the tests.
+# a timeout, or a run that never reached the end of the tests
+# (host.expected).
 build=$1; plugin=$2; sanitized=$3
 [ -n "$4" ] && export GTEST_FILTER=$4
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,10 +12,6 @@ bash "$here/run_pd.sh" "$build" "$sanitized" 300 -path "$plugin" -lib vexa_test 
 rc=$?
 cat "$out"
 fail=0
-if [ $rc -eq 124 ] || [ $rc -eq 137 ]; then echo "FAIL: timeout"; fail=1
-elif [ $rc -ne 0 ]; then echo "FAIL: pd exited with $rc"; fail=1; fi
-if grep -qE "ERROR: AddressSanitizer|runtime error:|ERROR: LeakSanitizer|SUMMARY: UndefinedBehaviorSanitizer" "$out"; then
-  echo "FAIL: sanitizer report"; fail=1
-fi
-grep -q "^\[  PASSED  \]" "$out" || { echo "FAIL: the tests did not all pass"; fail=1; }
+bash "$here/check_output.sh" "$out" $rc "$here/host/host.expected" || fail=1
+if [ $rc -ne 0 ] && [ $rc -ne 124 ] && [ $rc -ne 137 ]; then echo "FAIL: pd exited with $rc"; fail=1; fi
 exit $fail

@@ -1,4 +1,4 @@
 // The plug-in's entry point, called by the host once when it loads vexa.
-void vexa_setup_main();
+#include "vexa/vexa.hpp"
 
-extern "C" void vexa_setup() { vexa_setup_main(); }
+extern "C" void vexa_setup() { vexa_setup_main(vexa_startup_units); }

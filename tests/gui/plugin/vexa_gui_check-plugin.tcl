@@ -1,0 +1,91 @@
+# Loaded by the real pd-gui in the GUI test: checks what vexa's setup sent,
+# drives the menu entries, reports each finding to the patch (receive name
+# vxgui) and quits pd. The expected library folder is in VEXA_EXPECTED_DIR.
+
+namespace eval ::vexa_gui_check {
+    variable tries 0
+}
+
+proc ::vexa_gui_check::report {args} {
+    pdsend "vxgui [enquote_path [join $args { }]]"
+}
+
+proc ::vexa_gui_check::count {menu label} {
+    set n 0
+    set last [$menu index end]
+    if {$last eq "none"} {return 0}
+    for {set i 0} {$i <= $last} {incr i} {
+        if {[$menu type $i] eq "command" && [$menu entrycget $i -label] eq $label} {incr n}
+    }
+    return $n
+}
+
+proc ::vexa_gui_check::canvas_window {} {
+    foreach w [winfo children .] {
+        if {[string match .x* $w] && [string match *gui.pd* [wm title $w]]} {return $w}
+    }
+    return ""
+}
+
+proc ::vexa_gui_check::start {} {
+    variable tries
+    if {(![info exists ::vxdir] || [canvas_window] eq "") && [incr tries] < 100} {
+        after 100 ::vexa_gui_check::start
+        return
+    }
+    if {[catch ::vexa_gui_check::checks err]} {
+        report tcl-error $err
+        pdsend "pd quit"
+    }
+}
+
+proc ::vexa_gui_check::checks {} {
+    if {![info exists ::vxdir]} {report vxdir missing; pdsend "pd quit"; return}
+    report vxdir [expr {$::vxdir eq $::env(VEXA_EXPECTED_DIR) ? "matches" : "differs: $::vxdir"}]
+    set mb $::pd_menus::menubar
+    foreach label {{Vexa About} {Vexa Help Index} {Vexa Examples}} {
+        report help [string map {" " _} $label] [count $mb.help $label]
+    }
+    foreach label {Display GridSee} {report put $label [count $mb.put $label]}
+    report pd-proc [llength [info procs ::pd]]
+
+    # The examples entry opens the file dialog in the examples folder and
+    # puts the dialog's folder back afterwards.
+    set before $::fileopendir
+    rename ::menu_open ::vexa_gui_check::real_menu_open
+    proc ::menu_open {} {set ::vexa_gui_check::seen $::fileopendir}
+    $mb.help invoke [$mb.help index {Vexa Examples}]
+    rename ::menu_open {}
+    rename ::vexa_gui_check::real_menu_open ::menu_open
+    report examples-dialog [expr {$::vexa_gui_check::seen eq "$::vxdir/examples" ? "in examples" : "in $::vexa_gui_check::seen"}]
+    report examples-restored [expr {$::fileopendir eq $before}]
+
+    # Put entries address the window that has the focus.
+    set ::focused_window [canvas_window]
+    $mb.put invoke [$mb.put index Display]
+    $mb.put invoke [$mb.put index GridSee]
+
+    # Selecting the last box for editing needs a shown canvas: this one.
+    pdsend "$::focused_window last_activate"
+
+    # The forwarding proc reaches the patch.
+    pd vxgui forwarded \;
+    $mb.help invoke [$mb.help index {Vexa About}]
+    after 100 ::vexa_gui_check::wait_about
+}
+
+proc ::vexa_gui_check::wait_about {} {
+    variable tries
+    foreach w [winfo children .] {
+        if {[string match .x* $w] && [string match *about.pd* [wm title $w]]} {
+            report about-opened
+            after 200 {pdsend "pd quit"}
+            return
+        }
+    }
+    if {[incr tries] < 150} {after 100 ::vexa_gui_check::wait_about; return}
+    report about-not-opened
+    pdsend "pd quit"
+}
+
+after 100 ::vexa_gui_check::start
