@@ -303,7 +303,6 @@ inline NumberTypeE convert(const t_atom2& a, NumberTypeE*) {
 inline void put_atom(t_atom2& a, const P<Grid>& g) { a = t_atom2(A_FLOAT, float(g ? 1 : 0)); }
 namespace vx {
 template <> struct AttrTypeName<P<Grid>> { static constexpr const char* text = "P<Grid>"; };
-template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
 }  // namespace vx
 
 // ---------------------------------------------------------------- glue
