@@ -75,9 +75,13 @@ static void repeat_cells(Grid& g, long n) {
 }
 
 void Grid::init_from_list(int argc, t_atom* argv, NumberTypeE t) {
+    static t_symbol* sharp = gensym("#");
     int hash = -1;
     for (int i = 0; i < argc; i++)
-        if (argv[i].a_type == A_SYMBOL && argv[i].a_w.w_symbol == gensym("#")) { hash = i; break; }
+        if (argv[i].a_type == A_SYMBOL && argv[i].a_w.w_symbol == sharp) {
+            hash = i;
+            break;
+        }
     Dim d;
     t_atom* values;
     int nvalues;

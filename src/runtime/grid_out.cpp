@@ -48,6 +48,7 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
     : parent(parent), dim(d), nt(t), sender(this), outlet(outlet) {
     dim.check();
     check_grid_size(dim);  // nothing downstream may see a count it cannot hold
+    prod = long(dim.prod());
     if (!parent) return;
     // The object starts a grid on an outlet whose previous grid stopped short
     // and is not being sent any more (its method failed or gave up): that one
@@ -56,7 +57,7 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
     GridOut* old = grid_held_sender(parent);
     if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
     grid_announce(parent, outlet, this);
-    if (busy() && dim.prod() == 0) finish();
+    if (busy() && prod == 0) finish();
 }
 
 GridOut::~GridOut() {
@@ -66,7 +67,6 @@ GridOut::~GridOut() {
 }
 
 void GridOut::abort() {
-    long prod = long(dim.prod());
     if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     try {
         finish();
@@ -78,16 +78,17 @@ void GridOut::abort() {
 
 template <class T> void GridOut::send_2(long n, T* data) {
     if (n == 0) return;
+    if (n < 0) RAISE("send: negative count %ld", n);
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     Sending keep(this);
-    long room = long(dim.prod()) - dex;
+    long room = prod - dex;
     if (n > room) {
         // The source gave more than it announced: the surplus is cut off
         // here, once, and the transfer ends normally.
         for (GridInlet* in : inlets)
             if (in)
-                post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + n, long(dim.prod()),
+                post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + n, prod,
                      grid_object_text(parent).c_str(), grid_object_text(in->parent).c_str());
         n = room;
         if (n <= 0) return;
@@ -120,11 +121,11 @@ template <class T> void GridOut::send_same(long n, T* data) {
         send_direct(n, data);
     } else {
         if (fresh) create_buf();
-        if (bufi + n > long(buf.dim.prod())) flush();
+        if (bufi + n > bufn) flush();
         vxmemcopy((uint8*)buf.as<T>() + bufi * sizeof(T), (const uint8*)data, n * long(sizeof(T)));
         bufi += n;
     }
-    if (busy() && dex == long(dim.prod())) finish();
+    if (busy() && dex == prod) finish();
 }
 
 template <class T> void GridOut::send_direct(long n, T* data) {
@@ -168,6 +169,7 @@ void GridOut::create_buf() {
     }
     long size = lcm > MAX_PACKET_SIZE ? MAX_PACKET_SIZE : MAX_PACKET_SIZE / lcm * lcm;
     buf.init(Dim(int(size)), nt);
+    bufn = size;
     fresh = false;
 }
 

@@ -18,9 +18,11 @@ template <class T> struct Range {
 template <class To, class From> inline To truncate_to(From x) {
     constexpr To lo = std::numeric_limits<To>::min();
     if constexpr (std::is_floating_point<From>::value) {
+        // Written without a branch so that loops of it vectorise.
         double d = double(x);
-        if (!(d > Range<To>::lo - 1.0 && d < Range<To>::hi)) return lo;
-        return To(d);
+        bool fits = d > Range<To>::lo - 1.0 && d < Range<To>::hi;
+        To t = To(fits ? d : 0.0);
+        return fits ? t : lo;
     } else if constexpr (std::is_signed<From>::value) {
         if (int64(x) < int64(lo) || int64(x) > int64(std::numeric_limits<To>::max())) return lo;
     } else {

@@ -210,8 +210,10 @@ struct GridOut : CObject {
     std::vector<GridInlet*> inlets;  // registered receivers; null where one left
     GridOut* sender;               // this while busy, null once finished
     long dex = 0;                  // elements given so far
+    long prod;                     // elements announced
     Grid buf;                      // the packet buffer
     long bufi = 0;
+    long bufn = 0;                 // its size
     bool fresh = true;             // the buffer is not sized yet
     int outlet;
     int sending = 0;               // depth of send calls under way

@@ -372,6 +372,7 @@ TEST_F(Stream, EmptyGridsAndIdleSenders) {
     EXPECT_EQ(s.calls, want);  // all within the construction
     EXPECT_FALSE(go.busy());
     go.send(0, &x);
+    EXPECT_EQ(barf_text([&] { go.send(-1, &x); }), "send: negative count -1");
     EXPECT_EQ(barf_text([&] { go.send(1, &x); }), "outlet not busy (wanting to write 1 values)");
     EXPECT_EQ(barf_text([&] { go.callback(&s.inlet()); }), "outlet not busy");
     EXPECT_EQ(barf_text([&] { s.inlet().flow(1, &x); }), "inlet not busy (wanting to write 1 values)");
