@@ -359,10 +359,23 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
 }  // namespace vx
 
 // In the body of VX_CLASS(C): grid inlet N of C, for the element types
-// listed, handled by C's member template
-//     template <class T> void grin_N(GridInlet& in, long n, T* data);
-// (n = -1 begin, n >= 0 elements, n = -2 end; see GridHandler).
-//     VX_GRID_INLET(0, uint8, int16, int32, float32);
+// listed, handled by C's member template grin_N (n = -1 begin, n >= 0
+// elements, n = -2 end; see GridHandler). It enters the methods "grid",
+// "float" and "list" at inlet N.
+//
+//   struct GridNegate : FObject {
+//       template <class T> void grin_0(GridInlet& in, long n, T* data) {
+//           if (n == -1) go = new GridOut(this, 0, in.dim, in.nt);
+//           if (n <= 0) return;
+//           std::vector<T> v(data, data + n);
+//           for (T& x : v) x = -x;
+//           go->send(n, v.data());
+//       }
+//   };
+//   VX_CLASS(GridNegate) {
+//       VX_GRID_INLET(0, int16, int32, float32);
+//       c.install("#negate", 1, 1);
+//   }
 #define VX_GRID_INLET(N, ...)                                                         \
     vx::grid_inlet<N, __VA_ARGS__>(c, [](GridInlet& in, long n, auto* data) {         \
         static_cast<vx::decl_class_t<decltype(c)>*>(in.parent)->grin_##N(in, n, data); \

@@ -9,6 +9,14 @@ class Stream : public ::testing::Test {
 protected:
     FakeObject src{"src"};
     void SetUp() override { take_console(); }
+    // One grid from src's outlet 0, given in packets of these sizes in turn.
+    template <class T> void stream(const Dim& d, NumberTypeE nt, std::vector<long> packets, T* data) {
+        GridOut go(src.fobject(), 0, d, nt);
+        for (long n : packets) {
+            go.send(n, data);
+            data += n;
+        }
+    }
     void TearDown() override { disconnect_all(); }
 };
 
@@ -59,11 +67,8 @@ TEST_F(Stream, SmallPacketsAreGatheredLargeOnesGoDirectly) {
     EXPECT_EQ(b.calls, want);  // the same packet fans out to each receiver
 
     a.calls.clear();
-    {
-        std::vector<int32> v = iota32(1000);
-        GridOut go(src.fobject(), 0, Dim(1000), int32_e);
-        go.send(1000, v.data());
-    }
+    std::vector<int32> v = iota32(1000);
+    stream(Dim(1000), int32_e, {1000}, v.data());
     EXPECT_EQ(a.data_sizes(), std::vector<long>{1000});
 
     a.calls.clear();
@@ -92,10 +97,7 @@ TEST_F(Stream, ConvertsToTheAnnouncedType) {
     for (auto& c : cases) {
         Sink s("s");
         connect(src, 0, s);
-        {
-            GridOut go(src.fobject(), 0, Dim(6), c.nt);
-            go.send(6, in);
-        }
+        stream(Dim(6), c.nt, {6}, in);
         disconnect_all();
         ASSERT_EQ(s.calls.size(), 3u);
         std::vector<double> got = s.calls[1].values;
@@ -109,14 +111,8 @@ TEST_F(Stream, ConvertsToTheAnnouncedType) {
     Sink s("s");
     connect(src, 0, s);
     int32 wide[] = {300, -1, 65537, 16777217};
-    {
-        GridOut go(src.fobject(), 0, Dim(4), uint8_e);
-        go.send(4, wide);
-    }
-    {
-        GridOut go(src.fobject(), 0, Dim(4), float32_e);
-        go.send(4, wide);
-    }
+    stream(Dim(4), uint8_e, {4}, wide);
+    stream(Dim(4), float32_e, {4}, wide);
     EXPECT_EQ(s.calls[1].values, (std::vector<double>{44, 255, 1, 1}));
     EXPECT_EQ(s.calls[4].values, (std::vector<double>{300, -1, 65537, 16777216}));
 }
@@ -126,10 +122,7 @@ TEST_F(Stream, ConversionGoesInBlocksOf4096) {
     s.keep_values = false;
     connect(src, 0, s);
     std::vector<int32> v = iota32(10000);
-    {
-        GridOut go(src.fobject(), 0, Dim(10000), float32_e);
-        go.send(10000, v.data());
-    }
+    stream(Dim(10000), float32_e, {10000}, v.data());
     EXPECT_EQ(s.data_sizes(), (std::vector<long>{4096, 4096, 1808}));
     EXPECT_EQ(s.calls[3].dex, 8192);
 }
@@ -141,12 +134,7 @@ TEST_F(Stream, ChunksStraddlingPackets) {
     s.keep_values = false;
     connect(src, 0, s);
     std::vector<int32> v = iota32(600);
-    {
-        GridOut go(src.fobject(), 0, Dim(40, 5, 3), int32_e);
-        go.send(257, v.data());
-        go.send(257, v.data() + 257);
-        go.send(86, v.data() + 514);
-    }
+    stream(Dim(40, 5, 3), int32_e, {257, 257, 86}, v.data());
     std::vector<Call> want{begin_call, {255, 0, {}},   {15, 255, {}}, {240, 270, {}},
                            {15, 510, {}}, {75, 525, {}}, {-2, 600, {}}};
     EXPECT_EQ(s.calls, want);
@@ -175,11 +163,8 @@ TEST_F(Stream, ChunkSizes) {
     whole.chunked = true;
     whole.chunk = 0;
     connect(src, 0, whole);
-    {
-        std::vector<int32> v = iota32(6);
-        GridOut go(src.fobject(), 0, Dim(2, 3), int32_e);
-        for (int i = 0; i < 6; i += 2) go.send(2, v.data() + i);
-    }
+    std::vector<int32> v = iota32(6);
+    stream(Dim(2, 3), int32_e, {2, 2, 2}, v.data());
     std::vector<Call> want{begin_call, {6, 0, {0, 1, 2, 3, 4, 5}}, {-2, 6, {}}};
     EXPECT_EQ(whole.calls, want);
 
@@ -228,25 +213,17 @@ TEST_F(Stream, OverflowIsCutOffOnceAndTheTransferEnds) {
 
     // Through conversion and through the packet buffer.
     s.calls.clear();
-    {
-        GridOut go(src.fobject(), 0, Dim(5000), float32_e);
-        go.send(10000, v.data());
-    }
+    stream(Dim(5000), float32_e, {10000}, v.data());
     EXPECT_EQ(s.data_sizes(), (std::vector<long>{4096, 904}));
-    {
-        GridOut go(src.fobject(), 0, Dim(300), int32_e);
-        for (int i = 0; i < 29; i++) go.send(10, v.data());
-        go.send(20, v.data());
-    }
+    std::vector<long> small(29, 10);
+    small.push_back(20);
+    stream(Dim(300), int32_e, small, v.data());
     EXPECT_EQ(take_console(), (std::vector<std::string>{
                                   "grid input overflow: 10000 of 5000 from [[src]] to [[s]]",
                                   "grid input overflow: 310 of 300 from [[src]] to [[s]]"}));
     // Accepted normally afterwards.
     s.calls.clear();
-    {
-        GridOut go(src.fobject(), 0, Dim(3), int32_e);
-        go.send(3, v.data());
-    }
+    stream(Dim(3), int32_e, {3}, v.data());
     EXPECT_EQ(s.data_sizes(), std::vector<long>{3});
     EXPECT_TRUE(take_console().empty());
 }
@@ -269,10 +246,7 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
         EXPECT_EQ(s->calls.back(), (Call{-2, 50, {}}));
         EXPECT_FALSE(s->inlet().busy());
     }
-    {
-        GridOut go(src.fobject(), 0, Dim(2), int32_e);
-        go.send(2, v.data());
-    }
+    stream(Dim(2), int32_e, {2}, v.data());
     EXPECT_EQ(a.calls.back(), (Call{-2, 2, {}}));
     EXPECT_TRUE(take_console().empty());
 }
@@ -320,14 +294,8 @@ TEST_F(Stream, UnsupportedTypeIsRefusedAndTheInletStaysUsable) {
     connect(src, 0, s);
     float32 f[2] = {1, 2};
     int32 i[2] = {3, 4};
-    {
-        GridOut go(src.fobject(), 0, Dim(2), float32_e);
-        go.send(2, f);
-    }
-    {
-        GridOut go(src.fobject(), 0, Dim(2), int32_e);
-        go.send(2, i);
-    }
+    stream(Dim(2), float32_e, {2}, f);
+    stream(Dim(2), int32_e, {2}, i);
     EXPECT_EQ(take_console(),
               std::vector<std::string>{"[s] inlet 0 method grid: number type float32 not supported here"});
     std::vector<Call> want{begin_call, {2, 0, {3, 4}}, {-2, 2, {}}};
@@ -412,10 +380,7 @@ TEST_F(Stream, FeedbackIntoABusyInletIsRefused) {
     connect(src, 0, loop);
     connect(loop, 0, loop);
     std::vector<int32> v = iota32(10);
-    {
-        GridOut go(src.fobject(), 0, Dim(10), int32_e);
-        go.send(10, v.data());
-    }
+    stream(Dim(10), int32_e, {10}, v.data());
     std::vector<std::string> lines = take_console();
     EXPECT_TRUE(console_has(lines, "[loop] inlet 0 method grid: grid inlet aborting from [src] at 0/10 because of [loop]"));
     EXPECT_EQ(loop.received(), 10);

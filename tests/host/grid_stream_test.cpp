@@ -33,6 +33,15 @@ protected:
         return o;
     }
     void remove(t_object* o) { glist_delete(p.canvas, &o->te_g); }
+    // A [vxtest/gsrc] wired to a new box per text: the source, then the boxes.
+    std::vector<t_object*> wired(std::vector<std::string> sinks) {
+        std::vector<t_object*> r{box("vxtest/gsrc")};
+        for (const std::string& t : sinks) {
+            r.push_back(box(t));
+            p.connect(r[0], 0, r.back(), 0);
+        }
+        return r;
+    }
     std::vector<std::string> log_of(const std::string& label) {
         std::vector<std::string> r;
         for (const std::string& l : grid_log)
@@ -62,6 +71,8 @@ TEST_F(GridHost, ListsFloatsAndGridAtomsBecomeGrids) {
     EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method list: type 'int64' not available here")) << con.text;
     p.send(s, 0, "65537 65537 # 1");
     EXPECT_TRUE(con.has("inlet 0 method list: grid too big: Dim[65537,65537]")) << con.text;
+    p.send(s, 0, "grid 5");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: expected grid outlet, got 5")) << con.text;
 
     t_object* a = box("vxtest/gattr");
     t_object* r = box("vxtest/record attr");
@@ -105,9 +116,8 @@ TEST_F(GridHost, PacketBufferFitsTheReceiversChunks) {
 }
 
 TEST_F(GridHost, PacketsGatheredPassedOnAndConverted) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* s = box("vxtest/gsink a");
-    p.connect(src, 0, s, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
     p.send(src, 0, "packets 1");
     p.send(src, 0, "send 10");
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[10] int32", "data 10@0: 0..9", "end 10"}));
@@ -139,9 +149,8 @@ TEST_F(GridHost, PacketsGatheredPassedOnAndConverted) {
 }
 
 TEST_F(GridHost, ChunksAcrossPackets) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* s = box("vxtest/gsink a 1");
-    p.connect(src, 0, s, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a 1"});
+    t_object* src = o[0];
     p.send(src, 0, "packets 257 257 86");
     p.send(src, 0, "send 40 5 3");
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[40,5,3] int32", "data 255@0: 0..254", "data 15@255: 255..269",
@@ -150,9 +159,8 @@ TEST_F(GridHost, ChunksAcrossPackets) {
 }
 
 TEST_F(GridHost, OverflowIsCutOffAndTheNextGridIsAccepted) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* s = box("vxtest/gsink a");
-    p.connect(src, 0, s, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
     p.send(src, 0, "count 310");
     p.send(src, 0, "send 300");
     EXPECT_TRUE(con.has("grid input overflow: 310 of 300 from [[vxtest/gsrc]] to [[vxtest/gsink a]]")) << con.text;
@@ -164,11 +172,9 @@ TEST_F(GridHost, OverflowIsCutOffAndTheNextGridIsAccepted) {
 
 TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
     // The sending object is deleted halfway.
-    t_object* src = box("vxtest/gsrc");
-    t_object* a = box("vxtest/gsink a");
-    t_object* b = box("vxtest/gsink b");
-    p.connect(src, 0, a, 0);
-    p.connect(src, 0, b, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
+    t_object* src = o[0];
+    t_object* a = o[1];
     p.send(src, 0, "packets 10");
     p.send(src, 0, "partial 50 100");
     remove(src);
@@ -192,11 +198,9 @@ TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
 }
 
 TEST_F(GridHost, ReceiverGoneWhileRegistered) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* a = box("vxtest/gsink a");
-    t_object* b = box("vxtest/gsink b");
-    p.connect(src, 0, a, 0);
-    p.connect(src, 0, b, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
+    t_object* src = o[0];
+    t_object* a = o[1];
     p.send(src, 0, "packets 300");
     p.send(src, 0, "partial 300 1000");
     remove(a);
@@ -206,9 +210,9 @@ TEST_F(GridHost, ReceiverGoneWhileRegistered) {
 }
 
 TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* a = box("vxtest/gsink a");
-    p.connect(src, 0, a, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    t_object* a = o[1];
     p.send(src, 0, "packets 300");
     p.send(src, 0, "partial 300 600");
     p.send(a, 0, "float 5");
@@ -223,9 +227,8 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
 }
 
 TEST_F(GridHost, InletOfOneTypeRefusesOthers) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* s = box("vxtest/gsink_i i");
-    p.connect(src, 0, s, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink_i i"});
+    t_object* src = o[0];
     p.send(src, 0, "outtype float32");
     p.send(src, 0, "send 2");
     EXPECT_TRUE(con.has("[vxtest/gsink_i i] inlet 0 method grid: number type float32 not supported here")) << con.text;
@@ -238,13 +241,10 @@ TEST_F(GridHost, InletOfOneTypeRefusesOthers) {
 }
 
 TEST_F(GridHost, HandlerFailuresAreReportedAndTheTransferGoesOn) {
-    t_object* src = box("vxtest/gsrc");
-    t_object* d = box("vxtest/gsink d");
-    t_object* b = box("vxtest/gsink b");
-    t_object* ok = box("vxtest/gsink ok");
-    p.connect(src, 0, d, 0);
-    p.connect(src, 0, b, 0);
-    p.connect(src, 0, ok, 0);
+    std::vector<t_object*> o = wired({"vxtest/gsink d", "vxtest/gsink b", "vxtest/gsink ok"});
+    t_object* src = o[0];
+    t_object* d = o[1];
+    t_object* b = o[2];
     p.send(d, 0, "fail data");
     p.send(b, 0, "fail begin");
     p.send(src, 0, "packets 300");
