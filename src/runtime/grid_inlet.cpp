@@ -73,11 +73,7 @@ void GridInlet::set_chunk(long k) {
 }
 
 template <class T> void GridInlet::call_handler(long n, T* data) {
-    try {
-        gh->flow(*this, n, data);
-    } catch (Barf& b) {
-        grid_report(parent, b);
-    }
+    guarded([&] { gh->flow(*this, n, data); }, [&](const Barf& b) { grid_report(parent, b); });
 }
 
 template <class T> void GridInlet::flow(long n, T* data) {
@@ -126,11 +122,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
 }
 
 template <class T> static void end_handler(GridInlet& in, const GridHandler* gh) {
-    try {
-        gh->flow(in, -2, (T*)nullptr);
-    } catch (Barf& b) {
-        grid_report(in.parent, b);
-    }
+    guarded([&] { gh->flow(in, -2, (T*)nullptr); }, [&](const Barf& b) { grid_report(in.parent, b); });
 }
 
 void GridInlet::finish() {

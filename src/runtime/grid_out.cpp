@@ -68,11 +68,7 @@ GridOut::~GridOut() {
 
 void GridOut::abort() {
     if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
-    try {
-        finish();
-    } catch (Barf& b) {
-        grid_report(parent, b);
-    }
+    guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     sender = nullptr;
 }
 
@@ -139,11 +135,7 @@ template <class T> void GridOut::send_direct(long n, T* data) {
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
-        try {
-            in->flow(n, data);
-        } catch (Barf& b) {
-            grid_report(parent, b);
-        }
+        guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
     }
 }
 
@@ -191,11 +183,7 @@ void GridOut::finish() {
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
-        try {
-            in->finish();
-        } catch (Barf& b) {
-            grid_report(parent, b);
-        }
+        guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     }
     sender = nullptr;
     inlets.clear();  // nothing may keep pointers to receivers once idle

@@ -1,6 +1,6 @@
 // Grids and their streaming: dimensions, element-type lookup, byte utilities,
-// reference counting, the grid itself, pixel bit packing, and the two ends of
-// a grid transfer (GridOut sends, GridInlet receives).
+// the grid itself and its builders, pixel bit packing, the two ends of a grid
+// transfer (GridOut sends, GridInlet receives) and the glue of grid inlets.
 #pragma once
 
 #include "vexa/base.hpp"
