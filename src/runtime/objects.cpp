@@ -76,7 +76,7 @@ int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
 
 void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     auto it = fclasses.find(s);
-    if (it == fclasses.end()) {
+    if (it == fclasses.end() || !it->second->bfclass) {
         post("VX: class not found: '%s'", s->s_name);
         return nullptr;
     }
@@ -128,7 +128,7 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
         int b = ++i;
         while (i < n && args[size_t(i)].a_type != A_COMMA) i++;
         if (i > b && args[size_t(b)].a_type == A_SYMBOL)
-            pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, &args[size_t(b + 1)]);
+            pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, args.data() + b + 1);
     }
     return bself;
 }

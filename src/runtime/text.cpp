@@ -180,12 +180,12 @@ static int eat_int32(int argc, t_atom* argv, int& i) {
     return int(f);
 }
 
-template <class... V> static void format_spec(std::ostream& o, const std::string& spec, int nstars,
+template <class... V> static void format_conversion(std::ostream& o, const std::string& conv, int nstars,
                                               const int* stars, V... v) {
     switch (nstars) {
-    case 0: oprintf(o, spec.c_str(), v...); break;
-    case 1: oprintf(o, spec.c_str(), stars[0], v...); break;
-    default: oprintf(o, spec.c_str(), stars[0], stars[1], v...); break;
+    case 0: oprintf(o, conv.c_str(), v...); break;
+    case 1: oprintf(o, conv.c_str(), stars[0], v...); break;
+    default: oprintf(o, conv.c_str(), stars[0], stars[1], v...); break;
     }
 }
 
@@ -220,19 +220,19 @@ void pd_oprintf(std::ostream& o, const char* s, int argc, t_atom* argv) {
         if (!*p) incomplete();
         char c = *p;
         if (std::strchr("hlLqjzt", c)) RAISE("can't use length modifier '%c' in the context of pd", c);
-        std::string spec(start, size_t(p - start + 1));
+        std::string conv(start, size_t(p - start + 1));
         p++;
         int stars[2] = {0, 0};
         for (int k = 0; k < nstars; k++) {
             stars[k] = eat_int32(argc, argv, i);
             if (stars[k] > max_field || stars[k] < -max_field)
-                RAISE("'*' value %d out of range in \"%s\" (at most %d)", stars[k], spec.c_str(), max_field);
+                RAISE("'*' value %d out of range in \"%s\" (at most %d)", stars[k], conv.c_str(), max_field);
         }
-        if (std::strchr("cdi", c)) format_spec(o, spec, nstars, stars, eat_int32(argc, argv, i));
-        else if (std::strchr("ouxX", c)) format_spec(o, spec, nstars, stars, unsigned(eat_int32(argc, argv, i)));
-        else if (std::strchr("eEfFgGaA", c)) format_spec(o, spec, nstars, stars, double(eatfloat(argc, argv, i)));
-        else if (c == 's') format_spec(o, spec, nstars, stars, eatsymbol(argc, argv, i)->s_name);
+        if (std::strchr("cdi", c)) format_conversion(o, conv, nstars, stars, eat_int32(argc, argv, i));
+        else if (std::strchr("ouxX", c)) format_conversion(o, conv, nstars, stars, unsigned(eat_int32(argc, argv, i)));
+        else if (std::strchr("eEfFgGaA", c)) format_conversion(o, conv, nstars, stars, double(eatfloat(argc, argv, i)));
+        else if (c == 's') format_conversion(o, conv, nstars, stars, eatsymbol(argc, argv, i)->s_name);
         else if (c == '%') o << "%";
-        else RAISE("sorry, the format character '%c' is not supported yet, in \"%.*s\"", c, int(spec.size()), spec.c_str());
+        else RAISE("sorry, the format character '%c' is not supported yet, in \"%.*s\"", c, int(conv.size()), conv.c_str());
     }
 }

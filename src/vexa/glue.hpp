@@ -25,6 +25,14 @@
 // remaining atoms unconverted. Methods that take a selector at any inlet
 // (inlet -1, "_n_" names) get the inlet as their first parameter; the
 // catch-all `anything` gets the inlet and the selector.
+//
+// Later subsystems extend this without touching it:
+// - a parameter or attribute type T: an overload `T convert(const t_atom2&, T*)`
+//   next to T (found by argument-dependent lookup), for attributes also
+//   `void put_atom(t_atom2&, const T&)` and a specialisation of
+//   vx::AttrTypeName<T> (or the type text passed to attr());
+// - other generated entries (the grid inlets' "grid" methods): c.entry(inlet,
+//   selector, wrapper) with any FMethod.
 #pragma once
 
 #include <tuple>
@@ -43,6 +51,10 @@ std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>> put_atom(t_atom2&
 // An unset symbol field reads as the empty symbol: receivers never get a null one.
 inline void put_atom(t_atom2& a, t_symbol* s) { a = t_atom2(A_SYMBOL, s ? s : &s_); }
 
+// An operator reads as its name.
+template <class T>
+std::enable_if_t<std::is_base_of_v<Numop, T>> put_atom(t_atom2& a, T* op) { a = t_atom2(A_SYMBOL, op->sym); }
+
 // The type text of an attribute, shown by class introspection. Types of
 // later subsystems specialise this, or pass the text to attr().
 template <class T> struct AttrTypeName;
@@ -51,6 +63,8 @@ template <> struct AttrTypeName<bool> { static constexpr const char* text = "boo
 template <> struct AttrTypeName<float> { static constexpr const char* text = "float"; };
 template <> struct AttrTypeName<t_symbol*> { static constexpr const char* text = "t_symbol *"; };
 template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
+template <> struct AttrTypeName<Numop*> { static constexpr const char* text = "Numop *"; };
+template <> struct AttrTypeName<Numop2*> { static constexpr const char* text = "Numop2 *"; };
 
 template <class M> struct MethodTraits;
 template <class K, class... A> struct MethodTraits<void (K::*)(A...)> {

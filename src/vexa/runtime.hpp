@@ -81,8 +81,8 @@ static_assert(sizeof(t_atom2) == sizeof(t_atom), "t_atom2 must stay a plain host
 inline t_atom2* atom2(t_atom* a) { return static_cast<t_atom2*>(a); }
 
 // Conversions, one overload per target type; the pointer only selects the
-// overload. Later subsystems add theirs for Grid*, GridOut*, P<Grid>,
-// NumberTypeE, Numop*, Numop1*, Numop2* next to those types.
+// overload. The grid subsystem adds those for Grid*, GridOut*, P<Grid> and
+// NumberTypeE next to those types.
 [[noreturn]] void atom_expected(const char* what, const t_atom2& a);
 [[noreturn]] void atom_out_of_range(float r);
 
@@ -112,6 +112,13 @@ inline t_binbuf* convert(const t_atom2& a, t_binbuf**) {
     return a.a_w.w_binbuf;
 }
 inline t_atom2 convert(const t_atom2& a, t_atom2*) { return a; }
+// Operators named by symbol atoms, looked up by the numeric-operator subsystem.
+Numop* convert_numop(const t_atom& a);
+Numop1* convert_numop1(const t_atom& a);
+Numop2* convert_numop2(const t_atom& a);
+inline Numop* convert(const t_atom2& a, Numop**) { return convert_numop(a); }
+inline Numop1* convert(const t_atom2& a, Numop1**) { return convert_numop1(a); }
+inline Numop2* convert(const t_atom2& a, Numop2**) { return convert_numop2(a); }
 
 t_atom2::operator int32() const { return convert(*this, (int32*)nullptr); }
 t_atom2::operator int16() const { return convert(*this, (int16*)nullptr); }

@@ -1,20 +1,21 @@
 #!/usr/bin/env bash
-# run_gui_test.sh BUILD_DIR SANITIZED
+# run_gui_test.sh BUILD_DIR TEST_PLUGIN_DIR SANITIZED
 # Copies the library folder to a folder whose name needs quoting in Tcl and
 # in Pd messages, and runs pd with the real pd-gui under Xvfb; a Tcl plug-in
-# checks the menus and drives them (tests/gui/plugin).
-build=$1; sanitized=$2
+# checks the menus and drives them (tests/gui/plugin). The test plug-in
+# provides classes whose boxes change their inlets while shown.
+build=$(cd "$1" && pwd); plugin=$(cd "$2" && pwd); sanitized=$3
 here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 lib="$tmp/odd {dir} [x] \$y"
 mkdir -p "$lib" && cp -r "$build/vexa" "$lib/"
 out=$tmp/out
-env=(SDL_VIDEODRIVER=dummy "VEXA_EXPECTED_DIR=$lib/vexa")
+env=(SDL_VIDEODRIVER=dummy "VEXA_EXPECTED_DIR=$lib/vexa" VEXA_TEST_CLASSES_ONLY=1)
 if [ "$sanitized" = 1 ]; then
   env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
 fi
 ( cd "$here" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
-    -path "$lib" -lib vexa -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
+    -path "$lib" -lib vexa -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
 rc=$?
 cat "$out"
 bash "$here/../check_output.sh" "$out" $rc "$here/gui.expected"

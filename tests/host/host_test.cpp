@@ -141,6 +141,9 @@ extern "C" void vexa_test_setup() {
     } catch (const Barf& b) {
         b.error(static_cast<BFObject*>(nullptr), -3, gensym("vexa_test_setup"));
     }
+    // With VEXA_TEST_CLASSES_ONLY set, only the test classes are installed,
+    // for patches that use them.
+    if (std::getenv("VEXA_TEST_CLASSES_ONLY")) return;
     // Runs once the host's scheduler starts, after the patches are loaded.
     static t_clock* clock = clock_new(&clock, host_fn<t_method>(run_all));
     clock_delay(clock, 0);

@@ -6,6 +6,8 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+extern "C" int sys_onloadlist(const char* classname);
+
 using namespace vxtest;
 using Calls = std::vector<std::string>;
 
@@ -180,9 +182,15 @@ TEST(Setup, FoldersAndPaths) {
     EXPECT_TRUE(zgetfn(reinterpret_cast<t_pd*>(&canvas_class), gensym("put")));
 }
 
+TEST(Setup, LoadsTheSiblingThatIsBuilt) {
+    EXPECT_TRUE(sys_onloadlist("vexa/vexa_keyhook"));
+    EXPECT_FALSE(sys_onloadlist("vexa/vexa_x11"));
+}
+
 TEST(Setup, FindsFilesInTheDataPath) {
     std::string images = vx_data_path[0];
-    std::string name = "vxtest-find-file.txt";
+    // One name per process: other test runs may share the folder.
+    std::string name = "vxtest-find-file-" + std::to_string(getpid()) + ".txt";
     FILE* fp = std::fopen((images + "/" + name).c_str(), "w");
     ASSERT_TRUE(fp);
     std::fclose(fp);

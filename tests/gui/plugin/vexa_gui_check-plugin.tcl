@@ -10,6 +10,12 @@ proc ::vexa_gui_check::report {args} {
     pdsend "vxgui [enquote_path [join $args { }]]"
 }
 
+# Lets the GUI and pd talk for a while.
+proc ::vexa_gui_check::sleep {ms} {
+    after $ms [list set ::vexa_gui_check::wake 1]
+    vwait ::vexa_gui_check::wake
+}
+
 proc ::vexa_gui_check::count {menu label} {
     set n 0
     set last [$menu index end]
@@ -59,6 +65,17 @@ proc ::vexa_gui_check::checks {} {
     rename ::vexa_gui_check::real_menu_open ::menu_open
     report examples-dialog [expr {$::vexa_gui_check::seen eq "$::vxdir/examples" ? "in examples" : "in $::vexa_gui_check::seen"}]
     report examples-restored [expr {$::fileopendir eq $before}]
+
+    # A shown box that changes its inlets is drawn again with its wires.
+    set c [canvas_window].c
+    set inlets [llength [$c find withtag inlet]]
+    set cords [llength [$c find withtag cord]]
+    pdsend "vxgui-shape inlets 5"
+    sleep 300
+    report inlets-added [expr {[llength [$c find withtag inlet]] - $inlets}] cords [llength [$c find withtag cord]]/$cords
+    pdsend "vxgui-shape inlets 1"
+    sleep 300
+    report inlets-removed [expr {$inlets - [llength [$c find withtag inlet]]}] cords [llength [$c find withtag cord]]/$cords
 
     # Put entries address the window that has the focus.
     set ::focused_window [canvas_window]
