@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 class Stream : public ::testing::Test {
@@ -329,6 +330,23 @@ TEST_F(Stream, HandlerFailures) {
     begin.throw_at = nullptr;
     { GridOut go(src.fobject(), 0, Dim(0), int32_e); }
     EXPECT_EQ(begin.calls.size(), 3u);
+
+    // Other exceptions are reported the same way and never escape a transfer.
+    take_console();
+    disconnect_all();
+    Sink odd("odd");
+    odd.hook = [](Sink&, long n) {
+        if (n >= 0) throw std::runtime_error("not a Barf");
+    };
+    connect(src, 0, odd);
+    {
+        P<GridOut> go = new GridOut(src.fobject(), 0, Dim(600), int32_e);
+        go->send(300, v.data());
+    }
+    EXPECT_EQ(take_console(), (std::vector<std::string>{
+                                  "[odd] inlet -1 method grid: not a Barf", "~GridOut(): dex=300 prod=600",
+                                  "[odd]: incomplete grid: 300 of 600 from [[src]] to [[odd]]"}));
+    EXPECT_EQ(odd.calls.back().n, -2);
 }
 
 TEST_F(Stream, EmptyGridsAndIdleSenders) {
