@@ -42,9 +42,10 @@ struct GSource : FObject {
         for (int i = 0; i < argc; i++) v[i] = int32(argv[i]);
         return Dim(argc, v);
     }
-    template <class T> void give_as(GridOut& o, long n) {
+    // Elements from..n-1, in packets of the sizes given in turn.
+    template <class T> void give_as(GridOut& o, long from, long n) {
         std::vector<T> buf;
-        long i = 0, p = 0;
+        long i = from, p = 0;
         while (i < n) {
             long m = std::min(packets[size_t(p++) % packets.size()], n - i);
             buf.resize(size_t(m));
@@ -56,12 +57,12 @@ struct GSource : FObject {
             i += m;
         }
     }
-    void give(GridOut& o, long n) {
+    void give(GridOut& o, long n, long from = 0) {
         switch (data_type) {
-        case uint8_e: give_as<uint8>(o, n); break;
-        case int16_e: give_as<int16>(o, n); break;
-        case float32_e: give_as<float32>(o, n); break;
-        default: give_as<int32>(o, n); break;
+        case uint8_e: give_as<uint8>(o, from, from + n); break;
+        case int16_e: give_as<int16>(o, from, from + n); break;
+        case float32_e: give_as<float32>(o, from, from + n); break;
+        default: give_as<int32>(o, from, from + n); break;
         }
     }
     long wanted(const Dim& d) { return count >= 0 ? long(count) : long(d.prod()); }
@@ -84,6 +85,10 @@ struct GSource : FObject {
         give(o, k);
         RAISE("source fails after %d", k);
     }
+    void _0_more(int32 k) {
+        if (!go) RAISE("nothing to continue");
+        give(*go, k, go->dex);
+    }
     void _0_drop() { go = nullptr; }
 };
 VX_CLASS(GSource) {
@@ -96,6 +101,7 @@ VX_CLASS(GSource) {
     c.method<&GSource::_0_local>(0, "local");
     c.method<&GSource::_0_partial>(0, "partial");
     c.method<&GSource::_0_throw>(0, "throw");
+    c.method<&GSource::_0_more>(0, "more");
     c.method<&GSource::_0_drop>(0, "drop");
     c.install("vxtest/gsrc", 1, 1);
 }

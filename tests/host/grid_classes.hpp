@@ -8,8 +8,9 @@
 //                            gives the elements; "local ..." does the same
 //                            with a sender that lives for the method only;
 //                            "partial k d0 d1 ..." gives only k and keeps the
-//                            sender; "throw k d0 ..." gives k and fails;
-//                            "drop" lets go of the kept sender.
+//                            sender, "more k" gives k more through it;
+//                            "throw k d0 ..." gives k and fails; "drop" lets
+//                            go of the kept sender.
 //   [vxtest/gsink L [k]]     all four types; set_chunk(k) when k is given;
 //   [vxtest/gsink_i L [k]]   int32 only; [vxtest/gsink_b L [k]] uint8 only.
 //                            "fail begin|data|end" makes its handler throw.

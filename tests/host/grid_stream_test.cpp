@@ -219,11 +219,20 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
     EXPECT_TRUE(con.has("~GridOut(): dex=0 prod=1")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of [???]"))
         << con.text;
-    // The held sender stopped short: the object's next grid ends it first.
+    p.send(src, 0, "more 300");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "data 300@300: 300..599", "end 600"}));
+}
+
+TEST_F(GridHost, SenderThatStoppedShortGivesWayToTheNextGrid) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    p.send(src, 0, "packets 300");
     p.send(src, 0, "partial 300 600");
+    p.send(src, 0, "send 2");
+    EXPECT_TRUE(con.has("~GridOut(): dex=300 prod=600")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 300 of 600")) << con.text;
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300",
-                                  "begin Dim[600] int32", "data 300@0: 0..299"}));
-    p.send(src, 0, "drop");
+                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
 }
 
 TEST_F(GridHost, InletOfOneTypeRefusesOthers) {
