@@ -3,3 +3,4 @@
 
 #include "vexa/base.hpp"
 #include "vexa/runtime.hpp"
+#include "vexa/grid.hpp"

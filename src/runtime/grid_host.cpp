@@ -1,0 +1,19 @@
+// Where grid transfers meet the host: object texts, reports, the "grid"
+// announcement and the sender an object holds. Only these functions live here, so that host-free
+// programs (tests, benchmarks) can stand in for them and drive the whole
+// protocol without pd.
+#include "vexa/vexa.hpp"
+
+std::string grid_object_text(FObject* o) { return o ? o->bself->binbuf_string() : "[???]"; }
+
+void grid_report(FObject* o, const Barf& b) { b.error(o ? o->bself : nullptr, -1, s_grid); }
+
+void grid_announce(FObject* parent, int outlet, GridOut* go) {
+    if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
+    t_atom2 a;
+    a.a_type = A_GRIDOUT;
+    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(go);
+    outlet_anything(parent->out[outlet].p, s_grid, 1, &a);
+}
+
+GridOut* grid_held_sender(FObject* o) { return o->go; }

@@ -1,0 +1,162 @@
+// The receiving end of grid transfers.
+#include "vexa/grid.hpp"
+
+GridInlet::~GridInlet() {
+    // Leaving mid-transfer: the sender must not call into a freed receiver.
+    if (sender) sender->unregister(this);
+}
+
+bool GridInlet::supports_type(NumberTypeE t) const {
+    switch (t) {
+    case uint8_e: return gh->flow_uint8 != nullptr;
+    case int16_e: return gh->flow_int16 != nullptr;
+    case int32_e: return gh->flow_int32 != nullptr;
+    case float32_e: return gh->flow_float32 != nullptr;
+    default: return false;
+    }
+}
+
+void GridInlet::become_idle() {
+    sender = nullptr;
+    dim = Dim(0);
+    dex = 0;
+    buf = nullptr;
+    bufi = 0;
+}
+
+template <class T> static void begin_handler(const GridHandler* gh, GridInlet& in) {
+    gh->flow(in, -1, (T*)nullptr);
+}
+
+void GridInlet::begin(GridOut* s) {
+    if (sender)
+        RAISE("grid inlet aborting from %s at %ld/%ld because of %s",
+              grid_object_text(sender->parent).c_str(), dex, long(dim.prod()),
+              grid_object_text(s->parent).c_str());
+    if (!supports_type(s->nt)) RAISE("number type %s not supported here", number_type_name(s->nt));
+    sender = s;
+    nt = s->nt;
+    dim = s->dim;
+    dex = 0;
+    buf = nullptr;
+    bufi = 0;
+    try {
+        switch (nt) {
+        case uint8_e: begin_handler<uint8>(gh, *this); break;
+        case int16_e: begin_handler<int16>(gh, *this); break;
+        case int32_e: begin_handler<int32>(gh, *this); break;
+        default: begin_handler<float32>(gh, *this); break;
+        }
+        s->callback(this);
+    } catch (...) {
+        become_idle();
+        throw;
+    }
+}
+
+void GridInlet::set_chunk(long k) {
+    if (!sender) RAISE("set_chunk: inlet not busy");
+    if (k < 0) k += dim.count();
+    if (k < 0) RAISE("set_chunk: %ld is before the first of %d dimensions", k - dim.count(), dim.count());
+    long f = 1;
+    if (k < dim.count()) {
+        Dim chunk(int(dim.count() - k), dim.v + k);
+        check_grid_size(chunk);
+        f = long(chunk.prod());
+    }
+    if (f <= 1) {
+        buf = nullptr;
+    } else {
+        buf = new Grid(Dim(int(f)), nt);
+    }
+    bufi = 0;
+}
+
+template <class T> void GridInlet::call_handler(long n, T* data) {
+    guarded([&] { gh->flow(*this, n, data); }, [&](const Barf& b) { grid_report(parent, b); });
+}
+
+template <class T> void GridInlet::flow(long n, T* data) {
+    if (!sender) RAISE("inlet not busy (wanting to write %ld values)", n);
+    if (NumberTypeOf<T>::e != nt)
+        RAISE("(%s): type mismatch during transmission (got %s expecting %s)", __PRETTY_FUNCTION__,
+              number_type_name(NumberTypeOf<T>::e), number_type_name(nt));
+    check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
+    if (n <= 0) return;
+    long prod = long(dim.prod());
+    if (dex + bufi + n > prod) {
+        post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + bufi + n, prod,
+             grid_object_text(sender->parent).c_str(), grid_object_text(parent).c_str());
+        n = prod - dex - bufi;
+        if (n <= 0) return;
+    }
+    // A handler may end this transfer from inside (a sender finished or
+    // destroyed further up the chain); the rest of the packet is then dropped.
+    GridOut* s = sender;
+    long f = factor();
+    if (buf && bufi > 0) {
+        long k = std::min(f - bufi, n);
+        T* b = buf->as<T>();
+        vxmemcopy((uint8*)(b + bufi), (const uint8*)data, k * long(sizeof(T)));
+        data += k;
+        n -= k;
+        bufi += k;
+        if (bufi == f) {
+            P<Grid> hold = buf;  // the handler may replace the buffer
+            call_handler(f, b);
+            if (sender != s) return;
+            bufi = 0;
+            dex += f;
+        }
+    }
+    long m = n / f * f;
+    if (m > 0) {
+        call_handler(m, data);
+        if (sender != s) return;
+        dex += m;
+    }
+    if (buf && n > m) {
+        vxmemcopy((uint8*)(buf->as<T>() + bufi), (const uint8*)(data + m), (n - m) * long(sizeof(T)));
+        bufi += n - m;
+    }
+}
+
+template <class T> static void end_handler(GridInlet& in, const GridHandler* gh) {
+    guarded([&] { gh->flow(in, -2, (T*)nullptr); }, [&](const Barf& b) { grid_report(in.parent, b); });
+}
+
+void GridInlet::finish() {
+    if (!sender) RAISE("inlet not busy");
+    long prod = long(dim.prod());
+    if (dex != prod) {
+        std::string me = grid_object_text(parent);
+        post("%s: incomplete grid: %ld of %ld from [%s] to [%s]", me.c_str(), dex, prod,
+             grid_object_text(sender->parent).c_str(), me.c_str());
+    }
+    switch (nt) {
+    case uint8_e: end_handler<uint8>(*this, gh); break;
+    case int16_e: end_handler<int16>(*this, gh); break;
+    case int32_e: end_handler<int32>(*this, gh); break;
+    default: end_handler<float32>(*this, gh); break;
+    }
+    become_idle();
+}
+
+void GridInlet::from_grid(Grid* g) {
+    if (!supports_type(g->nt)) RAISE("number type %s not supported here", number_type_name(g->nt));
+    GridOut out(nullptr, -1, g->dim, g->nt);
+    begin(&out);
+    long n = long(g->dim.prod());
+    if (n == 0) return out.finish();
+    switch (g->nt) {
+    case uint8_e: out.send(n, g->as<uint8>()); break;
+    case int16_e: out.send(n, g->as<int16>()); break;
+    case int32_e: out.send(n, g->as<int32>()); break;
+    default: out.send(n, g->as<float32>()); break;
+    }
+}
+
+template void GridInlet::flow(long, uint8*);
+template void GridInlet::flow(long, int16*);
+template void GridInlet::flow(long, float32*);
+template void GridInlet::flow(long, int32*);

@@ -1,0 +1,199 @@
+// The sending end of a grid transfer.
+#include "vexa/grid.hpp"
+#include "runtime/grid_truncate.hpp"
+
+namespace {
+
+// Marks a sender as inside send and holds it alive meanwhile if it is
+// counted: a receiver's handler may make the sending object replace the
+// sender it is using. Senders that nothing counts (local objects) live on
+// the caller's stack anyway.
+struct Sending {
+    GridOut* go;
+    CObject* held;
+    explicit Sending(GridOut* g) : go(g), held(g->refcount > 0 ? g : nullptr) {
+        cobject_ref(held);
+        go->sending++;
+    }
+    ~Sending() {
+        go->sending--;
+        cobject_unref(held);
+    }
+};
+
+// One element converted to the announced type: integers keep their low bits,
+// floats are truncated toward zero (through 16 bits for uint8), and
+// truncations that do not fit give the most negative value.
+template <class To, class From> inline To convert_element(From x) {
+    if constexpr (std::is_floating_point<From>::value && std::is_same<To, uint8>::value)
+        return To(truncate_to<int16>(x));
+    else if constexpr (std::is_floating_point<From>::value && std::is_integral<To>::value)
+        return truncate_to<To>(x);
+    else
+        return To(x);
+}
+
+long gcd(long a, long b) {
+    while (b) {
+        long t = a % b;
+        a = b;
+        b = t;
+    }
+    return a;
+}
+
+}  // namespace
+
+GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
+    : parent(parent), dim(d), nt(t), sender(this), outlet(outlet) {
+    dim.check();
+    check_grid_size(dim);  // nothing downstream may see a count it cannot hold
+    prod = long(dim.prod());
+    if (!parent) return;
+    // The object starts a grid on an outlet whose previous grid stopped short
+    // and is not being sent any more (its method failed or gave up): that one
+    // is over, so its receivers are free for this one. One still being sent
+    // further up the stack keeps them (a feedback loop is refused instead).
+    GridOut* old = grid_held_sender(parent);
+    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
+    grid_announce(parent, outlet, this);
+    if (busy() && prod == 0) finish();
+}
+
+GridOut::~GridOut() {
+    // Destroyed mid-transfer (a method threw, a file was short, the object
+    // went away): no receiver may be left waiting.
+    if (busy()) abort();
+}
+
+void GridOut::abort() {
+    if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
+    guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
+    sender = nullptr;
+}
+
+template <class T> void GridOut::send_2(long n, T* data) {
+    if (n == 0) return;
+    if (n < 0) RAISE("send: negative count %ld", n);
+    if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
+    check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
+    Sending keep(this);
+    long room = prod - dex;
+    if (n > room) {
+        // The source gave more than it announced: the surplus is cut off
+        // here, once, and the transfer ends normally.
+        for (GridInlet* in : inlets)
+            if (in)
+                post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + n, prod,
+                     grid_object_text(parent).c_str(), grid_object_text(in->parent).c_str());
+        n = room;
+        if (n <= 0) return;
+    }
+    if (NumberTypeOf<T>::e == nt) return send_same(n, data);
+    switch (nt) {
+    case uint8_e: return send_converted<T, uint8>(n, data);
+    case int16_e: return send_converted<T, int16>(n, data);
+    case int32_e: return send_converted<T, int32>(n, data);
+    case float32_e: return send_converted<T, float32>(n, data);
+    default: RAISE("type '%s' not available here", number_type_name(nt));
+    }
+}
+
+template <class T, class To> void GridOut::send_converted(long n, T* data) {
+    To block[MAX_PACKET_SIZE];
+    while (n > 0 && busy()) {
+        long m = n < MAX_PACKET_SIZE ? n : MAX_PACKET_SIZE;
+        for (long i = 0; i < m; i++) block[i] = convert_element<To>(data[i]);
+        send_same(m, block);
+        data += m;
+        n -= m;
+    }
+}
+
+template <class T> void GridOut::send_same(long n, T* data) {
+    dex += n;
+    if (n > MIN_PACKET_SIZE) {
+        flush();
+        send_direct(n, data);
+    } else {
+        if (fresh) create_buf();
+        if (bufi + n > bufn) flush();
+        vxmemcopy((uint8*)buf.as<T>() + bufi * sizeof(T), (const uint8*)data, n * long(sizeof(T)));
+        bufi += n;
+    }
+    if (busy() && dex == prod) finish();
+}
+
+template <class T> void GridOut::send_direct(long n, T* data) {
+    if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
+    if (NumberTypeOf<T>::e != nt)
+        RAISE("(%s): type mismatch during transmission (got %s expecting %s)", __PRETTY_FUNCTION__,
+              number_type_name(NumberTypeOf<T>::e), number_type_name(nt));
+    check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
+    if (n < 1) return;
+    // The count is read again each time: a receiver may leave during the loop.
+    for (size_t i = 0; i < inlets.size(); i++) {
+        GridInlet* in = inlets[i];
+        if (!in) continue;
+        guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
+    }
+}
+
+void GridOut::callback(GridInlet* in) {
+    if (!busy()) RAISE("outlet not busy");
+    inlets.push_back(in);
+}
+
+void GridOut::unregister(GridInlet* in) {
+    for (GridInlet*& x : inlets)
+        if (x == in) x = nullptr;
+}
+
+void GridOut::create_buf() {
+    // Once the common multiple passes MAX_PACKET_SIZE the buffer is that size
+    // whatever the rest, so it is never formed beyond that (and cannot wrap).
+    long lcm = 1;
+    for (GridInlet* in : inlets) {
+        if (!in) continue;
+        long f = in->factor();
+        lcm = lcm / gcd(lcm, f) * f;
+        if (lcm > MAX_PACKET_SIZE) break;
+    }
+    long size = lcm > MAX_PACKET_SIZE ? MAX_PACKET_SIZE : MAX_PACKET_SIZE / lcm * lcm;
+    buf.init(Dim(int(size)), nt);
+    bufn = size;
+    fresh = false;
+}
+
+void GridOut::flush() {
+    if (fresh || bufi == 0) return;
+    long n = bufi;
+    bufi = 0;
+    switch (buf.nt) {
+    case uint8_e: send_direct(n, buf.as<uint8>()); break;
+    case int16_e: send_direct(n, buf.as<int16>()); break;
+    case int32_e: send_direct(n, buf.as<int32>()); break;
+    case float32_e: send_direct(n, buf.as<float32>()); break;
+    default: RAISE("type '%s' not available here", number_type_name(buf.nt));
+    }
+}
+
+void GridOut::finish() {
+    flush();
+    for (size_t i = 0; i < inlets.size(); i++) {
+        GridInlet* in = inlets[i];
+        if (!in) continue;
+        guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
+    }
+    sender = nullptr;
+    inlets.clear();  // nothing may keep pointers to receivers once idle
+}
+
+template void GridOut::send_2(long, uint8*);
+template void GridOut::send_2(long, int16*);
+template void GridOut::send_2(long, int32*);
+template void GridOut::send_2(long, float32*);
+template void GridOut::send_direct(long, uint8*);
+template void GridOut::send_direct(long, int16*);
+template void GridOut::send_direct(long, int32*);
+template void GridOut::send_direct(long, float32*);

@@ -1,0 +1,89 @@
+#include "stream_harness.hpp"
+#include <ostream>
+
+FakeObject::~FakeObject() {}
+
+static std::map<std::pair<FObject*, int>, std::vector<Sink*>>& wires() {
+    static std::map<std::pair<FObject*, int>, std::vector<Sink*>> w;
+    return w;
+}
+
+void connect(FakeObject& from, int outlet, Sink& to) { wires()[{from.fobject(), outlet}].push_back(&to); }
+void disconnect_all() { wires().clear(); }
+
+static FakeObject* fake(FObject* o) { return reinterpret_cast<FakeObject*>(o); }
+
+// The three places where the streaming meets the host.
+std::string grid_object_text(FObject* o) { return o ? "[" + fake(o)->name + "]" : "[???]"; }
+
+void grid_report(FObject* o, const Barf& b) {
+    console().push_back(grid_object_text(o) + " inlet -1 method grid: " + b.text);
+}
+
+void grid_announce(FObject* parent, int outlet, GridOut* go) {
+    auto it = wires().find({parent, outlet});
+    if (it == wires().end()) return;
+    for (Sink* s : std::vector<Sink*>(it->second)) {
+        try {
+            s->inlet().begin(go);
+        } catch (Barf& b) {
+            console().push_back(grid_object_text(s->fobject()) + " inlet 0 method grid: " + b.text);
+        }
+    }
+}
+
+GridOut* grid_held_sender(FObject* o) { return fake(o)->held; }
+
+std::ostream& operator<<(std::ostream& o, const Call& c) {
+    o << "{" << c.n << " @" << c.dex;
+    for (double v : c.values) o << " " << v;
+    return o << "}";
+}
+
+template <class T> static void record(GridInlet& in, long n, T* data) {
+    Sink& s = static_cast<Sink&>(*fake(in.parent));
+    Call c{n, in.dex, {}};
+    if (n > 0 && s.keep_values) c.values.assign(data, data + n);
+    s.calls.push_back(c);
+    if (n == -1 && s.chunked) in.set_chunk(s.chunk);
+    if (s.hook) s.hook(s, n);
+    const char* where = n == -1 ? "begin" : n == -2 ? "end" : "data";
+    if (s.throw_at && std::string(s.throw_at) == where) RAISE("%s refuses at %s", s.name.c_str(), where);
+}
+
+Sink::Sink(std::string name, int types) : FakeObject(std::move(name)) {
+    hand.flow_uint8 = types & TAKES_UINT8 ? record<uint8> : nullptr;
+    hand.flow_int16 = types & TAKES_INT16 ? record<int16> : nullptr;
+    hand.flow_int32 = types & TAKES_INT32 ? record<int32> : nullptr;
+    hand.flow_float32 = types & TAKES_FLOAT32 ? record<float32> : nullptr;
+}
+
+GridInlet& Sink::inlet() {
+    if (!in) in = new GridInlet(fobject(), &hand);
+    return *in;
+}
+
+std::vector<long> Sink::data_sizes() const {
+    std::vector<long> r;
+    for (const Call& c : calls)
+        if (c.n >= 0) r.push_back(c.n);
+    return r;
+}
+
+long Sink::received() const {
+    long r = 0;
+    for (long n : data_sizes()) r += n;
+    return r;
+}
+
+std::vector<std::string> take_console() {
+    std::vector<std::string> r;
+    r.swap(console());
+    return r;
+}
+
+bool console_has(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& l : lines)
+        if (l.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}

@@ -1,0 +1,32 @@
+// Grid test classes: a source with chosen packet sizes and element types,
+// sinks with chosen chunk sizes and element types that log what their
+// handler sees, a pass-through, and a grid attribute.
+//
+//   [vxtest/gsrc]            outtype T, datatype T, packets n..., values v...,
+//                            count n (elements to give; -1: as announced);
+//                            "send d0 d1 ..." announces on its go pointer and
+//                            gives the elements; "local ..." does the same
+//                            with a sender that lives for the method only;
+//                            "partial k d0 d1 ..." gives only k and keeps the
+//                            sender, "more k" gives k more through it;
+//                            "throw k d0 ..." gives k and fails; "drop" lets
+//                            go of the kept sender.
+//   [vxtest/gsink L [k]]     all four types; set_chunk(k) when k is given;
+//   [vxtest/gsink_i L [k]]   int32 only; [vxtest/gsink_b L [k]] uint8 only.
+//                            "fail begin|data|end" makes its handler throw.
+//   [vxtest/gpass]           sends each grid it gets on, packet by packet.
+//   [vxtest/gattr]           a P<Grid> attribute "g".
+#pragma once
+
+#include "host_test.hpp"
+
+namespace vxtest {
+
+// One line per handler call of every sink: "L begin Dim[2,3] int32",
+// "L data 3@0: 1 2 3" (values listed up to 8, else first..last), "L end 6".
+extern std::vector<std::string> grid_log;
+
+// The lines of grid_log that begin with "L data", as their sizes.
+std::vector<long> data_sizes(const std::string& label);
+
+}  // namespace vxtest

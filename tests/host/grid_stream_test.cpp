@@ -1,0 +1,281 @@
+// Grid transfers between objects in the real host.
+#include "grid_classes.hpp"
+extern "C" {
+#include <g_canvas.h>
+}
+
+using namespace vxtest;
+
+namespace {
+// Element-type names come from the operator registry's start-up; a build
+// without it still has the table.
+void ensure_number_types() {
+    if (!number_type_dict.empty()) return;
+    auto& dict = const_cast<NumberTypeDict&>(number_type_dict);
+    for (int i = 0; i < number_type_table_end; i++) {
+        number_type_table[i].index = NumberTypeE(i);
+        dict[number_type_table[i].name] = &number_type_table[i];
+        dict[number_type_table[i].alias] = &number_type_table[i];
+    }
+}
+
+class GridHost : public ::testing::Test {
+protected:
+    Patch p;
+    Console con;
+    void SetUp() override {
+        ensure_number_types();
+        grid_log.clear();
+    }
+    t_object* box(const std::string& text) {
+        t_object* o = p.obj(text);
+        EXPECT_TRUE(o) << text;
+        return o;
+    }
+    void remove(t_object* o) { glist_delete(p.canvas, &o->te_g); }
+    // A [vxtest/gsrc] wired to a new box per text: the source, then the boxes.
+    std::vector<t_object*> wired(std::vector<std::string> sinks) {
+        std::vector<t_object*> r{box("vxtest/gsrc")};
+        for (const std::string& t : sinks) {
+            r.push_back(box(t));
+            p.connect(r[0], 0, r.back(), 0);
+        }
+        return r;
+    }
+    std::vector<std::string> log_of(const std::string& label) {
+        std::vector<std::string> r;
+        for (const std::string& l : grid_log)
+            if (l.compare(0, label.size() + 1, label + " ") == 0) r.push_back(l.substr(label.size() + 1));
+        return r;
+    }
+};
+typedef std::vector<std::string> Lines;
+typedef std::vector<long> Sizes;
+}  // namespace
+
+TEST_F(GridHost, ListsFloatsAndGridAtomsBecomeGrids) {
+    t_object* s = box("vxtest/gsink a");
+    p.send(s, 0, "2 3 # 1 2 3 4 5 6");
+    p.send(s, 0, "2 3 f # 1.5");
+    p.send(s, 0, "5 # 1 2");
+    p.send(s, 0, "float 5");
+    p.send(s, 0, "list #");
+    p.send(s, 0, "0 # 1");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[2,3] int32", "data 6@0: 1 2 3 4 5 6", "end 6",
+                                  "begin Dim[2,3] float32", "data 6@0: 1.5 1.5 1.5 1.5 1.5 1.5", "end 6",
+                                  "begin Dim[5] int32", "data 5@0: 1 2 1 2 1", "end 5",
+                                  "begin Dim[] int32", "data 1@0: 5", "end 1",
+                                  "begin Dim[] int32", "data 1@0: 0", "end 1",
+                                  "begin Dim[0] int32", "end 0"}));
+    p.send(s, 0, "2 2 l # 1");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method list: type 'int64' not available here")) << con.text;
+    p.send(s, 0, "65537 65537 # 1");
+    EXPECT_TRUE(con.has("inlet 0 method list: grid too big: Dim[65537,65537]")) << con.text;
+    p.send(s, 0, "grid 5");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: expected grid outlet, got 5")) << con.text;
+
+    t_object* a = box("vxtest/gattr");
+    t_object* r = box("vxtest/record attr");
+    p.connect(a, 0, r, 0);
+    records.clear();
+    p.send(a, 0, "get g");
+    p.send(a, 0, "g 3");
+    p.send(a, 0, "get g");
+    p.send(a, 0, "g foo");
+    EXPECT_EQ(records, (Lines{"attr: g 0", "attr: g 1"}));
+    EXPECT_TRUE(con.has("[vxtest/gattr] inlet 0 method g: can't convert to grid: foo")) << con.text;
+}
+
+TEST_F(GridHost, PacketBufferFitsTheReceiversChunks) {
+    struct Case { std::string dims, chunks; long want; } cases[] = {
+        {"1000 4 3", "-1 -2", 4092},  // chunks of 3 and 12
+        {"1000 7", "-1", 4095},
+        {"3 5000", "-1", 4096},  // larger than a buffer: the receiver gathers
+        {"4 2049", "-1", 2049},
+        {"10000", "", 4096},
+    };
+    for (auto& c : cases) {
+        Patch q;
+        t_object* s = q.obj("vxtest/gsrc");
+        q.send(s, 0, "packets 1");
+        t_object* probe = q.obj("vxtest/gsink probe");  // no chunk: sees the packets as sent
+        q.connect(s, 0, probe, 0);
+        std::istringstream ks(c.chunks);
+        std::string k;
+        int i = 0;
+        while (ks >> k) q.connect(s, 0, q.obj("vxtest/gsink c" + std::to_string(i++) + " " + k), 0);
+        grid_log.clear();
+        q.send(s, 0, "send " + c.dims);
+        Sizes got = data_sizes("probe");
+        ASSERT_FALSE(got.empty()) << c.dims;
+        EXPECT_EQ(got.front(), c.want) << c.dims << " / " << c.chunks;
+        if (c.dims == "3 5000") {
+            EXPECT_EQ(data_sizes("c0"), (Sizes{5000, 5000, 5000}));
+        }
+    }
+}
+
+TEST_F(GridHost, PacketsGatheredPassedOnAndConverted) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    p.send(src, 0, "packets 1");
+    p.send(src, 0, "send 10");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[10] int32", "data 10@0: 0..9", "end 10"}));
+
+    grid_log.clear();
+    p.send(src, 0, "packets 100 300");
+    p.send(src, 0, "send 400");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[400] int32", "data 100@0: 0..99", "data 300@100: 100..399", "end 400"}));
+
+    grid_log.clear();
+    p.send(src, 0, "datatype float32");
+    p.send(src, 0, "outtype uint8");
+    p.send(src, 0, "values 1.9 -1.9 300.7");
+    p.send(src, 0, "send 3");
+    p.send(src, 0, "outtype int16");
+    p.send(src, 0, "send 3");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[3] uint8", "data 3@0: 1 255 44", "end 3",
+                                  "begin Dim[3] int16", "data 3@0: 1 -1 300", "end 3"}));
+
+    grid_log.clear();
+    p.send(src, 0, "values");
+    p.send(src, 0, "datatype int32");
+    p.send(src, 0, "outtype float32");
+    p.send(src, 0, "packets 10000");
+    p.send(src, 0, "send 10000");
+    EXPECT_EQ(data_sizes("a"), (Sizes{4096, 4096, 1808}));
+    EXPECT_EQ(grid_log[3], "a data 1808@8192: 8192..9999");
+    EXPECT_FALSE(con.has("error")) << con.text;
+}
+
+TEST_F(GridHost, ChunksAcrossPackets) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a 1"});
+    t_object* src = o[0];
+    p.send(src, 0, "packets 257 257 86");
+    p.send(src, 0, "send 40 5 3");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[40,5,3] int32", "data 255@0: 0..254", "data 15@255: 255..269",
+                                  "data 240@270: 270..509", "data 15@510: 510..524", "data 75@525: 525..599",
+                                  "end 600"}));
+}
+
+TEST_F(GridHost, OverflowIsCutOffAndTheNextGridIsAccepted) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    p.send(src, 0, "count 310");
+    p.send(src, 0, "send 300");
+    EXPECT_TRUE(con.has("grid input overflow: 310 of 300 from [[vxtest/gsrc]] to [[vxtest/gsink a]]")) << con.text;
+    p.send(src, 0, "count -1");
+    p.send(src, 0, "send 2");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300",
+                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+}
+
+TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
+    // The sending object is deleted halfway.
+    std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
+    t_object* src = o[0];
+    t_object* a = o[1];
+    p.send(src, 0, "packets 10");
+    p.send(src, 0, "partial 50 100");
+    remove(src);
+    EXPECT_TRUE(con.has("~GridOut(): dex=50 prod=100")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 50 of 100 from [[vxtest/gsrc]] to [[vxtest/gsink a]]"));
+    EXPECT_TRUE(con.has("[vxtest/gsink b]: incomplete grid: 50 of 100"));
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 50@0: 0..49", "end 50"}));
+    EXPECT_EQ(log_of("b"), log_of("a"));
+
+    // A method that fails mid-transfer; the receivers are ready for the next grid.
+    t_object* src2 = box("vxtest/gsrc");
+    p.connect(src2, 0, a, 0);
+    grid_log.clear();
+    con.clear();
+    p.send(src2, 0, "throw 30 100");
+    EXPECT_TRUE(con.has("~GridOut(): dex=30 prod=100")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsrc] inlet 0 method throw: source fails after 30"));
+    p.send(src2, 0, "send 2");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 30@0: 0..29", "end 30",
+                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+}
+
+TEST_F(GridHost, ReceiverGoneWhileRegistered) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
+    t_object* src = o[0];
+    t_object* a = o[1];
+    p.send(src, 0, "packets 300");
+    p.send(src, 0, "partial 300 1000");
+    remove(a);
+    p.send(src, 0, "drop");
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[1000] int32", "data 300@0: 0..299", "end 300"}));
+    EXPECT_TRUE(con.has("~GridOut(): dex=300 prod=1000")) << con.text;
+}
+
+TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    t_object* a = o[1];
+    p.send(src, 0, "packets 300");
+    p.send(src, 0, "partial 300 600");
+    p.send(a, 0, "float 5");
+    EXPECT_TRUE(con.has("~GridOut(): dex=0 prod=1")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of [???]"))
+        << con.text;
+    p.send(src, 0, "more 300");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "data 300@300: 300..599", "end 600"}));
+}
+
+TEST_F(GridHost, SenderThatStoppedShortGivesWayToTheNextGrid) {
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    t_object* src = o[0];
+    p.send(src, 0, "packets 300");
+    p.send(src, 0, "partial 300 600");
+    p.send(src, 0, "send 2");
+    EXPECT_TRUE(con.has("~GridOut(): dex=300 prod=600")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 300 of 600")) << con.text;
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300",
+                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+}
+
+TEST_F(GridHost, InletOfOneTypeRefusesOthers) {
+    std::vector<t_object*> o = wired({"vxtest/gsink_i i"});
+    t_object* src = o[0];
+    p.send(src, 0, "outtype float32");
+    p.send(src, 0, "send 2");
+    EXPECT_TRUE(con.has("[vxtest/gsink_i i] inlet 0 method grid: number type float32 not supported here")) << con.text;
+    p.send(src, 0, "outtype int32");
+    p.send(src, 0, "send 2");
+    EXPECT_EQ(log_of("i"), (Lines{"begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+    t_object* b = box("vxtest/gsink_b b");
+    p.send(b, 0, "float 3");
+    EXPECT_TRUE(con.has("[vxtest/gsink_b b] inlet 0 method float: number type int32 not supported here")) << con.text;
+}
+
+TEST_F(GridHost, HandlerFailuresAreReportedAndTheTransferGoesOn) {
+    std::vector<t_object*> o = wired({"vxtest/gsink d", "vxtest/gsink b", "vxtest/gsink ok"});
+    t_object* src = o[0];
+    t_object* d = o[1];
+    t_object* b = o[2];
+    p.send(d, 0, "fail data");
+    p.send(b, 0, "fail begin");
+    p.send(src, 0, "packets 300");
+    p.send(src, 0, "send 600");
+    EXPECT_TRUE(con.has("[vxtest/gsink d] inlet -1 method grid: d fails at data")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink b] inlet 0 method grid: b fails at begin")) << con.text;
+    EXPECT_EQ(data_sizes("d"), (Sizes{300, 300}));
+    EXPECT_EQ(log_of("d").back(), "end 600");
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[600] int32"}));
+    EXPECT_EQ(data_sizes("ok"), (Sizes{300, 300}));
+}
+
+TEST_F(GridHost, FeedbackIntoABusyInletIsRefused) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* pass = box("vxtest/gpass");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(src, 0, pass, 0);
+    p.connect(pass, 0, pass, 0);
+    p.connect(pass, 0, a, 0);
+    p.send(src, 0, "packets 100");
+    p.send(src, 0, "send 300");
+    EXPECT_TRUE(con.has("[vxtest/gpass] inlet 0 method grid: grid inlet aborting from [vxtest/gsrc] at 0/300 because of [vxtest/gpass]"))
+        << con.text;
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300"}));
+}
