@@ -1,20 +1,104 @@
-// Reduction loops over rows: the accumulator row `as` is the left operand of
-// every step, the rows of `bs` the right one. F supplies `static T f(T a, T b)`;
-// for complex-pair operators T is std::complex<U>.
+// Reduction loops over rows of an elements. The running value (the accumulator
+// row of a fold, the seed row or previous output row of a scan) is the left
+// operand of every step, the element of the current row the right one, and each
+// column is combined in row order, so every path here gives the plain row-by-row
+// left fold bit for bit: a float result is a float after every row, an integer
+// one is stored in its type after every row.
+//
+// F supplies `static T f(T a, T b)`; for complex-pair operators T is
+// std::complex<U> and an counts pairs. The loops check nothing and allocate
+// nothing; the callers guarantee an >= 0, n >= 0 and that as and bs are disjoint.
 #pragma once
 
-template <class F, class T>
-inline void fold_loop(long an, long n, T* as, const T* bs) {
-    for (long r = 0; r < n; r++, bs += an)
-        for (long j = 0; j < an; j++) as[j] = F::f(as[j], bs[j]);
+namespace vexa_reduce {
+
+// Rows of 1 to 4 elements (one to four picture channels): the running values
+// live in locals for the whole call, so a row costs one load and one f per column
+// and nothing goes through memory between rows.
+template <class F, class T, int W>
+inline void fold_narrow(long n, T* __restrict as, const T* __restrict bs) {
+    T acc[W];
+#pragma GCC unroll 4
+    for (int j = 0; j < W; j++) acc[j] = as[j];
+    for (; n & 3; n--, bs += W) {
+#pragma GCC unroll 4
+        for (int j = 0; j < W; j++) acc[j] = F::f(acc[j], bs[j]);
+    }
+    for (; n > 0; n -= 4, bs += 4 * W) {
+#pragma GCC unroll 4
+        for (int j = 0; j < W; j++)
+            acc[j] = F::f(F::f(F::f(F::f(acc[j], bs[j]), bs[W + j]), bs[2 * W + j]), bs[3 * W + j]);
+    }
+#pragma GCC unroll 4
+    for (int j = 0; j < W; j++) as[j] = acc[j];
 }
 
-// Rewrites the n rows of bs in place; row 0 is combined with the seed row as,
-// which is only read.
+// Any other width: the accumulator row stays in memory and four rows go through
+// it per pass, which quarters the traffic on `as` and leaves a column loop that
+// the compiler vectorises.
 template <class F, class T>
-inline void scan_loop(long an, long n, const T* as, T* bs) {
+inline void fold_wide(long an, long n, T* __restrict as, const T* __restrict bs) {
+    for (; n & 3; n--, bs += an)
+        for (long j = 0; j < an; j++) as[j] = F::f(as[j], bs[j]);
+    for (; n > 0; n -= 4, bs += 4 * an) {
+        const T* b0 = bs;
+        const T* b1 = bs + an;
+        const T* b2 = bs + 2 * an;
+        const T* b3 = bs + 3 * an;
+        for (long j = 0; j < an; j++)
+            as[j] = F::f(F::f(F::f(F::f(as[j], b0[j]), b1[j]), b2[j]), b3[j]);
+    }
+}
+
+// Narrow scan: the previous output row is kept in locals, so a step never waits
+// for the store of the row before it.
+template <class F, class T, int W>
+inline void scan_narrow(long n, const T* __restrict as, T* __restrict bs) {
+    T prev[W];
+#pragma GCC unroll 4
+    for (int j = 0; j < W; j++) prev[j] = as[j];
+    for (; n > 0; n--, bs += W) {
+#pragma GCC unroll 4
+        for (int j = 0; j < W; j++) bs[j] = prev[j] = F::f(prev[j], bs[j]);
+    }
+}
+
+template <class F, class T>
+inline void scan_wide(long an, long n, const T* __restrict as, T* __restrict bs) {
     if (n <= 0) return;
     for (long j = 0; j < an; j++) bs[j] = F::f(as[j], bs[j]);
-    for (long r = 1; r < n; r++, bs += an)
-        for (long j = 0; j < an; j++) bs[an + j] = F::f(bs[j], bs[an + j]);
+    for (long r = 1; r < n; r++) {
+        const T* __restrict prev = bs + (r - 1) * an;
+        T* __restrict cur = bs + r * an;
+        for (long j = 0; j < an; j++) cur[j] = F::f(prev[j], cur[j]);
+    }
+}
+
+}  // namespace vexa_reduce
+
+// as[j] <- f(as[j], row[j]) for every row of bs in order; bs is only read.
+template <class F, class T>
+inline void fold_loop(long an, long n, T* as, const T* bs) {
+    using namespace vexa_reduce;
+    switch (an) {
+    case 1: fold_narrow<F, T, 1>(n, as, bs); break;
+    case 2: fold_narrow<F, T, 2>(n, as, bs); break;
+    case 3: fold_narrow<F, T, 3>(n, as, bs); break;
+    case 4: fold_narrow<F, T, 4>(n, as, bs); break;
+    default: fold_wide<F, T>(an, n, as, bs); break;
+    }
+}
+
+// Rewrites the n rows of bs in place with their running results; row 0 is
+// combined with the seed row as, which is only read.
+template <class F, class T>
+inline void scan_loop(long an, long n, const T* as, T* bs) {
+    using namespace vexa_reduce;
+    switch (an) {
+    case 1: scan_narrow<F, T, 1>(n, as, bs); break;
+    case 2: scan_narrow<F, T, 2>(n, as, bs); break;
+    case 3: scan_narrow<F, T, 3>(n, as, bs); break;
+    case 4: scan_narrow<F, T, 4>(n, as, bs); break;
+    default: scan_wide<F, T>(an, n, as, bs); break;
+    }
 }
