@@ -33,19 +33,33 @@ inline void fold_narrow(long n, T* __restrict as, const T* __restrict bs) {
     for (int j = 0; j < W; j++) as[j] = acc[j];
 }
 
+// Columns per block of the wide loops: 64 bytes. A block has a trip count known
+// at compile time, which lets the compiler vectorise it without a scalar tail
+// or alias checks even at moderate optimisation; the last partial block runs
+// column by column.
+template <class T>
+constexpr long wide_block() { return sizeof(T) >= 64 ? 1 : long(64 / sizeof(T)); }
+
 // Any other width: the accumulator row stays in memory and four rows go through
-// it per pass, which quarters the traffic on `as` and leaves a column loop that
-// the compiler vectorises.
+// it per pass, which quarters the traffic on `as`.
 template <class F, class T>
 inline void fold_wide(long an, long n, T* __restrict as, const T* __restrict bs) {
-    for (; n & 3; n--, bs += an)
-        for (long j = 0; j < an; j++) as[j] = F::f(as[j], bs[j]);
+    constexpr long B = wide_block<T>();
+    const long whole = an - an % B;
+    for (; n & 3; n--, bs += an) {
+        for (long j = 0; j < whole; j += B)
+            for (long k = 0; k < B; k++) as[j + k] = F::f(as[j + k], bs[j + k]);
+        for (long j = whole; j < an; j++) as[j] = F::f(as[j], bs[j]);
+    }
     for (; n > 0; n -= 4, bs += 4 * an) {
-        const T* b0 = bs;
-        const T* b1 = bs + an;
-        const T* b2 = bs + 2 * an;
-        const T* b3 = bs + 3 * an;
-        for (long j = 0; j < an; j++)
+        const T* __restrict b0 = bs;
+        const T* __restrict b1 = bs + an;
+        const T* __restrict b2 = bs + 2 * an;
+        const T* __restrict b3 = bs + 3 * an;
+        for (long j = 0; j < whole; j += B)
+            for (long k = 0; k < B; k++)
+                as[j + k] = F::f(F::f(F::f(F::f(as[j + k], b0[j + k]), b1[j + k]), b2[j + k]), b3[j + k]);
+        for (long j = whole; j < an; j++)
             as[j] = F::f(F::f(F::f(F::f(as[j], b0[j]), b1[j]), b2[j]), b3[j]);
     }
 }
@@ -63,15 +77,19 @@ inline void scan_narrow(long n, const T* __restrict as, T* __restrict bs) {
     }
 }
 
+// One row against the row before it (the seed row for row 0).
 template <class F, class T>
-inline void scan_wide(long an, long n, const T* __restrict as, T* __restrict bs) {
-    if (n <= 0) return;
-    for (long j = 0; j < an; j++) bs[j] = F::f(as[j], bs[j]);
-    for (long r = 1; r < n; r++) {
-        const T* __restrict prev = bs + (r - 1) * an;
-        T* __restrict cur = bs + r * an;
-        for (long j = 0; j < an; j++) cur[j] = F::f(prev[j], cur[j]);
-    }
+inline void scan_row(long an, const T* __restrict prev, T* __restrict cur) {
+    constexpr long B = wide_block<T>();
+    const long whole = an - an % B;
+    for (long j = 0; j < whole; j += B)
+        for (long k = 0; k < B; k++) cur[j + k] = F::f(prev[j + k], cur[j + k]);
+    for (long j = whole; j < an; j++) cur[j] = F::f(prev[j], cur[j]);
+}
+
+template <class F, class T>
+inline void scan_wide(long an, long n, const T* as, T* bs) {
+    for (long r = 0; r < n; r++, bs += an) scan_row<F, T>(an, r ? bs - an : as, bs);
 }
 
 }  // namespace vexa_reduce
