@@ -10,7 +10,31 @@
 // nothing; the callers guarantee an >= 0, n >= 0 and that as and bs are disjoint.
 #pragma once
 
+#include <complex>
+
 namespace vexa_reduce {
+
+// Pins a float running value down as a float between two steps. GCC 12 merges
+// the interleaved columns of a narrow fold into vector code that carries the
+// value from one row to the next in double, skipping the rounding to float that
+// the element function makes (seen with "avg" on rows of 2 and 3 at -O2). An
+// empty asm that takes and gives back the rounded value in a register keeps
+// each step whole and costs nothing: the running values are latency-bound
+// chains either way. Integers have nothing to round.
+#if defined(__x86_64__) || defined(__i386__)
+#define VEXA_SETTLE(x) asm("" : "+x"(x))
+#else
+#define VEXA_SETTLE(x) asm("" : "+m"(x))
+#endif
+template <class T>
+inline void settle(T&) {}
+inline void settle(float& x) { VEXA_SETTLE(x); }
+inline void settle(std::complex<float>& z) {
+    float* parts = reinterpret_cast<float*>(&z);
+    VEXA_SETTLE(parts[0]);
+    VEXA_SETTLE(parts[1]);
+}
+#undef VEXA_SETTLE
 
 // Rows of 1 to 4 elements (one to four picture channels): the running values
 // live in locals for the whole call, so a row costs one load and one f per column
@@ -22,12 +46,20 @@ inline void fold_narrow(long n, T* __restrict as, const T* __restrict bs) {
     for (int j = 0; j < W; j++) acc[j] = as[j];
     for (; n & 3; n--, bs += W) {
 #pragma GCC unroll 4
-        for (int j = 0; j < W; j++) acc[j] = F::f(acc[j], bs[j]);
+        for (int j = 0; j < W; j++) {
+            acc[j] = F::f(acc[j], bs[j]);
+            settle(acc[j]);
+        }
     }
     for (; n > 0; n -= 4, bs += 4 * W) {
 #pragma GCC unroll 4
-        for (int j = 0; j < W; j++)
-            acc[j] = F::f(F::f(F::f(F::f(acc[j], bs[j]), bs[W + j]), bs[2 * W + j]), bs[3 * W + j]);
+        for (int r = 0; r < 4; r++) {
+#pragma GCC unroll 4
+            for (int j = 0; j < W; j++) {
+                acc[j] = F::f(acc[j], bs[r * W + j]);
+                settle(acc[j]);
+            }
+        }
     }
 #pragma GCC unroll 4
     for (int j = 0; j < W; j++) as[j] = acc[j];
@@ -47,7 +79,7 @@ inline void fold_wide(long an, long n, T* __restrict as, const T* __restrict bs)
     constexpr long B = wide_block<T>();
     const long whole = an - an % B;
     for (; n & 3; n--, bs += an) {
-        for (long j = 0; j < whole; j += B)
+        for (long j = 0; j + B <= an; j += B)
             for (long k = 0; k < B; k++) as[j + k] = F::f(as[j + k], bs[j + k]);
         for (long j = whole; j < an; j++) as[j] = F::f(as[j], bs[j]);
     }
@@ -56,7 +88,7 @@ inline void fold_wide(long an, long n, T* __restrict as, const T* __restrict bs)
         const T* __restrict b1 = bs + an;
         const T* __restrict b2 = bs + 2 * an;
         const T* __restrict b3 = bs + 3 * an;
-        for (long j = 0; j < whole; j += B)
+        for (long j = 0; j + B <= an; j += B)
             for (long k = 0; k < B; k++)
                 as[j + k] = F::f(F::f(F::f(F::f(as[j + k], b0[j + k]), b1[j + k]), b2[j + k]), b3[j + k]);
         for (long j = whole; j < an; j++)
@@ -73,7 +105,11 @@ inline void scan_narrow(long n, const T* __restrict as, T* __restrict bs) {
     for (int j = 0; j < W; j++) prev[j] = as[j];
     for (; n > 0; n--, bs += W) {
 #pragma GCC unroll 4
-        for (int j = 0; j < W; j++) bs[j] = prev[j] = F::f(prev[j], bs[j]);
+        for (int j = 0; j < W; j++) {
+            prev[j] = F::f(prev[j], bs[j]);
+            settle(prev[j]);
+            bs[j] = prev[j];
+        }
     }
 }
 
@@ -82,7 +118,7 @@ template <class F, class T>
 inline void scan_row(long an, const T* __restrict prev, T* __restrict cur) {
     constexpr long B = wide_block<T>();
     const long whole = an - an % B;
-    for (long j = 0; j < whole; j += B)
+    for (long j = 0; j + B <= an; j += B)
         for (long k = 0; k < B; k++) cur[j + k] = F::f(prev[j + k], cur[j + k]);
     for (long j = whole; j < an; j++) cur[j] = F::f(prev[j], cur[j]);
 }
