@@ -2,3 +2,4 @@
 #pragma once
 
 #include "vexa/base.hpp"
+#include "vexa/numop.hpp"
