@@ -175,26 +175,32 @@ void check_against_naive(const Reducible& red, unsigned seed) {
     for (long an = 0; an <= 9 && failures < 3; an++)
         for (long n = 0; n <= 9 && failures < 3; n++) {
             const long w = an * size;
-            Guarded<T> as(w), bs(w * n), scan_bs(w * n);
-            for (long i = 0; i < w; i++) as.data()[i] = numbers();
-            for (long i = 0; i < w * n; i++) scan_bs.data()[i] = bs.data()[i] = numbers();
-            std::vector<T> seed_row = as.body(), rows = bs.body();
+            // What a loop writes is guarded; what it only reads is allocated
+            // to the element, so that the sanitizer build sees an over-read.
+            Guarded<T> as(w), scan_bs(w * n);
+            std::vector<T> seed_row(w), rows(w * n);
+            for (T& x : seed_row) x = numbers();
+            for (T& x : rows) x = numbers();
+            std::copy(seed_row.begin(), seed_row.end(), as.data());
+            std::copy(rows.begin(), rows.end(), scan_bs.data());
+            const std::vector<T> fold_rows = rows, scan_seed = seed_row;
             std::vector<T> want_fold = seed_row, want_scan = rows;
             naive_fold(r, size, an, n, want_fold.data(), rows.data());
             naive_scan(r, size, an, n, seed_row.data(), want_scan.data());
 
-            op->scan<T>(an, n, as.data(), scan_bs.data());
-            op->fold<T>(an, n, as.data(), bs.data());
+            op->scan<T>(an, n, seed_row.data(), scan_bs.data());
+            op->fold<T>(an, n, as.data(), rows.data());
 
             std::string where = std::string(red.name) + " " + type_name(NumberTypeOf<T>::e) +
                                 " an=" + std::to_string(an) + " n=" + std::to_string(n);
             bool ok = true;
             ok &= expect_same(as.body(), want_fold, where + " fold");
-            ok &= expect_same(bs.body(), rows, where + " fold changed its rows");
+            ok &= expect_same(rows, fold_rows, where + " fold changed its rows");
             ok &= expect_same(scan_bs.body(), want_scan, where + " scan");
-            EXPECT_TRUE(as.intact() && bs.intact() && scan_bs.intact()) << where << ": wrote outside its buffers";
+            ok &= expect_same(seed_row, scan_seed, where + " scan changed its seed");
+            EXPECT_TRUE(as.intact() && scan_bs.intact()) << where << ": wrote outside its rows";
             if (!ok) {
-                ADD_FAILURE() << where << " from seed " << show(seed_row) << " over " << show(rows);
+                ADD_FAILURE() << where << " from seed " << show(scan_seed) << " over " << show(fold_rows);
                 failures++;
             }
         }
@@ -326,6 +332,22 @@ const Worked worked[] = {
     {"lcm", int16_e, 1, {32767}, {32766}, {-32766}, {-32766}},
     {"lcm", int16_e, 1, {1}, {-6}, {6}, {6}},
 
+    {"gcd", int32_e, 1, {-6}, {4}, {2}, {2}},
+    {"gcd", int32_e, 1, {6}, {-4}, {-2}, {-2}},
+    {"gcd", int32_e, 1, {-6}, {-4}, {-2}, {-2}},
+    {"gcd", int32_e, 1, {-6}, {0}, {-6}, {-6}},
+    {"gcd", int32_e, 1, {0}, {-6}, {-6}, {-6}},
+    {"gcd", int32_e, 1, {0}, {0}, {0}, {0}},
+    {"gcd", uint8_e, 1, {255}, {15}, {15}, {15}},
+    {"lcm", int32_e, 1, {-4}, {6}, {-12}, {-12}},
+    {"lcm", int32_e, 1, {4}, {-6}, {12}, {12}},
+    {"lcm", int32_e, 1, {-4}, {-6}, {-12}, {-12}},
+    {"lcm", int32_e, 1, {65536}, {65537}, {65536}, {65536}},
+    {"lcm", int16_e, 1, {-32768}, {-32768}, {-32768}, {-32768}},
+    {"lcm", int16_e, 1, {300}, {301}, {24764}, {24764}},
+    {"lcm", uint8_e, 1, {16}, {17}, {16}, {16}},
+    {"lcm", uint8_e, 1, {255}, {254}, {2}, {2}},
+
     // Bitwise and ordering.
     {"|", float32_e, 1, {2.9}, {4.1}, {6}, {6}},
     {"|", float32_e, 1, {-1.5}, {4}, {-1}, {-1}},
@@ -364,6 +386,18 @@ const Worked worked[] = {
     {"hypot", float32_e, 1, {0x3p60}, {0x4p60}, {0x5p60}, {0x5p60}},
     {"hypot", float32_e, 1, {inf}, {nan_}, {nan_}, {nan_}},
 
+    {"clip+", uint8_e, 1, {100}, {100, 100, 0}, {255}, {200, 255, 255}},
+    {"avg", uint8_e, 1, {255}, {254}, {254}, {254}},
+    {"avg", int16_e, 1, {-32768}, {-32767}, {-32767}, {-32767}},
+    {"avg", float32_e, 1, {1}, {2}, {1.5}, {1.5}},
+    {"hypot", uint8_e, 1, {3}, {4}, {5}, {5}},
+    {"hypot", int16_e, 1, {-3}, {4}, {5}, {5}},
+    {"hypot", int32_e, 1, {46340}, {0}, {46340}, {46340}},
+    {"*>>8", int16_e, 1, {256}, {-12345}, {-12345}, {-12345}},
+    {"*>>8", int32_e, 1, {-1}, {1}, {-1}, {-1}},
+    {"^", int16_e, 1, {-1}, {1}, {-2}, {-2}},
+    {"rem", float32_e, 1, {inf}, {2}, {nan_}, {nan_}},
+
     // Complex pairs.
     {"C.*", uint8_e, 1, {2, 3}, {4, 5}, {249, 22}, {249, 22}},
     {"C.*", float32_e, 1, {1, 2}, {3, 4, 1, 1}, {-15, 5}, {-5, 10, -15, 5}},
@@ -373,6 +407,9 @@ const Worked worked[] = {
     {"C.*conj", float32_e, 1, {1, 2}, {3, 4}, {11, 2}, {11, 2}},
     {"C.*conj", int32_e, 1, {1, 0}, {0, 1}, {0, -1}, {0, -1}},
     {"C.*conj", uint8_e, 1, {1, 0}, {0, 1, 0, 1}, {255, 0}, {0, 255, 255, 0}},
+    {"C.*", int16_e, 1, {256, 0}, {256, 0}, {0, 0}, {0, 0}},
+    {"C.*conj", uint8_e, 1, {3, 4}, {3, 4}, {25, 0}, {25, 0}},
+    {"C.*conj", int16_e, 1, {3, 4}, {3, 4}, {25, 0}, {25, 0}},
     {"C./", uint8_e, 1, {3, 0}, {0, 1}, {0, 253}, {0, 253}},
     {"C./", uint8_e, 1, {1, 0}, {1, 1}, {0, 0}, {0, 0}},
     {"C./", int16_e, 1, {16384, 0}, {128, 128}, {0, 64}, {0, 64}},
