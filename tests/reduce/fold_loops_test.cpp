@@ -26,12 +26,14 @@ struct PairHorner {
     }
 };
 
-// Rounds at each step: any sum carried wider than float between rows shows.
+// Round at each step: any running value carried wider than float between rows
+// shows. The mean is formed in double and rounded, as some operators do.
 struct FloatSum {
     static float32 f(float32 a, float32 b) { return a + b; }
 };
-
-const uint32 canary = 0xdeadbeefu;
+struct FloatMean {
+    static float32 f(float32 a, float32 b) { return float32((double(a) + double(b)) * 0.5); }
+};
 
 template <class T>
 struct Guarded {
@@ -39,72 +41,47 @@ struct Guarded {
     std::vector<T> v;
     explicit Guarded(long n, T guard) : v(n + 2, guard) {}
     T* data() { return v.data() + 1; }
+    std::vector<T> body() const { return std::vector<T>(v.begin() + 1, v.end() - 1); }
     bool guards_intact(T guard) const { return v.front() == guard && v.back() == guard; }
 };
 
-TEST(FoldLoops, EveryShapeIsTheLeftFold) {
+// Fold and scan over every width and row count from 0 to 9 (every narrow width,
+// every count of leading rows and steps, wide rows with and without a partial
+// block) against the plain loops.
+template <class F, class T>
+void check_every_shape(T (*make)(long), T guard) {
     for (long an = 0; an <= 9; an++)
         for (long n = 0; n <= 9; n++) {
-            Guarded<uint32> as(an, canary), bs(an * n, canary);
-            for (long j = 0; j < an; j++) as.data()[j] = uint32(1000 + j);
-            for (long i = 0; i < an * n; i++) bs.data()[i] = uint32(i * 7 + 3);
-            std::vector<uint32> want(as.data(), as.data() + an);
+            Guarded<T> as(an, guard), bs(an * n, guard), sc(an * n, guard);
+            for (long j = 0; j < an; j++) as.data()[j] = make(1000 + j);
+            for (long i = 0; i < an * n; i++) sc.data()[i] = bs.data()[i] = make(i);
+            const std::vector<T> seed = as.body(), rows = bs.body();
+            std::vector<T> fold = seed, scan = rows;
             for (long r = 0; r < n; r++)
-                for (long j = 0; j < an; j++) want[j] = Horner::f(want[j], bs.data()[r * an + j]);
-            std::vector<uint32> rows(bs.data(), bs.data() + an * n);
+                for (long j = 0; j < an; j++) {
+                    fold[j] = F::f(fold[j], rows[r * an + j]);
+                    scan[r * an + j] = F::f(r ? scan[(r - 1) * an + j] : seed[j], scan[r * an + j]);
+                }
 
-            fold_loop<Horner>(an, n, as.data(), bs.data());
+            scan_loop<F>(an, n, as.data(), sc.data());
+            EXPECT_EQ(as.body(), seed) << "scan wrote its seed";
+            fold_loop<F>(an, n, as.data(), bs.data());
             SCOPED_TRACE(testing::Message() << "an=" << an << " n=" << n);
-            EXPECT_EQ(std::vector<uint32>(as.data(), as.data() + an), want);
-            EXPECT_EQ(std::vector<uint32>(bs.data(), bs.data() + an * n), rows) << "fold wrote its rows";
-            EXPECT_TRUE(as.guards_intact(canary));
-            EXPECT_TRUE(bs.guards_intact(canary));
+            EXPECT_EQ(as.body(), fold);
+            EXPECT_EQ(sc.body(), scan);
+            EXPECT_EQ(bs.body(), rows) << "fold wrote its rows";
+            EXPECT_TRUE(as.guards_intact(guard) && bs.guards_intact(guard) && sc.guards_intact(guard));
         }
 }
 
-TEST(FoldLoops, EveryShapeIsTheLeftScan) {
-    for (long an = 0; an <= 9; an++)
-        for (long n = 0; n <= 9; n++) {
-            Guarded<uint32> as(an, canary), bs(an * n, canary);
-            for (long j = 0; j < an; j++) as.data()[j] = uint32(1000 + j);
-            for (long i = 0; i < an * n; i++) bs.data()[i] = uint32(i * 7 + 3);
-            std::vector<uint32> want(bs.data(), bs.data() + an * n);
-            for (long r = 0; r < n; r++)
-                for (long j = 0; j < an; j++)
-                    want[r * an + j] = Horner::f(r ? want[(r - 1) * an + j] : as.data()[j], want[r * an + j]);
-            std::vector<uint32> seed(as.data(), as.data() + an);
-
-            scan_loop<Horner>(an, n, as.data(), bs.data());
-            SCOPED_TRACE(testing::Message() << "an=" << an << " n=" << n);
-            EXPECT_EQ(std::vector<uint32>(bs.data(), bs.data() + an * n), want);
-            EXPECT_EQ(std::vector<uint32>(as.data(), as.data() + an), seed) << "scan wrote its seed";
-            EXPECT_TRUE(as.guards_intact(canary));
-            EXPECT_TRUE(bs.guards_intact(canary));
-        }
+TEST(FoldLoops, EveryShapeIsTheLeftFoldAndScan) {
+    check_every_shape<Horner, uint32>([](long i) { return uint32(i * 7 + 3); }, 0xdeadbeefu);
 }
 
 TEST(FoldLoops, PairsAreCountedAsElements) {
     typedef std::complex<int32> C;
-    const C guard{int32(canary), int32(canary)};
-    for (long an = 0; an <= 9; an++)
-        for (long n = 0; n <= 9; n++) {
-            Guarded<C> as(an, guard), bs(an * n, guard), sc(an * n, guard);
-            for (long j = 0; j < an; j++) as.data()[j] = C(int32(j + 1), int32(-j));
-            for (long i = 0; i < an * n; i++) sc.data()[i] = bs.data()[i] = C(int32(3 * i), int32(5 - i));
-            std::vector<C> fold(as.data(), as.data() + an), scan(bs.data(), bs.data() + an * n);
-            for (long r = 0; r < n; r++)
-                for (long j = 0; j < an; j++) {
-                    fold[j] = PairHorner::f(fold[j], bs.data()[r * an + j]);
-                    scan[r * an + j] = PairHorner::f(r ? scan[(r - 1) * an + j] : as.data()[j], scan[r * an + j]);
-                }
-
-            scan_loop<PairHorner>(an, n, as.data(), sc.data());
-            fold_loop<PairHorner>(an, n, as.data(), bs.data());
-            SCOPED_TRACE(testing::Message() << "an=" << an << " n=" << n);
-            EXPECT_EQ(std::vector<C>(as.data(), as.data() + an), fold);
-            EXPECT_EQ(std::vector<C>(sc.data(), sc.data() + an * n), scan);
-            EXPECT_TRUE(as.guards_intact(guard) && bs.guards_intact(guard) && sc.guards_intact(guard));
-        }
+    check_every_shape<PairHorner, C>([](long i) { return C(int32(3 * i), int32(5 - i)); },
+                                     C(int32(0xdeadbeef), int32(0xdeadbeef)));
 }
 
 TEST(FoldLoops, FloatRunningValueIsRoundedEveryRow) {
@@ -117,6 +94,27 @@ TEST(FoldLoops, FloatRunningValueIsRoundedEveryRow) {
         scan_loop<FloatSum>(an, n, std::vector<float32>(an, 16777216.0f).data(), sc.data());
         for (long j = 0; j < an; j++) EXPECT_EQ(as[j], 16777216.0f) << "an=" << an;
         for (float32 x : sc) EXPECT_EQ(x, 16777216.0f) << "an=" << an;
+    }
+}
+
+TEST(FoldLoops, MeanFormedInDoubleIsRoundedEveryRow) {
+    // Rounding the mean after every row or only at the end differs here.
+    const float32 column[] = {3, -701856640, -5, -7, -1.76928883e-09f, -24.4349194f, 2.82772937e-12f, -13,
+                              -0.0458691642f};
+    const long n = 8;
+    float32 want = column[0];
+    for (long r = 1; r <= n; r++) want = FloatMean::f(want, column[r]);
+    for (long an = 1; an <= 9; an++) {
+        std::vector<float32> as(an, column[0]), bs(an * n), sc;
+        for (long r = 0; r < n; r++)
+            for (long j = 0; j < an; j++) bs[r * an + j] = column[r + 1];
+        sc = bs;
+        fold_loop<FloatMean>(an, n, as.data(), bs.data());
+        scan_loop<FloatMean>(an, n, std::vector<float32>(an, column[0]).data(), sc.data());
+        for (long j = 0; j < an; j++) {
+            EXPECT_EQ(as[j], want) << "fold an=" << an;
+            EXPECT_EQ(sc[(n - 1) * an + j], want) << "scan an=" << an;
+        }
     }
 }
 
