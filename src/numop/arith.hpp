@@ -20,7 +20,7 @@ template <class T> struct Yput : Op<T> {
 template <class T> struct Yadd : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return a + b;
-        else return T(vexa_numop::add(a, b));
+        else return vexa_numop::wrap_add(a, b);
     }
     static bool is_neutral(T x, LeftRight) { return x == 0; }
 };
@@ -28,7 +28,7 @@ template <class T> struct Yadd : Op<T> {
 template <class T> struct Ysub : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return a - b;
-        else return T(vexa_numop::sub(a, b));
+        else return vexa_numop::wrap_sub(a, b);
     }
     static bool is_neutral(T x, LeftRight side) { return x == 0 && side == at_right; }
 };
@@ -41,7 +41,7 @@ template <class T> struct Ybus : Op<T> {
 template <class T> struct Ymul : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return a * b;
-        else return T(vexa_numop::mul(a, b));
+        else return vexa_numop::wrap_mul(a, b);
     }
     static void neutral(T* out, LeftRight) { *out = T(1); }
     static bool is_neutral(T x, LeftRight) { return x == 1; }

@@ -5,16 +5,17 @@
 #include "numop/elem.hpp"
 
 namespace vexa_numop {
-// The integer operation applied to float32 operands truncated to int32.
+// The integer operation on the element itself, or on float32 operands
+// truncated to int32.
 template <class T, class G> inline T bitwise(T a, T b, G g) {
     if constexpr (is_float<T>) return T(g(to_int32(a), to_int32(b)));
-    else return T(g(a, b));
+    else return g(a, b);
 }
 template <class T> constexpr T all_ones() { return is_float<T> ? T(-1) : T(~0); }
 }  // namespace vexa_numop
 
 template <class T> struct Yor : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](int32 x, int32 y) { return x | y; }); }
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x | y); }); }
     static bool is_neutral(T x, LeftRight) { return x == 0; }
     // float32 has no all-ones value, so nothing absorbs there.
     static bool is_absorbent(T x, LeftRight) {
@@ -23,12 +24,12 @@ template <class T> struct Yor : Op<T> {
 };
 
 template <class T> struct Yxor : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](int32 x, int32 y) { return x ^ y; }); }
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x ^ y); }); }
     static bool is_neutral(T x, LeftRight) { return x == 0; }
 };
 
 template <class T> struct Yand : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](int32 x, int32 y) { return x & y; }); }
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x & y); }); }
     static void neutral(T* out, LeftRight) { *out = vexa_numop::all_ones<T>(); }
     // float32 has no all-ones value, so nothing is neutral there.
     static bool is_neutral(T x, LeftRight) {

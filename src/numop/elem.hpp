@@ -42,6 +42,13 @@ inline int32 sub(int32 a, int32 b) { return s(u(a) - u(b)); }
 inline int32 mul(int32 a, int32 b) { return s(u(a) * u(b)); }
 inline int32 neg(int32 a) { return s(0u - u(a)); }
 
+// The same on elements, keeping their low bits. Below 32 bits the promoted
+// operands cannot overflow, and the narrow form lets the compiler keep narrow
+// vector lanes.
+template <class T> inline T wrap_add(T a, T b) { return sizeof(T) < 4 ? T(a + b) : T(add(a, b)); }
+template <class T> inline T wrap_sub(T a, T b) { return sizeof(T) < 4 ? T(a - b) : T(sub(a, b)); }
+template <class T> inline T wrap_mul(T a, T b) { return sizeof(T) < 4 ? T(a * b) : T(mul(a, b)); }
+
 // Quotient and remainder truncated toward zero, for b != 0; the one quotient
 // that does not fit (-2^31 / -1) wraps to -2^31, its remainder is 0.
 inline int32 quo(int32 a, int32 b) { return b == -1 ? neg(a) : a / b; }

@@ -121,21 +121,52 @@ struct Numop2 : Numop {
 
 // The loops of one operator on one element type, built on the functor's element
 // function, which the compiler expands in the loop body. For complex-pair
-// operators T is std::complex<U>.
+// operators T is std::complex<U>. The element-wise loops go through blocks of
+// 64 bytes whose trip count is known at compile time, so that the compiler
+// vectorises them without a run-time alias check, then element by element
+// through the rest; the order of the elements is the plain loop's.
 template <class F, class T> struct OpLoops {
+    static constexpr long block = sizeof(T) >= 64 ? 1 : long(64 / sizeof(T));
+
     static T f(T a, T b) { return F::f(a, b); }
+
     static void _map(long n, T* as) {
-        for (long i = 0; i < n; i++) as[i] = F::f(as[i]);
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i]);
     }
     static void _map(long n, T* as, T b) {
-        for (long i = 0; i < n; i++) as[i] = F::f(as[i], b);
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], b);
+        for (; i < n; i++) as[i] = F::f(as[i], b);
     }
-    // bs may equal as: every element is finished before the next is read.
+    // bs is either as itself or a buffer that does not overlap it.
     static void _zip(long n, T* as, const T* bs) {
-        for (long i = 0; i < n; i++) as[i] = F::f(as[i], bs[i]);
+        if (as == bs) zip_self(n, as);
+        else zip_apart(n, as, bs);
     }
     static void _fold(long an, long n, T* as, const T* bs) { fold_loop<F, T>(an, n, as, bs); }
     static void _scan(long an, long n, const T* as, T* bs) { scan_loop<F, T>(an, n, as, bs); }
+
+private:
+    static void zip_self(long n, T* as) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], as[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i], as[i]);
+    }
+    static void zip_apart(long n, T* __restrict as, const T* __restrict bs) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], bs[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i], bs[i]);
+    }
 };
 
 // Every operator by the name users type. Filled by startup_numop2 and
