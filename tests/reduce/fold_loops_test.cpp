@@ -45,12 +45,15 @@ struct Guarded {
     bool guards_intact(T guard) const { return v.front() == guard && v.back() == guard; }
 };
 
-// Fold and scan over every width and row count from 0 to 9 (every narrow width,
-// every count of leading rows and steps, wide rows with and without a partial
-// block) against the plain loops.
+// Widths that reach every path: the narrow ones, short wide rows, and rows of
+// whole 64-byte blocks with and without a rest, for every element size here.
+const long widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 31, 64, 65, 130};
+
+// Fold and scan over those widths and every row count from 0 to 9 (every count
+// of leading rows and steps of four) against the plain loops.
 template <class F, class T>
 void check_every_shape(T (*make)(long), T guard) {
-    for (long an = 0; an <= 9; an++)
+    for (long an : widths)
         for (long n = 0; n <= 9; n++) {
             Guarded<T> as(an, guard), bs(an * n, guard), sc(an * n, guard);
             for (long j = 0; j < an; j++) as.data()[j] = make(1000 + j);

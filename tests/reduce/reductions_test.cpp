@@ -165,6 +165,11 @@ void naive_scan(const Numop2::On<T>& r, int size, long an, long n, const T* as, 
         }
 }
 
+// Every width and row count from 0 to 9, which reach the narrow paths, every
+// count of leading rows and steps of four, and short wide rows; then rows of
+// whole 64-byte blocks with and without a rest, for every element size.
+const long widths[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 17, 33, 64, 67};
+
 template <class T>
 void check_against_naive(const Reducible& red, unsigned seed) {
     const Numop2* op = find2(red.name);
@@ -172,7 +177,7 @@ void check_against_naive(const Reducible& red, unsigned seed) {
     const int size = op->size;
     Numbers<T> numbers(seed);
     int failures = 0;
-    for (long an = 0; an <= 9 && failures < 3; an++)
+    for (long an : widths)
         for (long n = 0; n <= 9 && failures < 3; n++) {
             const long w = an * size;
             // What a loop writes is guarded; what it only reads is allocated
