@@ -67,8 +67,12 @@ template <> inline int16 from_double<int16>(double r) {
 template <> inline uint8 from_double<uint8>(double r) { return uint8(from_double<int16>(r)); }
 template <> inline float32 from_double<float32>(double r) { return float32(r); }
 
-// A float32 operand of an integer rule: truncation toward zero to int32.
-inline int32 to_int32(float32 x) { return from_double<int32>(double(x)); }
+// A float32 operand of an integer rule: truncation toward zero to int32, with
+// the same bounds as from_double (no float32 lies strictly between -2^31 - 1
+// and -2^31), compared in single precision so that it vectorises.
+inline int32 to_int32(float32 x) {
+    return x >= -2147483648.0f && x < 2147483648.0f ? int32(x) : std::numeric_limits<int32>::min();
+}
 
 constexpr double deg_to_rad = 0.00017453292519943294;  // pi/18000: hundredths of a degree
 constexpr double rad_to_deg = 5729.5779513082325;      // 18000/pi

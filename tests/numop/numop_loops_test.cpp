@@ -1,5 +1,6 @@
 // Every operator's registered loops against a plain loop calling the same
-// element function, on every type it has, for every count from 0 to 17, over
+// element function, on every type it has, for every count from 0 to 17 and
+// counts around whole 64-byte blocks of every element size, over
 // random data mixed with each type's extremes, 0, -0, NaN and infinities. Each
 // line below also pins the name to its functor, its types and its size.
 #include "numop_support.hpp"
@@ -54,6 +55,15 @@ template <class T> struct Data {
 };
 
 const long guard = 5;  // elements after the count that no loop may touch
+
+// 0 to 17, then around one, two and several blocks of 64 bytes for elements of
+// 1, 2, 4 and 8 bytes.
+const std::vector<long> counts = [] {
+    std::vector<long> v;
+    for (long n = 0; n <= 17; n++) v.push_back(n);
+    for (long n : {31, 32, 33, 63, 64, 65, 127, 128, 129, 200, 1000}) v.push_back(n);
+    return v;
+}();
 const uint32 seed_for_rand = 99;
 
 template <class T> void expect_same(const std::vector<T>& got, const std::vector<T>& want) {
@@ -95,7 +105,7 @@ template <template <class> class Fn, int Types> void check2(const char* name, in
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
         EXPECT_EQ(bool(r.fold), bool(r.scan));
         Data<T> data;
-        for (long n = 0; n <= 17; n++) {
+        for (long n : counts) {
             SCOPED_TRACE(n);
             std::vector<T> a = data.vec(n + guard), bs = data.vec(n + guard);
             T b = data.next();
@@ -127,7 +137,7 @@ template <template <class> class Fn> void check2_pairs(const char* name) {
         const Numop2::On<U>& r = op->on(U());
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
         Data<U> data;
-        for (long n = 0; n <= 17; n++) {
+        for (long n : counts) {
             SCOPED_TRACE(n);
             std::vector<U> a = data.vec(2 * (n + guard)), bs = data.vec(2 * (n + guard));
             U b = data.next();
@@ -160,7 +170,7 @@ template <template <class> class Fn, int Types> void check1(const char* name) {
         typedef decltype(dummy) T;
         const Numop1::On<T>& r = op->on(T());
         Data<T> data;
-        for (long n = 0; n <= 17; n++) {
+        for (long n : counts) {
             SCOPED_TRACE(n);
             std::vector<T> a = data.vec(n + guard), got = a, want = a;
             srand(seed_for_rand);
@@ -181,7 +191,7 @@ template <template <class> class Fn> void check1_pairs(const char* name) {
         typedef std::complex<float32> C;
         const Numop1::On<float32>& r = op->on(float32());
         Data<float32> data;
-        for (long n = 0; n <= 17; n++) {
+        for (long n : counts) {
             SCOPED_TRACE(n);
             std::vector<float32> a = data.vec(2 * (n + guard)), got = a, want = a;
             r.map(n, got.data());
