@@ -72,8 +72,8 @@ inline void fold_narrow(long n, T* __restrict as, const T* __restrict bs) {
 template <class T>
 constexpr long wide_block() { return sizeof(T) >= 64 ? 1 : long(64 / sizeof(T)); }
 
-// Any other width: the accumulator row stays in memory and four rows go through
-// it per pass, which quarters the traffic on `as`.
+// Any other width (0, or 5 and more): the accumulator row stays in memory and
+// four rows go through it per pass, which quarters the traffic on `as`.
 template <class F, class T>
 inline void fold_wide(long an, long n, T* __restrict as, const T* __restrict bs) {
     constexpr long B = wide_block<T>();
