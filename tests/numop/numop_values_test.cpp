@@ -132,7 +132,8 @@ const Case2 saturating_and_transcendental[] = {
     {"log*", I, 0, 5, 0}, {"log*", I, 100, 10, 46}, {"log*", I, -100, 10, 46}, {"log*", I, 1, 1000, 0},
     {"log*", I, m31, 1, m31}, {"log*", F, -0.0, 5, 0},
     {"/exp", I, 2, 1, 7}, {"/exp", I, 1, 0, m31}, {"/exp", I, -1, 0, 0}, {"/exp", I, 0, 0, m31},
-    {"/exp", B, 10, 1, 10}, {"/exp", B, 20, 1, 0}, {"/exp", F, 1, 0, inf},
+    {"/exp", B, 10, 1, 10}, {"/exp", B, 20, 1, 0}, {"/exp", F, 1, 0, inf}, {"/exp", F, 1, -0.0, 0},
+    {"/exp", F, -1, -0.0, inf}, {"/exp", F, 0, 0, NaN}, {"/exp", F, NaN, 0, NaN},
     {"ldexp", S, 3, 4, 48}, {"ldexp", S, 3, -1, 1}, {"ldexp", S, 1, 15, -32768}, {"ldexp", B, 1, 8, 0},
     {"ldexp", F, 1.5, 2.9, 6}, {"ldexp", F, 1, NaN, 0},
 };
