@@ -281,7 +281,8 @@ const CaseC pairs[] = {
     {"C.abs-", B, 3, 4, 0, 0, 25, 0}, {"C.abs-", I, 3, 4, 0, 0, 25, 0}, {"C.abs-", F, 3, 4, 0, 0, 25, 0},
     {"C.abs-", F, inf, 0, 0, 0, NaN, 0}, {"C.abs-", F, 0, NaN, 0, 0, 0, 0}, {"C.abs-", F, NaN, 0, 0, 0, NaN, 0},
     {"c2p", S, 3, 4, 0, 0, 5, 3686}, {"c2p", I, 3, 4, 0, 0, 5, 3686}, {"c2p", B, 3, 4, 0, 0, 5, 102},
-    {"c2p", I, 0, 1, 0, 0, 1, 0}, {"c2p", I, 0, -1, 0, 0, 1, 18000}, {"c2p", I, 5, 5, 2, 1, 5, 3686},
+    {"c2p", I, 0, 1, 0, 0, 1, 0}, {"c2p", S, 1, 0, 0, 0, 1, 9000}, {"c2p", F, 1, 0, 0, 0, 1, 9000},
+    {"c2p", B, 1, 0, 0, 0, 1, 40}, {"c2p", I, 0, -1, 0, 0, 1, 18000}, {"c2p", I, 5, 5, 2, 1, 5, 3686},
     {"p2c", S, 2, 9000, 0, 0, 2, 0}, {"p2c", I, 2, 9000, 0, 0, 2, 0}, {"p2c", S, 100, 4500, 0, 0, 70, 70},
     {"p2c", I, 100, 4500, 0, 0, 70, 70}, {"p2c", I, 100, 4500, 3, -1, 73, 69},
 };
@@ -297,13 +298,7 @@ TEST(NumopValues, ComplexPairs) {
     }
 }
 
-TEST(NumopValues, ComplexPairAnglesNearRightAngles) {
-    // The angle of (1, 0) is a right angle, which double rounding may put on
-    // either side of 9000 hundredths of a degree.
-    int32 x[2] = {1, 0}, zero[2] = {0, 0};
-    op2("c2p")->on_int32.zip(1, x, zero);
-    EXPECT_EQ(x[0], 1);
-    EXPECT_TRUE(x[1] == 9000 || x[1] == 8999) << x[1];
+TEST(NumopValues, ComplexPairFloatAngle) {
     float32 f[2] = {3, 4}, fz[2] = {0, 0};
     op2("c2p")->on_float32.zip(1, f, fz);
     EXPECT_EQ(f[0], 5.0f);
