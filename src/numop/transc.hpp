@@ -19,8 +19,20 @@ VEXA_REAL_BINOP(Ysinmul, b * std::sin(a * deg_to_rad))
 VEXA_REAL_BINOP(Ycosmul, b * std::cos(a * deg_to_rad))
 VEXA_REAL_BINOP(Yatan2cd, std::atan2(a, b) * rad_to_deg)
 VEXA_REAL_BINOP(Yatan2, std::atan2(a, b))
-VEXA_REAL_BINOP(Ydivexp, std::exp(a / b))
 #undef VEXA_REAL_BINOP
+
+// exp(a / b), the quotient formed in double; a zero b gives the quotient IEEE
+// division gives (an infinity of the signs' product, NaN for a zero or NaN a).
+template <class T> struct Ydivexp : Op<T> {
+    static T f(T a, T b) {
+        using namespace vexa_numop;
+        double q;
+        if (b != 0) q = double(a) / double(b);
+        else if (a == 0 || a != a) q = std::numeric_limits<double>::quiet_NaN();
+        else q = (a < 0) != std::signbit(double(b)) ? -HUGE_VAL : HUGE_VAL;
+        return from_double<T>(std::exp(q));
+    }
+};
 
 template <class T> struct Ytanhmul : Op<T> {
     static T f(T a, T b) {

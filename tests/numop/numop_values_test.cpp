@@ -132,7 +132,8 @@ const Case2 saturating_and_transcendental[] = {
     {"log*", I, 0, 5, 0}, {"log*", I, 100, 10, 46}, {"log*", I, -100, 10, 46}, {"log*", I, 1, 1000, 0},
     {"log*", I, m31, 1, m31}, {"log*", F, -0.0, 5, 0},
     {"/exp", I, 2, 1, 7}, {"/exp", I, 1, 0, m31}, {"/exp", I, -1, 0, 0}, {"/exp", I, 0, 0, m31},
-    {"/exp", B, 10, 1, 10}, {"/exp", B, 20, 1, 0}, {"/exp", F, 1, 0, inf},
+    {"/exp", B, 10, 1, 10}, {"/exp", B, 20, 1, 0}, {"/exp", F, 1, 0, inf}, {"/exp", F, 1, -0.0, 0},
+    {"/exp", F, -1, -0.0, inf}, {"/exp", F, 0, 0, NaN}, {"/exp", F, NaN, 0, NaN},
     {"ldexp", S, 3, 4, 48}, {"ldexp", S, 3, -1, 1}, {"ldexp", S, 1, 15, -32768}, {"ldexp", B, 1, 8, 0},
     {"ldexp", F, 1.5, 2.9, 6}, {"ldexp", F, 1, NaN, 0},
 };
@@ -280,7 +281,8 @@ const CaseC pairs[] = {
     {"C.abs-", B, 3, 4, 0, 0, 25, 0}, {"C.abs-", I, 3, 4, 0, 0, 25, 0}, {"C.abs-", F, 3, 4, 0, 0, 25, 0},
     {"C.abs-", F, inf, 0, 0, 0, NaN, 0}, {"C.abs-", F, 0, NaN, 0, 0, 0, 0}, {"C.abs-", F, NaN, 0, 0, 0, NaN, 0},
     {"c2p", S, 3, 4, 0, 0, 5, 3686}, {"c2p", I, 3, 4, 0, 0, 5, 3686}, {"c2p", B, 3, 4, 0, 0, 5, 102},
-    {"c2p", I, 0, 1, 0, 0, 1, 0}, {"c2p", I, 0, -1, 0, 0, 1, 18000}, {"c2p", I, 5, 5, 2, 1, 5, 3686},
+    {"c2p", I, 0, 1, 0, 0, 1, 0}, {"c2p", S, 1, 0, 0, 0, 1, 9000}, {"c2p", F, 1, 0, 0, 0, 1, 9000},
+    {"c2p", B, 1, 0, 0, 0, 1, 40}, {"c2p", I, 0, -1, 0, 0, 1, 18000}, {"c2p", I, 5, 5, 2, 1, 5, 3686},
     {"p2c", S, 2, 9000, 0, 0, 2, 0}, {"p2c", I, 2, 9000, 0, 0, 2, 0}, {"p2c", S, 100, 4500, 0, 0, 70, 70},
     {"p2c", I, 100, 4500, 0, 0, 70, 70}, {"p2c", I, 100, 4500, 3, -1, 73, 69},
 };
@@ -296,13 +298,7 @@ TEST(NumopValues, ComplexPairs) {
     }
 }
 
-TEST(NumopValues, ComplexPairAnglesNearRightAngles) {
-    // The angle of (1, 0) is a right angle, which double rounding may put on
-    // either side of 9000 hundredths of a degree.
-    int32 x[2] = {1, 0}, zero[2] = {0, 0};
-    op2("c2p")->on_int32.zip(1, x, zero);
-    EXPECT_EQ(x[0], 1);
-    EXPECT_TRUE(x[1] == 9000 || x[1] == 8999) << x[1];
+TEST(NumopValues, ComplexPairFloatAngle) {
     float32 f[2] = {3, 4}, fz[2] = {0, 0};
     op2("c2p")->on_float32.zip(1, f, fz);
     EXPECT_EQ(f[0], 5.0f);
