@@ -1,0 +1,139 @@
+// #for: ranges, and grids of coordinates when the start is a vector.
+#include "vexa/vexa.hpp"
+#include <cstring>
+#include <limits>
+#include <type_traits>
+#include <vector>
+
+struct GridFor : FObject {
+    P<Grid> from, to, step;  // step null: 1 on every axis
+
+    void constructor(P<Grid> f, P<Grid> t, P<Grid> s) {
+        from = f;
+        to = t;
+        step = s;
+    }
+    void _0_set(int argc, t_atom2* argv) {
+        P<Grid> g(new Grid);
+        g->init_from_msg(argc, argv, int32_e);
+        from = g;
+    }
+    void _0_bang();
+    template <class T> void trigger();
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        receive(from, in, n, data);
+        if (n == -2) _0_bang();
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { receive(to, in, n, data); }
+    template <class T> void grin_2(GridInlet& in, long n, T* data) { receive(step, in, n, data); }
+
+    // A grid arriving at an inlet replaces the slot's grid at its begin and is
+    // copied into it as its packets come.
+    template <class T> static void receive(P<Grid>& slot, GridInlet& in, long n, T* data) {
+        if (n == -1) slot = new Grid(in.dim, in.nt);
+        else if (n > 0) std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    }
+};
+
+void GridFor::_0_bang() {
+    const char* fromtype = number_type_name(from->nt);
+    if (from->nt != to->nt)
+        RAISE("same type please (%s has %s; %s has %s)", "*from", fromtype, "to", number_type_name(to->nt));
+    if (step && step->nt != from->nt)
+        RAISE("same type please (%s has %s; %s has %s)", "*from", fromtype, "step", number_type_name(step->nt));
+    if (from->dim != to->dim || (step && to->dim != step->dim))
+        RAISE("dimension mismatch: from:%s to:%s step:%s", from->dim.to_s().c_str(), to->dim.to_s().c_str(),
+              step ? step->dim.to_s().c_str() : "default");
+    switch (from->nt) {
+    case uint8_e: return trigger<uint8>();
+    case int16_e: return trigger<int16>();
+    case int32_e: return trigger<int32>();
+    case float32_e: return trigger<float32>();
+    default: RAISE("type '%s' not available here", fromtype);
+    }
+}
+
+// The number of values from `from` on, by `step`, before `to`: for the
+// integer types exactly those strictly before the bound. Computed wide, so
+// that no bound overflows; counts beyond what a grid may hold are refused
+// later by the dimension checks.
+template <class T> static int32 count_of(T from, T to, T step) {
+    if constexpr (std::is_floating_point<T>::value) {
+        double sign = step < 0 ? -1 : 1;
+        double q = ((double(to) - double(from)) + double(step) - sign) / double(step);
+        if (!(q >= 1)) return 0;
+        return q < 2147483647.0 ? int32(q) : std::numeric_limits<int32>::max();
+    } else {
+        int64 s = step, sign = s < 0 ? -1 : 1;
+        int64 q = ((int64(to) - int64(from)) + s - sign) / s;
+        if (q < 0) return 0;
+        return q < int64(std::numeric_limits<int32>::max()) ? int32(q) : std::numeric_limits<int32>::max();
+    }
+}
+
+template <class T> void GridFor::trigger() {
+    // Held: a receiver may send this object new grids while it generates.
+    P<Grid> hf = from, ht = to, hs = step;
+    const long n = long(hf->dim.prod());
+    const T* f = hf->as<T>();
+    const T* t = ht->as<T>();
+    std::vector<T> ones;
+    const T* s;
+    if (hs) {
+        s = hs->as<T>();
+    } else {
+        ones.assign(size_t(n), T(1));
+        s = ones.data();
+    }
+    for (long i = 0; i < n; i++)
+        if (s[i] == 0) RAISE("step must not contain zeroes");
+    // A vector start adds the axis of the coordinates.
+    const bool vector = hf->dim.n > 0;
+    if (vector && n + 1 > Dim::MAX_DIM) RAISE("too many dimensions");
+    int32 sizes[Dim::MAX_DIM];
+    for (long i = 0; i < n; i++) sizes[i] = count_of(f[i], t[i], s[i]);
+    if (vector) sizes[n] = int32(n);
+    Dim d(vector ? int(n + 1) : 1, sizes);
+    P<GridOut> out = go = new GridOut(this, 0, d, hf->nt);
+    if (d.prod() == 0) return;
+
+    // The odometer: the last coordinate moves fastest; values come by
+    // repeated addition in T and are never stepped past the last one.
+    const long per_packet = 64;
+    std::vector<T> buf(size_t(per_packet * n));
+    std::vector<T> x(f, f + n);
+    std::vector<int32> k(size_t(n), 0);
+    long nvec = long(d.prod() / (vector ? n : 1)), fill = 0;
+    T* b = buf.data();
+    for (long v = 0; v < nvec; v++) {
+        std::copy(x.begin(), x.end(), b + fill * n);
+        if (++fill == per_packet) {
+            out->send(fill * n, b);
+            fill = 0;
+            if (!out->busy()) return;
+        }
+        for (long i = n - 1; i >= 0; i--) {
+            if (++k[size_t(i)] < sizes[i]) {
+                x[size_t(i)] = T(x[size_t(i)] + s[i]);
+                break;
+            }
+            k[size_t(i)] = 0;
+            x[size_t(i)] = f[i];
+        }
+    }
+    if (fill) out->send(fill * n, b);
+}
+
+VX_CLASS(GridFor) {
+    c.constructor<&GridFor::constructor>(P<Grid>());
+    c.attr<&GridFor::step>("step");
+    c.attr<&GridFor::from>("from");
+    c.attr<&GridFor::to>("to");
+    c.method<&GridFor::_0_set>(0, "set");
+    c.method<&GridFor::_0_bang>(0, "bang");
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    VX_GRID_INLET(2, uint8, int16, int32, float32);
+    c.install("#for", 3, 1);
+    c.creator("@for");
+}
