@@ -56,10 +56,12 @@ protected:
     t_object* recorder(t_object* from, int outlet = 0, const std::string& label = "r") {
         return wire(from, "vxtest/record " + label, outlet);
     }
+    // Grid announcements are left out.
     Lines records_of(const std::string& label = "r") {
         Lines r;
         for (const std::string& l : records)
-            if (l.compare(0, label.size() + 2, label + ": ") == 0) r.push_back(l.substr(label.size() + 2));
+            if (l.compare(0, label.size() + 2, label + ": ") == 0 && l.compare(label.size() + 2, 5, "grid ") != 0)
+                r.push_back(l.substr(label.size() + 2));
         return r;
     }
     // Expects the console to hold this error text, then forgets the console.

@@ -1,0 +1,107 @@
+// #import: values of every kind (numbers, lists, grids, the bytes of text)
+// appended to output grids of a fixed shape, or one output grid per message.
+#include "vexa/vexa.hpp"
+#include <algorithm>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+// The handler record of the left inlet, through which every kind of input
+// arrives, so that one inlet object serves them all.
+static const GridHandler* stromgol = nullptr;
+
+struct GridImport : FObject {
+    NumberTypeE cast = int32_e;
+    Dim dim;                  // the target shape of fixed-shape mode
+    bool per_message = true;  // every message one grid of its own shape
+    P<Grid> dim_grid;
+
+    void constructor(int argc, t_atom2* argv) {
+        if (argc >= 2) cast = NumberTypeE_find(argv[1]);
+        if (argc > 2) RAISE("too many arguments");
+        static t_symbol* s_per_message = gensym("per_message");
+        if (argc == 0 || (argv[0].a_type == A_SYMBOL && argv[0].a_w.w_symbol == s_per_message)) return;
+        P<Grid> g(new Grid(argv[0]));
+        Dim d = g->to_dim();
+        if (d.prod() == 0) RAISE("target grid size must not be zero");
+        per_message = false;
+        dim_grid = g;
+        dim = d;
+    }
+
+    GridInlet& left() { return grid_inlet_at(this, 0, stromgol); }
+
+    template <class T> void append(long n, T* data) {
+        GridInlet& in = left();
+        while (n > 0) {
+            if (!go || !go->busy()) {
+                go = new GridOut(this, 0, per_message ? in.dim : dim, cast);
+                if (!go->busy()) return;  // nothing fits in an empty grid
+            }
+            P<GridOut> out = go;
+            long k = std::min(n, out->prod - out->dex);
+            out->send(k, data);
+            n -= k;
+            data += k;
+        }
+    }
+    void append_text(const std::string& s) {
+        if (per_message) go = new GridOut(this, 0, Dim(int(s.size())), cast);
+        append(long(s.size()), (uint8*)s.data());
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n >= 0) append(n, data);
+        else if (n == -2 && per_message && in.dim.prod() == 0) go = new GridOut(this, 0, Dim(0), cast);
+    }
+    void grin_1(GridInlet& in, long n, int32* data) {
+        if (n == -1) {
+            dim_grid = new Grid(in.dim, int32_e);
+        } else if (n > 0) {
+            std::memcpy(dim_grid->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
+        } else if (n == -2) {
+            Dim d = dim_grid->to_dim();
+            if (d.prod() == 0) RAISE("target grid size must not be zero");
+            dim = d;
+            per_message = false;
+        }
+    }
+
+    void _0_list(int argc, t_atom2* argv) {
+        Grid g;
+        g.init_from_list(argc, argv, cast);
+        left().from_grid(&g);
+    }
+    void _0_symbol(t_symbol* s) { append_text(s->s_name); }
+    void _0_to_ascii(int argc, t_atom2* argv) {
+        std::ostringstream os;
+        pd_oprint(os, argc, argv);
+        append_text(os.str());
+    }
+    // Completes the open output grid with zeros.
+    void _0_reset() {
+        int32 zeros[256] = {};
+        for (P<GridOut> out = go; out && out->busy(); out = go)
+            out->send(std::min(long(256), out->prod - out->dex), zeros);
+    }
+    void _1_per_message() {
+        per_message = true;
+        dim_grid = nullptr;
+    }
+};
+
+VX_CLASS(GridImport) {
+    c.constructor<&GridImport::constructor>();
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, int32);
+    stromgol = &vx::GridInletGlue<GridImport, 0>::hand;
+    c.method<&GridImport::_0_list>(0, "list");  // in the output type, not int32
+    c.method<&GridImport::_0_symbol>(0, "symbol");
+    c.method<&GridImport::_0_to_ascii>(0, "to_ascii");
+    c.method<&GridImport::_0_reset>(0, "reset");
+    c.attr<&GridImport::per_message>("per_message");
+    c.attr<&GridImport::cast>("cast");
+    c.method<&GridImport::_1_per_message>(1, "per_message");
+    c.install("#import", 2, 1);
+    c.creator("@import");
+}

@@ -1,0 +1,70 @@
+// #redim: the elements of each grid in a new shape, cut short or repeated.
+#include "vexa/vexa.hpp"
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+struct GridRedim : FObject {
+    Dim dim;           // the target; no dimension: one element
+    P<Grid> dim_grid;  // its sizes, as received
+    P<Grid> temp;      // a copy of an input shorter than the target
+
+    void constructor(P<Grid> g) {
+        if (!g) g = new Grid(Dim(0), int32_e);
+        dim = g->to_dim();
+        dim_grid = g;
+    }
+    template <class T> void grin_0(GridInlet& in, long n, T* data);
+    void grin_1(GridInlet& in, long n, int32* data) {
+        if (n == -1) dim_grid = new Grid(in.dim, int32_e);
+        else if (n > 0) std::memcpy(dim_grid->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
+        else if (n == -2) dim = dim_grid->to_dim();  // a refused list keeps the old target
+    }
+};
+
+// The shape and count in force at the begin govern the whole grid: they are
+// those of the grid outlet.
+template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
+    long a = long(in.dim.prod());
+    if (n == -1) {
+        temp = nullptr;
+        if (a < dim.prod()) temp = new Grid(Dim(int(a)), in.nt, true);  // cleared: an input may stop short
+        go = new GridOut(this, 0, dim, in.nt);
+        return;
+    }
+    P<GridOut> out = go;
+    if (!out || !out->busy()) return;
+    long b = out->prod;
+    if (n >= 0) {
+        if (temp) {
+            std::memcpy(temp->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+            out->send(n, data);
+        } else if (in.dex < b) {
+            out->send(std::min(n, b - in.dex), data);
+        }
+        return;
+    }
+    P<Grid> t = temp;
+    temp = nullptr;
+    if (!t) return;
+    if (a == 0) {
+        std::vector<T> zeros(size_t(std::min(b, long(GridOut::MAX_PACKET_SIZE))), T(0));
+        for (long pos = 0; pos < b && out->busy(); pos += long(zeros.size()))
+            out->send(std::min(long(zeros.size()), b - pos), zeros.data());
+        return;
+    }
+    // Output element k is input element k modulo a.
+    for (long pos = out->dex; pos < b && out->busy();) {
+        long i = pos % a, m = std::min(a - i, b - pos);
+        out->send(m, t->as<T>() + i);
+        pos += m;
+    }
+}
+
+VX_CLASS(GridRedim) {
+    c.constructor<&GridRedim::constructor>(P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, int32);
+    c.install("#redim", 2, 1);
+    c.creator("@redim");
+}
