@@ -4,3 +4,4 @@
 #include "vexa/base.hpp"
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"
+#include "vexa/numop.hpp"
