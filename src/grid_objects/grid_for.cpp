@@ -8,6 +8,12 @@
 struct GridFor : FObject {
     P<Grid> from, to, step;  // step null: 1 on every axis
 
+    GridFor() {
+        from.but(expect_max_one_dim);
+        to.but(expect_max_one_dim);
+        step.but(expect_max_one_dim);
+    }
+
     void constructor(P<Grid> f, P<Grid> t, P<Grid> s) {
         from = f;
         to = t;

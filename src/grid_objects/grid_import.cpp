@@ -16,6 +16,8 @@ struct GridImport : FObject {
     bool per_message = true;  // every message one grid of its own shape
     P<Grid> dim_grid;
 
+    GridImport() { dim_grid.but(expect_dim_dim_list); }
+
     void constructor(int argc, t_atom2* argv) {
         if (argc >= 2) cast = NumberTypeE_find(argv[1]);
         if (argc > 2) RAISE("too many arguments");

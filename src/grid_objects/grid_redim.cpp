@@ -9,6 +9,8 @@ struct GridRedim : FObject {
     P<Grid> dim_grid;  // its sizes, as received
     P<Grid> temp;      // a copy of an input shorter than the target
 
+    GridRedim() { dim_grid.but(expect_dim_dim_list); }
+
     void constructor(P<Grid> g) {
         if (!g) g = new Grid(Dim(0), int32_e);
         dim = g->to_dim();

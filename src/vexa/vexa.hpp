@@ -5,3 +5,4 @@
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"
 #include "vexa/numop.hpp"
+#include "vexa/grid_objects.hpp"

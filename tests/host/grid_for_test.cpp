@@ -1,9 +1,9 @@
 // #for: ranges and coordinate grids, checked against a plain count.
-#include "grid_objects_support.hpp"
+#include "grid_patch_support.hpp"
 
 using namespace vxtest;
 
-struct GridForTest : GridObjects {
+struct GridForTest : GridPatch {
     // The lines #print shows for what a [#for ...] box sends on bang.
     Lines generated(const std::string& args, const std::string& trigger = "bang") {
         t_object* f = box("#for " + args);

@@ -1,6 +1,6 @@
 // Grids back into messages: #to_list, #to_symbol, #to_float, and the
 // reports of #finished, #type and #dim.
-#include "grid_objects_support.hpp"
+#include "grid_patch_support.hpp"
 
 using namespace vxtest;
 
@@ -11,7 +11,7 @@ struct MessageCase {
 };
 }  // namespace
 
-struct GridMessages : GridObjects {
+struct GridMessages : GridPatch {
     // What a box sends for each input, one case at a time.
     void check(const std::string& text, std::initializer_list<MessageCase> cases) {
         t_object* o = box(text);

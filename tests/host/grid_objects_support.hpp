@@ -1,78 +1,62 @@
-// A fixture for the core grid objects as a patch uses them: boxes made from
-// their text, #print boxes whose lines are collected, and the messages that
-// reach vxtest/record boxes.
+// Support for the tests of the core grid objects: a sink that keeps every
+// grid it gets whole, and a fixture that wires boxes to it.
+//
+//   [vxtest/gkeep L]   all four types; keeps each grid as dimensions, type,
+//                      values (as doubles), packet sizes and whether it ended.
 #pragma once
 
-#include "grid_classes.hpp"
-#include "grid_objects/grid_print.hpp"
-#include <map>
-#include <memory>
+#include "host_test.hpp"
 
 namespace vxtest {
 
-typedef std::vector<std::string> Lines;
+struct KeptGrid {
+    Dim dim;
+    NumberTypeE nt = int32_e;
+    std::vector<double> values;
+    std::vector<long> packets;
+    bool ended = false;
+    std::string dims() const { return dim.to_s(); }
+    std::string type() const { return number_type_name(nt); }
+};
+// Every grid each label got, in order.
+extern std::map<std::string, std::vector<KeptGrid>> kept;
 
 class GridObjects : public ::testing::Test {
 protected:
-    std::map<t_object*, std::unique_ptr<std::ostringstream>> printed;
     Patch p;
     Console con;
-
-    void SetUp() override {
-        records.clear();
-        grid_log.clear();
-    }
+    void SetUp() override { kept.clear(); records.clear(); }
     t_object* box(const std::string& text) {
         t_object* o = p.obj(text);
-        EXPECT_TRUE(o) << "could not create [" << text << "]\n" << con.text;
+        EXPECT_TRUE(o) << text << "\n" << con.text;
         return o;
     }
-    // A #print box (text as typed) whose lines are kept for lines().
-    t_object* printer(const std::string& text = "#print") {
+    // The box of text, its outlet 0 wired to a new [vxtest/gkeep label].
+    t_object* kept_box(const std::string& text, const std::string& label = "out") {
         t_object* o = box(text);
-        if (!o) return o;
-        auto& s = printed[o];
-        s.reset(new std::ostringstream);
-        static_cast<GridPrint*>(self_of(o))->redirect(s.get());
+        if (o) p.connect(o, 0, box("vxtest/gkeep " + label), 0);
         return o;
     }
-    // The lines printed by a printer() box since the last call.
-    Lines lines(t_object* o) {
-        std::ostringstream& s = *printed.at(o);
-        Lines r;
-        std::istringstream in(s.str());
-        for (std::string l; std::getline(in, l);) r.push_back(l);
-        s.str("");
-        return r;
+    // The one grid label got since the last take, or a failed expectation.
+    KeptGrid take(const std::string& label = "out") {
+        std::vector<KeptGrid>& v = kept[label];
+        EXPECT_EQ(v.size(), 1u) << label << "\n" << con.text;
+        if (v.size() != 1) return KeptGrid();
+        KeptGrid g = v[0];
+        v.clear();
+        EXPECT_TRUE(g.ended) << label;
+        return g;
     }
-    // from's outlet to a new box; returns the new box.
-    t_object* wire(t_object* from, const std::string& text, int outlet = 0, int inlet = 0) {
-        t_object* o = box(text);
-        if (from && o) p.connect(from, outlet, o, inlet);
-        return o;
-    }
-    // A vxtest/record box fed by from's outlet; the recorded messages lose
-    // the label (records_of).
-    t_object* recorder(t_object* from, int outlet = 0, const std::string& label = "r") {
-        return wire(from, "vxtest/record " + label, outlet);
-    }
-    // Grid announcements are left out.
-    Lines records_of(const std::string& label = "r") {
-        Lines r;
-        for (const std::string& l : records)
-            if (l.compare(0, label.size() + 2, label + ": ") == 0 && l.compare(label.size() + 2, 5, "grid ") != 0)
-                r.push_back(l.substr(label.size() + 2));
-        return r;
-    }
-    // Expects the console to hold this error text, then forgets the console.
-    void expect_error(const std::string& text) {
-        EXPECT_TRUE(con.has(text)) << "missing: " << text << "\nconsole:\n" << con.text;
-        con.clear();
-    }
-    void expect_quiet() {
-        EXPECT_TRUE(con.text.empty()) << con.text;
-        con.clear();
-    }
+    bool got_nothing(const std::string& label = "out") { return kept[label].empty(); }
 };
+
+typedef std::vector<double> Values;
+
+// The values of grid i of a [vxtest/gsrc] with no "values": 0, 1, 2, ...
+inline Values iota(long n, double from = 0) {
+    Values v;
+    for (long i = 0; i < n; i++) v.push_back(from + double(i));
+    return v;
+}
 
 }  // namespace vxtest

@@ -1,5 +1,5 @@
 // #print: the text layout, its settings, and where the lines go.
-#include "grid_objects_support.hpp"
+#include "grid_patch_support.hpp"
 
 using namespace vxtest;
 
@@ -25,7 +25,7 @@ void send_all(Patch& p, t_object* o, const std::string& msgs) {
 }
 }  // namespace
 
-struct GridPrintLayout : GridObjects {
+struct GridPrintLayout : GridPatch {
     void check(const PrintCase& c) {
         t_object* o = printer(c.create);
         ASSERT_TRUE(o);

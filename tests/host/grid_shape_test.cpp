@@ -1,5 +1,5 @@
 // #redim and #import: grids in new shapes, and grids from messages and text.
-#include "grid_objects_support.hpp"
+#include "grid_patch_support.hpp"
 
 using namespace vxtest;
 
@@ -10,7 +10,7 @@ struct ShapeCase {
 };
 }  // namespace
 
-struct GridShape : GridObjects {
+struct GridShape : GridPatch {
     t_object* obj = nullptr;
     t_object* pr = nullptr;
     void make(const std::string& text) {

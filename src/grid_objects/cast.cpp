@@ -1,0 +1,20 @@
+// #cast: the same grid in another element type.
+#include "vexa/vexa.hpp"
+
+struct GridCast : FObject {
+    NumberTypeE cast = int32_e;
+
+    void constructor(NumberTypeE t) { cast = t; }
+    // The outlet converts in blocks as it sends; nothing is kept here.
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) go = new GridOut(this, 0, in.dim, cast);
+        else if (n > 0) go->send(n, data);
+    }
+};
+VX_CLASS(GridCast) {
+    c.constructor<&GridCast::constructor>(int32_e);
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.attr<&GridCast::cast>("cast");
+    c.install("#cast", 1, 1);
+    c.creator("@cast");
+}

@@ -1,0 +1,107 @@
+// #: one numeric operator applied to every element of a grid, with a scalar
+// or a cyclically repeated right grid as the right operand.
+#include "vexa/vexa.hpp"
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+struct GridOp : FObject {
+    Numop* op = nullptr;
+    P<Grid> r;
+    // Scratch blocks of one stretch (the outlet's packet size K): the
+    // results, and the right operands when they wrap around r.
+    std::vector<uint64> work, tiled;
+    long stretch = 0;
+    long vsize = 1;  // the vector size the current left grid was checked for
+
+    void constructor(Numop* o, P<Grid> g) {
+        op = o ? o : convert_numop2(t_atom2(A_SYMBOL, gensym("ignore")));
+        r = g ? g : P<Grid>(new Grid(Dim(), int32_e, true));
+    }
+    bool binary() const { return op->arity() == 2; }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) return begin(in);
+        if (n <= 0) return;
+        check(in);  // an op message may have come since the begin
+        for (long i = 0; i < n; i += stretch) {
+            long m = std::min(stretch, n - i);
+            if (binary()) apply2(in.dex + i, m, data + i);
+            else apply1(m, data + i);
+        }
+    }
+    void check(GridInlet& in) {
+        if (binary() && r->nt != in.nt)
+            RAISE("same type please (%s has %s; %s has %s)", "in", number_type_name(in.nt), "r",
+                  number_type_name(r->nt));
+        long k = op->size;
+        auto ends_in_k = [k](const Dim& d) { return d.n > 0 && d[d.n - 1] == k; };
+        if (k > 1 && (!ends_in_k(in.dim) || (binary() && !ends_in_k(r->dim))))
+            RAISE("using %s requires Dim(...,%ld) in both inlets but got: left=%s right=%s", op->name, k,
+                  in.dim.to_s().c_str(), r->dim.to_s().c_str());
+        if (in.busy() && k != vsize) RAISE("operator %s changed the vector size during a grid", op->name);
+    }
+    void begin(GridInlet& in) {
+        snap_backstore(r);
+        vsize = op->size;
+        check(in);
+        long k = vsize;
+        if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
+        go = new GridOut(this, 0, in.dim, in.nt);
+        go->create_buf();
+        stretch = std::max(k, go->bufn - go->bufn % k);
+        long words = (stretch * number_type_bytes(in.nt) + 7) / 8;
+        work.resize(size_t(words));
+        tiled.resize(size_t(words));
+    }
+    template <class T> void apply1(long m, const T* data) {
+        auto& rec = static_cast<Numop1*>(op)->on(T());
+        T* w = reinterpret_cast<T*>(work.data());
+        std::memcpy(w, data, size_t(m) * sizeof(T));
+        rec.map(m / op->size, w);
+        go->send(m, w);
+    }
+    // m elements from position p0 of the left grid.
+    template <class T> void apply2(long p0, long m, const T* data) {
+        auto& rec = static_cast<Numop2*>(op)->on(T());
+        long k = op->size, s = long(r->dim.prod());
+        T* w = reinterpret_cast<T*>(work.data());
+        std::memcpy(w, data, size_t(m) * sizeof(T));
+        const T* rs = r->as<T>();
+        if (s > 1) {
+            long j = p0 % s;
+            const T* bs = rs + j;
+            if (j + m > s) {  // wraps around r: lay the operands out in order
+                T* t = reinterpret_cast<T*>(tiled.data());
+                for (long i = 0; i < m;) {
+                    long c = std::min(s - j, m - i);
+                    std::memcpy(t + i, rs + j, size_t(c) * sizeof(T));
+                    i += c;
+                    j = 0;
+                }
+                bs = t;
+            }
+            rec.zip(m / k, w, bs);
+        } else {
+            rec.map(m / k, w, s ? rs[0] : T(0));
+        }
+        go->send(m, w);
+    }
+
+    // A new right grid waits in r's next until the next left grid begins,
+    // so a left grid under way keeps the right grid it began with.
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        if (n == -1) r->next = new Grid(in.dim, in.nt);
+        if (n <= 0) return;
+        Grid* t = r->next ? r->next.get() : r.get();
+        std::memcpy(t->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    }
+};
+VX_CLASS(GridOp) {
+    c.constructor<&GridOp::constructor>((Numop*)nullptr, P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridOp::op>("op");
+    c.install("#", 2, 1);
+    c.creator("@");
+}

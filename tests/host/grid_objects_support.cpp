@@ -1,0 +1,35 @@
+#include "grid_objects_support.hpp"
+
+namespace vxtest {
+
+std::map<std::string, std::vector<KeptGrid>> kept;
+
+struct GKeep : FObject {
+    std::string label;
+    void constructor(t_symbol* l) { label = l->s_name; }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        std::vector<KeptGrid>& v = kept[label];
+        if (n == -1) {
+            v.push_back(KeptGrid());
+            v.back().dim = in.dim;
+            v.back().nt = in.nt;
+            return;
+        }
+        if (n == -2) {
+            v.back().ended = true;
+            return;
+        }
+        v.back().packets.push_back(n);
+        for (long i = 0; i < n; i++) v.back().values.push_back(double(data[i]));
+    }
+};
+VX_CLASS(GKeep) {
+    c.constructor<&GKeep::constructor>();
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.install("vxtest/gkeep", 1, 0);
+}
+
+static void grid_objects_support_startup() { fclass_install(&ciGKeep, &ciFObject); }
+VX_TEST_STARTUP(grid_objects_support_startup);
+
+}  // namespace vxtest
