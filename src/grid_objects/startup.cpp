@@ -8,6 +8,7 @@ extern FClass ciGridToFloat;
 extern FClass ciGridToSymbol;
 extern FClass ciGridToList;
 extern FClass ciGridPrint;
+extern FClass ciGridStore;
 extern FClass ciGridOp;
 extern FClass ciGridFor;
 extern FClass ciGridFinished;
@@ -38,6 +39,7 @@ void startup_classes1() {
     fclass_install(&ciGridToSymbol, &ciFObject);
     fclass_install(&ciGridToList, &ciFObject);
     fclass_install(&ciGridPrint, &ciFObject);
+    fclass_install(&ciGridStore, &ciFObject);
     fclass_install(&ciGridOp, &ciFObject);
     fclass_install(&ciGridFor, &ciFObject);
     fclass_install(&ciGridFinished, &ciFObject);

@@ -1,0 +1,218 @@
+// #store: keeps a grid, answers index grids with the parts they address, and
+// writes right grids into it at a position, through an operator.
+#include "vexa/vexa.hpp"
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+struct GridStore : FObject {
+    P<Grid> r;       // the stored grid; its next is the pending successor
+    P<Grid> put_at;  // null, or where right grids are written
+    Numop2* op = op_put;
+    // The write in progress. Positions are kept wide: a region may run past
+    // the int32 range before it wraps.
+    int64 wdex[Dim::MAX_DIM];
+    int64 fromb[Dim::MAX_DIM];
+    int64 to2[Dim::MAX_DIM];
+    int32 lsd = 0;
+    int32 d = 0;
+    long cs = 0;
+
+    GridStore() { put_at.but(expect_max_one_dim); }
+    void constructor(P<Grid> g) {
+        r = g ? g : P<Grid>(new Grid(Dim(), int32_e, true));
+    }
+    void _0_bang() {
+        t_atom a[2];
+        SETFLOAT(&a[0], 0);
+        SETSYMBOL(&a[1], gensym("#"));
+        pd_typedmess(&bself->te.ob_pd, &s_list, 2, a);
+    }
+    void _1_put_at(int argc, t_atom2* argv) {
+        if (argc && argv[0].a_type == A_LIST) RAISE("expected grid, got %s", argv[0].to_s().c_str());
+        put_at = new Grid(Dim(argc), int32_e, true);
+        int32* v = put_at->as<int32>();
+        for (int i = 0; i < argc; i++) v[i] = convert(argv[i], (int32*)nullptr);
+    }
+    void _1_reassign() { put_at = nullptr; }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data);
+    template <class T> void grin_1(GridInlet& in, long n, T* data);
+
+private:
+    P<Grid> incoming;            // a right grid becoming the stored grid
+    std::vector<uint8> columns;  // scratch of one packet: the transposed indices
+    std::vector<uint8> gather;   // scratch of one packet: small blocks
+
+    template <class T> void compute_indices(long nd, long k, T* cols);
+    template <class T, class R> void answer(GridInlet& in, long n, T* data);
+    void begin_index(GridInlet& in);
+    void begin_write(GridInlet& in);
+    template <class T> void write(long n, T* data);
+};
+
+static bool power_of_two(int32 c) { return c > 0 && (c & (c - 1)) == 0; }
+
+void GridStore::begin_index(GridInlet& in) {
+    snap_backstore(r);
+    const Dim& id = in.dim;
+    int L = id.n;
+    if (L < 1) RAISE("must have at least 1 dimension, got %d", L);
+    long k = id[L - 1];
+    int rn = r->dim.n;
+    if (k > rn) RAISE("got %ld elements in last dimension, expecting <= %d", k, rn);
+    int64 s = r->dim.prod(int(k));
+    int64 h = s ? r->dim.prod() / s - 1 : 0;
+    int64 most = in.nt == uint8_e ? 255 : in.nt == int16_e ? 32767 : 2147483647;
+    if (h > most) RAISE("lastindexable=%d > ngreatest=%d", int(h), int(most));
+    int32 sizes[2 * Dim::MAX_DIM];
+    int n = 0;
+    for (int i = 0; i < L - 1; i++) sizes[n++] = id[i];
+    for (int i = int(k); i < rn; i++) sizes[n++] = r->dim[i];
+    go = new GridOut(this, 0, Dim(n, sizes), r->nt);
+    if (k > 0) in.set_chunk(L - 1);
+}
+
+// Block numbers in column 0, a whole column per operator call: multiply by
+// the axis size (a shift for powers of two), wrap (a mask for powers of
+// two, the floored remainder otherwise), add.
+template <class T> void GridStore::compute_indices(long nd, long k, T* cols) {
+    for (long i = 0; i < k; i++) {
+        int32 c = r->dim[int(i)];
+        bool p2 = power_of_two(c);
+        if (i > 0) {
+            if (p2) op_shl->on(T()).map(nd, cols, T(__builtin_ctz(uint32(c))));
+            else op_mul->on(T()).map(nd, cols, T(c));
+        }
+        T* col = cols + i * nd;
+        if (p2) op_and->on(T()).map(nd, col, T(c - 1));
+        else op_mod->on(T()).map(nd, col, T(c));
+        if (i > 0) op_add->on(T()).zip(nd, cols, col);
+    }
+}
+
+template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* data) {
+    P<GridOut> out = go;  // held: what the answer sets off may replace them
+    P<Grid> rr = r;
+    if (!out || !out->busy()) return;
+    const Dim& id = in.dim;
+    long k = id[id.n - 1];
+    long s = long(rr->dim.prod(int(k)));
+    long total = long(rr->dim.prod());
+    R* rd = rr->as<R>();
+    if (n == -2) {
+        if (id.prod() != 0) return;
+        // No index at all: each empty vector stands for the whole grid.
+        long w = 1;
+        for (int i = 0; i < id.n - 1; i++) w *= id[i];
+        for (long i = 0; i < w && out->busy(); i++) out->send(total, rd);
+        return;
+    }
+    long nd = n / k;
+    if (total == 0) {
+        // Nothing stored to address (a size-0 axis): the blocks read as zeros.
+        std::vector<R> zeros(size_t(nd * s), R(0));
+        return out->send(nd * s, zeros.data());
+    }
+    columns.resize(size_t(n) * sizeof(T));
+    T* cols = reinterpret_cast<T*>(columns.data());
+    for (long j = 0; j < nd; j++)
+        for (long i = 0; i < k; i++) cols[i * nd + j] = data[j * k + i];
+    compute_indices(nd, k, cols);
+    if (s > 16) {
+        for (long j = 0; j < nd && out->busy(); j++) out->send(s, rd + long(cols[j]) * s);
+        return;
+    }
+    gather.resize(size_t(nd * s) * sizeof(R));
+    R* g = reinterpret_cast<R*>(gather.data());
+    if (s == 1) {
+        for (long j = 0; j < nd; j++) g[j] = rd[long(cols[j])];
+    } else {
+        for (long j = 0; j < nd; j++) std::memcpy(g + j * s, rd + long(cols[j]) * s, size_t(s) * sizeof(R));
+    }
+    out->send(nd * s, g);
+}
+
+template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
+    if (n == -1) return begin_index(in);
+    switch (r->nt) {
+    case uint8_e: return answer<T, uint8>(in, n, data);
+    case int16_e: return answer<T, int16>(in, n, data);
+    case int32_e: return answer<T, int32>(in, n, data);
+    case float32_e: return answer<T, float32>(in, n, data);
+    default: RAISE("type '%s' not available here", number_type_name(r->nt));
+    }
+}
+
+void GridStore::begin_write(GridInlet& in) {
+    snap_backstore(r);
+    if (in.nt != r->nt)
+        RAISE("same type please (%s has %s; %s has %s)", "in", number_type_name(in.nt), "r", number_type_name(r->nt));
+    int rn = r->dim.n;
+    long p = long(put_at->dim.prod());
+    int m = in.dim.n;
+    if (rn < p) RAISE("stored grid dims (%ld) < length of put_at list (%ld)", long(rn), p);
+    if (rn < m) RAISE("stored grid dims (%ld) < right inlet dims (%ld)", long(rn), long(m));
+    const int32* at = put_at->as<int32>();
+    for (int i = 0; i < rn; i++) {
+        fromb[i] = i < rn - p ? 0 : at[i - (rn - p)];
+        to2[i] = fromb[i] + (i < rn - m ? 1 : in.dim[i - (rn - m)]);
+    }
+    lsd = rn - m;
+    for (int i = rn - 1; i >= rn - m; i--)
+        if (fromb[i] != 0 || to2[i] != r->dim[i]) {
+            lsd = i + 1;
+            break;
+        }
+    d = 0;
+    in.set_chunk(lsd - (rn - m));
+    cs = long(r->dim.prod(lsd));
+}
+
+template <class T> void GridStore::write(long n, T* data) {
+    auto& rec = op->on(T());  // fails before anything is written
+    // An operator on pairs counts pairs; it combines the whole pairs of a chunk.
+    long count = op->size == 2 ? cs / 2 : cs;
+    if (r->dim.prod() == 0) return;  // nowhere to write
+    T* rd = r->as<T>();
+    for (long at = 0; at + cs <= n; at += cs) {
+        for (int i = d; i < lsd; i++) wdex[i] = fromb[i];
+        int64 b = 0;
+        for (int i = 0; i < lsd; i++) {
+            int64 c = r->dim[i], x = wdex[i] % c;
+            b = b * c + (x < 0 ? x + c : x);
+        }
+        rec.zip(count, rd + b * cs, data + at);
+        // The odometer over the stepped axes; the last one moves fastest.
+        int i = lsd - 1;
+        while (i >= 0 && ++wdex[i] >= to2[i]) i--;
+        d = i + 1;
+    }
+}
+
+template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
+    if (n == -1) {
+        if (put_at) return begin_write(in);
+        incoming = new Grid(in.dim, in.nt);
+        r->next = incoming;
+        return;
+    }
+    if (n == -2) {
+        incoming = nullptr;
+        return;
+    }
+    if (incoming) std::memcpy(incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    else write(n, data);
+}
+
+VX_CLASS(GridStore) {
+    c.constructor<&GridStore::constructor>(P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.method<&GridStore::_0_bang>(0, "bang");
+    c.attr<&GridStore::op>("op");
+    c.method<&GridStore::_1_put_at>(1, "put_at");
+    c.method<&GridStore::_1_reassign>(1, "reassign");
+    c.install("#store", 2, 1);
+    c.creator("@store");
+}

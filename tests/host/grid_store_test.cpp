@@ -1,0 +1,307 @@
+// #store: reading by index grids, replacing, and writing at put_at.
+#include "grid_patch_support.hpp"
+
+using namespace vxtest;
+
+namespace {
+struct StoreCase {
+    int inlet;
+    const char* msg;
+    Lines want;  // what #print shows of the answers so far
+};
+}  // namespace
+
+struct GridStoreTest : GridPatch {
+    t_object* st = nullptr;
+    t_object* pr = nullptr;
+    void make(const std::string& text) {
+        st = box(text);
+        pr = printer();
+        if (st) p.connect(st, 0, pr, 0);
+    }
+    void run(std::initializer_list<StoreCase> cases) {
+        for (const StoreCase& c : cases) {
+            p.send(st, c.inlet, c.msg);
+            EXPECT_EQ(lines(pr), c.want) << "inlet " << c.inlet << ": " << c.msg << "\n" << con.text;
+        }
+    }
+    // A stored (3, 4, 2) grid holding 0 .. 23.
+    void make_342() {
+        make("#store");
+        p.send(st, 1, "3 4 2 # 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23");
+    }
+};
+
+TEST_F(GridStoreTest, CreationAndBang) {
+    make("#store");
+    run({{0, "bang", {"Dim[]: 0"}}});
+    make("#store 5");
+    run({{0, "bang", {"Dim[]: 5"}}});
+    make("@store (1 2 3)");
+    run({{0, "bang", {"Dim[3]: 1 2 3"}}, {0, "bang", {"Dim[3]: 1 2 3"}}});
+    make("#store (2 2 b # 1 2 3 4)");
+    run({{0, "bang", {"Dim[2,2](uint8): ", "1 2", "3 4"}}});
+    EXPECT_FALSE(p.obj("#store 1 2"));
+    expect_error("[#store 1 2]: got 2 args instead of at least 0, at most 1");
+    EXPECT_FALSE(p.obj("#store x"));
+    expect_error("[#store x]: can't convert to grid: x");
+    p.send(st, 0, "bang 1");
+    expect_quiet();
+}
+
+TEST_F(GridStoreTest, IndexGridsAddressBlocks) {
+    make_342();
+    run({
+        {0, "1 2", {"Dim[2]: 12 13"}},
+        {0, "1", {"Dim[4,2]: ", " 8  9", "10 11", "12 13", "14 15"}},
+        {0, "5 3 # 0 0 0 1 1 1 2 3 1 -1 -1 -1 7 9 3", {"Dim[5]:  0 11 23 23 11"}},
+        {0, "2 1 # 2 -1", {"Dim[2,4,2]: ", "(16 17)(18 19)(20 21)(22 23)", "(16 17)(18 19)(20 21)(22 23)"}},
+        {0, "0 #", {"Dim[3,4,2]: ", "( 0  1)( 2  3)( 4  5)( 6  7)", "( 8  9)(10 11)(12 13)(14 15)",
+                    "(16 17)(18 19)(20 21)(22 23)"}},
+        {0, "3 0 #", {"Dim[3,3,4,2]:  (not printed)"}},
+        {0, "0 2 #", {"Dim[0,2]: "}},
+        {0, "2 3 b # 1 2 1 2 3 0", {"Dim[2]: 13 22"}},
+        {0, "2 3 s # 1 2 1 2 3 0", {"Dim[2]: 13 22"}},
+    });
+    expect_quiet();
+}
+
+// Each index vector's answer against the row-major position it names, for
+// each index type, sizes powers of two and not, and coordinates that wrap.
+TEST_F(GridStoreTest, IndicesAgainstAPlainWrap) {
+    for (const char* dims : {"5 8", "8 4", "3 7"}) {
+        int d0 = dims[0] - '0', d1 = dims[2] - '0';
+        for (const char* type : {"b", "s", "i"}) {
+            Patch q;
+            t_object* s = q.obj(std::string("#store"));
+            t_object* l = q.obj("#to_list");
+            t_object* rec = q.obj("vxtest/record r");
+            q.connect(s, 0, l, 0);
+            q.connect(l, 0, rec, 0);
+            std::string stored = std::string(dims) + " #";
+            for (int i = 0; i < d0 * d1; i++) stored += " " + std::to_string(i * 3);
+            q.send(s, 1, stored);
+            std::string index = "40 2 " + std::string(type) + " #", want = "list";
+            bool is_byte = type[0] == 'b';
+            for (int v = 0; v < 40; v++) {
+                int a = is_byte ? (v * 7) % 19 : v * 7 - 100, b = is_byte ? (v * 5) % 23 : 50 - v * 5;
+                index += " " + std::to_string(a) + " " + std::to_string(b);
+                int ra = ((a % d0) + d0) % d0, rb = ((b % d1) + d1) % d1;
+                want += " " + std::to_string((ra * d1 + rb) * 3);
+            }
+            records.clear();
+            q.send(s, 0, index);
+            EXPECT_EQ(records_of(), Lines{want}) << dims << " " << type;
+        }
+    }
+    expect_quiet();
+}
+
+TEST_F(GridStoreTest, RefusedIndexGrids) {
+    make("#store");
+    p.send(st, 0, "float 1");
+    expect_error("[#store] inlet 0 method float: must have at least 1 dimension, got 0");
+    p.send(st, 0, "0");
+    expect_error("got 1 elements in last dimension, expecting <= 0");
+    p.send(st, 0, "list f # 0");
+    expect_error("[#store] inlet 0 method list: number type float32 not supported here");
+    // byte indices reach 256 blocks, short ones 32768
+    p.send(st, 1, "300 #");
+    p.send(st, 0, "1 b # 0");
+    expect_error("lastindexable=299 > ngreatest=255");
+    std::string rows = "256 #";
+    for (int i = 0; i < 256; i++) rows += " " + std::to_string(i);
+    p.send(st, 1, rows);
+    run({{0, "1 b # 255", {"Dim[]: 255"}}, {0, "2 1 b # 0 200", {"Dim[2]:   0 200"}}});
+    p.send(st, 1, "32769 #");
+    p.send(st, 0, "1 s # 0");
+    expect_error("lastindexable=32768 > ngreatest=32767");
+    p.send(st, 1, "32768 #");
+    run({{0, "1 s # -1", {"Dim[]: 0"}}});
+    p.send(st, 1, "10 #");
+    run({{0, "1 b # 200", {"Dim[]: 0"}}});
+    // 14 dimensions of index and 2 of the stored grid make 16
+    p.send(st, 1, "2 2 #");
+    p.send(st, 0, "1 1 1 1 1 1 1 1 1 1 1 1 1 1 0 #");
+    expect_error("too many dimensions");
+    run({{0, "1 1 1 1 1 1 1 1 1 1 1 1 1 0 #", {"Dim[1,1,1,1,1,1,1,1,1,1,1,1,1,2,2]:  (not printed)"}}});
+    expect_quiet();
+}
+
+TEST_F(GridStoreTest, RightGridsReplaceTheStoredGrid) {
+    make("#store");
+    run({
+        {1, "2 f # 1.5 2.5", {}},
+        {0, "bang", {"Dim[2](float32):        1.5        2.5"}},
+        {0, "1 # 1", {"Dim[](float32):        2.5"}},
+        {1, "float 7", {}},
+        {0, "bang", {"Dim[]: 7"}},
+        {1, "bang", {}},
+        {0, "bang", {"Dim[0]: "}},
+    });
+    // two right grids before the next left one: the second is used
+    p.send(st, 1, "1 2");
+    p.send(st, 1, "3 4 5");
+    run({{0, "bang", {"Dim[3]: 3 4 5"}}});
+}
+
+// A right grid arriving while an answer streams does not disturb it: the
+// answer finishes with the grid it began with.
+TEST_F(GridStoreTest, PendingGridWaitsForTheNextIndexGrid) {
+    make("#store (10 20 30 40)");
+    t_object* src = box("vxtest/gsrc");
+    p.connect(src, 0, st, 0);
+    p.send(src, 0, "values 0 3");
+    p.send(src, 0, "partial 1 2 1");
+    p.send(st, 1, "1 2 3 4");
+    p.send(src, 0, "more 1");
+    EXPECT_EQ(lines(pr), (Lines{"Dim[2]: 10 40"}));
+    p.send(src, 0, "send 2 1");
+    EXPECT_EQ(lines(pr), (Lines{"Dim[2]: 1 4"}));
+    // a refused index grid still brings the pending grid into use
+    p.send(st, 1, "5 6");
+    p.send(st, 0, "float 0");
+    con.clear();
+    run({{0, "bang", {"Dim[2]: 5 6"}}});
+}
+
+TEST_F(GridStoreTest, WritesAtPutAt) {
+    const std::string zeros = "4 5 #";
+    make("#store");
+    p.send(st, 1, zeros);
+    run({
+        {1, "put_at 1", {}},
+        {1, "7 8", {}},
+        {0, "bang", {"Dim[4,5]: ", "0 7 8 0 0", "0 0 0 0 0", "0 0 0 0 0", "0 0 0 0 0"}},
+        {1, "put_at 3 4", {}},
+        {1, "float 9", {}},
+        {1, "2 2 # 1 2 3 4", {}},
+        {0, "bang", {"Dim[4,5]: ", "4 7 8 0 3", "0 0 0 0 0", "0 0 0 0 0", "2 0 0 0 1"}},
+        {0, "op +", {}},
+        {1, "2 2 # 1 2 3 4", {}},
+        {0, "bang", {"Dim[4,5]: ", "8 7 8 0 6", "0 0 0 0 0", "0 0 0 0 0", "4 0 0 0 2"}},
+        {0, "op put", {}},
+        {1, "put_at", {}},
+        {1, "4 5 # 1", {}},
+        {0, "bang", {"Dim[4,5]: ", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1", "1 1 1 1 1"}},
+        {1, "put_at 2", {}},
+        {1, "5 # 1 2 3 4 5", {}},
+        // put_at addresses the last axes: here column 2 of row 0
+        {0, "0", {"Dim[5]: 4 5 1 2 3"}},
+        {0, "1", {"Dim[5]: 1 1 1 1 1"}},
+        {1, "put_at -1 6", {}},
+        {1, "1 3 # 7 8 9", {}},
+        {0, "3", {"Dim[5]: 1 7 8 9 1"}},
+        // wider than the stored grid: cells are combined in arrival order
+        {1, "put_at 0 0", {}},
+        {1, "7 # 1 2 3 4 5 6 7", {}},
+        {0, "0", {"Dim[5]: 6 7 3 4 5"}},
+        {1, "reassign", {}},
+        {1, "2 # 1 2", {}},
+        {0, "bang", {"Dim[2]: 1 2"}},
+    });
+    expect_quiet();
+}
+
+// Writes of every shape against a plain loop over the region.
+TEST_F(GridStoreTest, WritesAgainstAPlainLoop) {
+    const int R0 = 4, R1 = 3, R2 = 5;
+    struct { std::vector<int> at; std::vector<int> dims; } cases[] = {
+        {{}, {4, 3, 5}}, {{1}, {3, 5}}, {{2, 1}, {5}}, {{1, 2, 3}, {2, 2, 4}}, {{-1, -1}, {2, 3}},
+        {{3, 0, 0}, {2, 3, 5}}, {{0, 1, 0}, {6, 5}}, {{2}, {1}}, {{0, 0, 2}, {7}},
+    };
+    for (auto& c : cases) {
+        Patch q;
+        t_object* s = q.obj("#store");
+        t_object* l = q.obj("#to_list");
+        t_object* rec = q.obj("vxtest/record r");
+        q.connect(s, 0, l, 0);
+        q.connect(l, 0, rec, 0);
+        std::vector<int> ref(R0 * R1 * R2);
+        std::string stored = "4 3 5 #";
+        for (int i = 0; i < R0 * R1 * R2; i++) stored += " " + std::to_string(ref[size_t(i)] = i);
+        q.send(s, 1, stored);
+        q.send(s, 0, "op +");
+        std::string at = "put_at";
+        for (int v : c.at) at += " " + std::to_string(v);
+        q.send(s, 1, at);
+        // the region, aligned to the last axes, every coordinate wrapped
+        int full[3] = {1, 1, 1}, from[3] = {0, 0, 0};
+        for (size_t i = 0; i < c.dims.size(); i++) full[3 - c.dims.size() + i] = c.dims[i];
+        for (size_t i = 0; i < c.at.size(); i++) from[3 - c.at.size() + i] = c.at[i];
+        std::string right;
+        for (int v : c.dims) right += std::to_string(v) + " ";
+        right += "#";
+        int n = 0;
+        for (int a = 0; a < full[0]; a++)
+            for (int b = 0; b < full[1]; b++)
+                for (int e = 0; e < full[2]; e++, n++) {
+                    right += " " + std::to_string(100 + n);
+                    int x = ((from[0] + a) % R0 + R0) % R0, y = ((from[1] + b) % R1 + R1) % R1,
+                        z = ((from[2] + e) % R2 + R2) % R2;
+                    ref[size_t((x * R1 + y) * R2 + z)] += 100 + n;
+                }
+        q.send(s, 1, right);
+        records.clear();
+        q.send(s, 0, "bang");
+        std::string want = "list";
+        for (int v : ref) want += " " + std::to_string(v);
+        EXPECT_EQ(records_of(), Lines{want}) << at << " / " << right;
+    }
+    expect_quiet();
+}
+
+TEST_F(GridStoreTest, RefusedWritesChangeNothing) {
+    make("#store (2 2 # 1 2 3 4)");
+    p.send(st, 1, "put_at 0");
+    p.send(st, 1, "2 f # 1 2");
+    expect_error("[#store (2 2 # 1 2 3 4)] inlet 1 method list: same type please (in has float32; r has int32)");
+    p.send(st, 1, "put_at 0 0 0");
+    p.send(st, 1, "1 2");
+    expect_error("stored grid dims (2) < length of put_at list (3)");
+    p.send(st, 1, "put_at 0");
+    p.send(st, 1, "1 1 2 # 5");
+    expect_error("stored grid dims (2) < right inlet dims (3)");
+    p.send(st, 0, "op gcd");
+    p.send(st, 1, "list f # 1");
+    con.clear();
+    p.send(st, 0, "op sqrt");
+    expect_error("method op: this Numop doesn't have two arguments");
+    p.send(st, 0, "op nope");
+    expect_error("method op: expected numop name, not 'nope'");
+    p.send(st, 0, "op 3");
+    expect_error("method op: expected numop (as symbol)");
+    recorder(st);
+    p.send(st, 0, "get op");
+    EXPECT_EQ(records_of(), Lines{"op gcd"});
+    run({{0, "bang", {"Dim[2,2]: ", "1 2", "3 4"}}});
+    // put_at rounds halves away from zero: (2, -3) wraps to (0, 1)
+    p.send(st, 0, "op put");
+    p.send(st, 1, "put_at 1.5 -2.5");
+    run({{1, "float 9", {}}, {0, "bang", {"Dim[2,2]: ", "1 9", "3 4"}}});
+    p.send(st, 1, "put_at 3e9");
+    expect_error("method put_at: value 3000000000.000000 is out of range");
+    p.send(st, 1, "put_at x");
+    expect_error("method put_at: expected float, got x");
+    p.send(st, 1, "reassign 1");
+    expect_error("method reassign: got 1 args instead of 0");
+    // an operator without the stored type refuses every packet
+    p.send(st, 1, "reassign");
+    p.send(st, 1, "2 f # 1 2");
+    p.send(st, 0, "op gcd");
+    p.send(st, 1, "put_at 0");
+    p.send(st, 1, "2 f # 5 6");
+    expect_error("operator gcd does not support type float32");
+    run({{0, "bang", {"Dim[2](float32):          1          2"}}});
+}
+
+TEST_F(GridStoreTest, NestedPutAtIsRefused) {
+    t_object* s = box("#store (1 2)");
+    std::vector<t_atom> inner = atoms("0");
+    t_atom nested;
+    atom_set_type(nested, A_LIST);
+    nested.a_w.w_binbuf = list_new(1, inner.data());
+    p.send(s, 1, gensym("put_at"), 1, &nested);
+    list_free(nested.a_w.w_binbuf);
+    expect_error("[#store (1 2)] inlet 1 method put_at: expected grid, got (0)");
+}
