@@ -4,6 +4,10 @@
 
 extern FClass ciGridCast;
 extern FClass ciGridOp;
+extern FClass ciGridFold;
+extern FClass ciGridScan;
+extern FClass ciGridInner;
+extern FClass ciGridOuter;
 
 // Objects call these without testing them, so a registry without one of
 // them stops the start-up here rather than crashing a patch later.
@@ -24,4 +28,8 @@ void startup_classes1() {
 
     fclass_install(&ciGridCast, &ciFObject);
     fclass_install(&ciGridOp, &ciFObject);
+    fclass_install(&ciGridFold, &ciFObject);
+    fclass_install(&ciGridScan, &ciFObject);
+    fclass_install(&ciGridInner, &ciFObject);
+    fclass_install(&ciGridOuter, &ciFObject);
 }
