@@ -1,5 +1,5 @@
 // The operator globals and the shape checks shared by the grid objects.
-#include "vexa/vexa.hpp"
+#include "grid_objects/grid_objects.hpp"
 
 Numop2* op_put = nullptr;
 Numop2* op_add = nullptr;
@@ -29,4 +29,21 @@ void snap_backstore(P<Grid>& r) {
     if (!r || !r->next) return;
     P<Grid> successor = r->next;
     r = successor;  // the old grid goes, and its reference to the successor with it
+}
+
+Dim dim_join(const Dim& a, int a0, int a1, const Dim& b, int b0, int b1) {
+    int32 v[2 * Dim::MAX_DIM];
+    int n = 0;
+    for (int i = a0; i < a1; i++) v[n++] = a[i];
+    for (int i = b0; i < b1; i++) v[n++] = b[i];
+    return Dim(n, v);
+}
+
+void expect_same_type(const char* a, NumberTypeE at, const char* b, NumberTypeE bt) {
+    if (at != bt)
+        RAISE("same type please (%s has %s; %s has %s)", a, number_type_name(at), b, number_type_name(bt));
+}
+
+void expect_single_numbers(const Numop* op) {
+    if (op->size != 1) RAISE("operator %s works on groups of %d numbers, not on single elements", op->name, op->size);
 }

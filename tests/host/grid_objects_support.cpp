@@ -15,6 +15,7 @@ struct GKeep : FObject {
             v.back().nt = in.nt;
             return;
         }
+        if (v.empty()) return;  // a grid begun before the test cleared kept
         if (n == -2) {
             v.back().ended = true;
             return;

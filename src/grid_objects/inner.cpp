@@ -1,0 +1,182 @@
+// #inner: the generalised inner product, rows of the left grid against
+// columns of the stored right grid; with "*" and "+" the matrix product.
+#include "grid_objects/grid_objects.hpp"
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Sums in a type wide enough that integer products wrap only where the
+// element type does (modulo 2^32, cut to the width at the end), and floats
+// are rounded once.
+template <class T> struct DotAcc { typedef uint32 type; };
+template <> struct DotAcc<float32> { typedef long double type; };
+
+// cs[c] = sum over j < sj of as[j] * bs[j*sk + c], for c < sk. SJ and SK fix
+// the sizes at compile time (0: given at run time), so that the small cases
+// unroll completely.
+template <class T, int SJ, int SK> void dot_add_mul(long sj, long sk, T* cs, const T* as, const T* bs) {
+    typedef typename DotAcc<T>::type A;
+    if (SJ) sj = SJ;
+    if (SK) sk = SK;
+    for (long c = 0; c < sk; c++) {
+        A acc = 0;
+        for (long j = 0; j < sj; j++) acc += A(as[j]) * A(bs[j * sk + c]);
+        cs[c] = T(acc);
+    }
+}
+
+template <class T> using DotFn = void (*)(long, long, T*, const T*, const T*);
+
+template <class T, int SJ> DotFn<T> dot_for_sk(long sk) {
+    switch (sk) {
+    case 1: return dot_add_mul<T, SJ, 1>;
+    case 2: return dot_add_mul<T, SJ, 2>;
+    case 3: return dot_add_mul<T, SJ, 3>;
+    case 4: return dot_add_mul<T, SJ, 4>;
+    default: return dot_add_mul<T, SJ, 0>;
+    }
+}
+template <class T> DotFn<T> dot_for(long sj, long sk) {
+    switch (sj) {
+    case 1: return dot_for_sk<T, 1>(sk);
+    case 2: return dot_for_sk<T, 2>(sk);
+    case 3: return dot_for_sk<T, 3>(sk);
+    case 4: return dot_for_sk<T, 4>(sk);
+    default: return dot_add_mul<T, 0, 0>;
+    }
+}
+
+// Row i of as (h rows of SK elements) set to bs[i*sj]: column k of h rows.
+template <class T, int SK> void inner_child(T* as, const T* bs, long sj, long sk, long h) {
+    if (SK) sk = SK;
+    auto& put = op_put->on(T());
+    for (long i = 0; i < h; i++) put.map(sk, as + i * sk, bs[i * sj]);
+}
+template <class T> void inner_child_for(T* as, const T* bs, long sj, long sk, long h) {
+    switch (sk) {
+    case 1: return inner_child<T, 1>(as, bs, sj, sk, h);
+    case 2: return inner_child<T, 2>(as, bs, sj, sk, h);
+    case 3: return inner_child<T, 3>(as, bs, sj, sk, h);
+    case 4: return inner_child<T, 4>(as, bs, sj, sk, h);
+    default: return inner_child<T, 0>(as, bs, sj, sk, h);
+    }
+}
+
+template <class T> bool is_zero(T x) { return x == T(0); }
+
+}  // namespace
+
+struct GridInner : FObject {
+    static constexpr long BLOCK = 4096;  // elements of r2: rows of the left grid taken together
+    Numop2* op = nullptr;
+    Numop2* fold = nullptr;
+    P<Grid> seed;
+    P<Grid> r;
+    P<Grid> r2;
+    bool use_dot = false;
+    // The right grid and seed the current left grid was checked with: a
+    // right grid or seed arriving meanwhile applies from the next left grid.
+    P<Grid> r_used, seed_used;
+    std::vector<uint64> buf, buf2;
+
+    void constructor(P<Grid> g) {
+        op = op_mul;
+        fold = op_add;
+        r = g ? g : P<Grid>(new Grid(Dim(), int32_e, true));
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) return begin<T>(in);
+        if (n == -2) {
+            r2 = nullptr;
+            r_used = seed_used = nullptr;
+            return;
+        }
+        if (n == 0) return;
+        long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
+        if (sjk == 0) return;  // no column: nothing to send
+        long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
+        T* acc = scratch_of<T>(buf2, chunk * sk);
+        long rows = n / sj;
+        for (long i0 = 0; i0 < rows; i0 += chunk) {
+            long h = std::min(chunk, rows - i0);
+            const T* a = data + i0 * sj;
+            if (use_dot) {
+                DotFn<T> dot = dot_for<T>(sj, sk);
+                for (long i = 0; i < h; i++) dot(sj, sk, acc + i * sk, a + i * sj, r_used->as<T>());
+            } else {
+                general(h, sj, sk, chunk, a, acc);
+            }
+            go->send(h * sk, acc);
+        }
+    }
+    template <class T> void general(long h, long sj, long sk, long chunk, const T* a, T* acc) {
+        expect_single_numbers(op);
+        expect_single_numbers(fold);
+        T* tmp = scratch_of<T>(buf, chunk * sk);
+        op_put->on(T()).map(h * sk, acc, seed_used ? seed_used->as<T>()[0] : T(0));
+        const T* rows2 = r2->as<T>();
+        for (long k = 0; k < sj; k++) {
+            inner_child_for(tmp, a + k, sj, sk, h);
+            op->on(T()).zip(h * sk, tmp, rows2 + k * chunk * sk);
+            fold->on(T()).zip(h * sk, acc, tmp);
+        }
+    }
+    template <class T> void begin(GridInlet& in) {
+        const Dim& a = in.dim;
+        expect_same_type("in", in.nt, "r", r->nt);
+        if (seed) expect_same_type("in", in.nt, "seed", seed->nt);
+        if (a.n < 1) RAISE("a: minimum 1 dimension");
+        if (r->dim.n < 1) RAISE("b: minimum 1 dimension");
+        if (seed && seed->dim.n) RAISE("seed must be a scalar");
+        SAME_DIM(1, a, a.n - 1, r->dim, 0);
+        Dim d = dim_join(a, 0, a.n - 1, r->dim, 1, r->dim.n);
+        r_used = r;
+        seed_used = seed;
+        use_dot = op == op_mul && fold == op_add && (!seed || is_zero(seed->as<T>()[0]));
+        if (!use_dot) {
+            expect_single_numbers(op);
+            expect_single_numbers(fold);
+        }
+        go = new GridOut(this, 0, d, in.nt);
+        in.set_chunk(a.n - 1);
+        long sj = r->dim[0], sjk = long(r->dim.prod());
+        if (sjk == 0) {
+            if (sj == 0) fill_empty_sums<T>();
+            return;
+        }
+        long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
+        // Each row of the right grid chunk times, so that one zip covers a block of rows.
+        r2 = new Grid(Dim(int(chunk * sjk)), in.nt);
+        T* to = r2->as<T>();
+        const T* from = r->as<T>();
+        for (long k = 0; k < sj; k++)
+            for (long c = 0; c < chunk; c++) std::memcpy(to + (k * chunk + c) * sk, from + k * sk, size_t(sk) * sizeof(T));
+    }
+    // A common length of 0: every output element is a fold over nothing,
+    // the seed (0 without one); no left data will come to send it.
+    template <class T> void fill_empty_sums() {
+        long total = long(go->dim.prod());
+        if (!total) return;
+        long block = std::min(total, BLOCK);
+        T* fill = scratch_of<T>(buf2, block);
+        std::fill(fill, fill + block, seed ? seed->as<T>()[0] : T(0));
+        for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
+    }
+
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        if (n == -1) r = new Grid(in.dim, in.nt);
+        if (n <= 0) return;
+        std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    }
+};
+VX_CLASS(GridInner) {
+    c.constructor<&GridInner::constructor>(P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridInner::op>("op", "Numop2 *");
+    c.attr<&GridInner::fold>("fold", "Numop2 *");
+    c.attr<&GridInner::seed>("seed");
+    c.install("#inner", 2, 1);
+}

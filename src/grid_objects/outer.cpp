@@ -1,0 +1,69 @@
+// #outer: every element of the left grid combined with every element of the
+// stored right grid.
+#include "grid_objects/grid_objects.hpp"
+#include <algorithm>
+#include <cstring>
+
+struct GridOuter : FObject {
+    Numop2* op = nullptr;
+    P<Grid> r;
+    P<Grid> r_used;  // the right grid the current left grid was checked with
+    std::vector<uint64> left, right;
+
+    void constructor(Numop2* o, P<Grid> g) {
+        op = o;
+        r = g ? g : P<Grid>(new Grid(Dim(), int32_e, true));
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            expect_same_type("in", in.nt, "r", r->nt);
+            Dim d = dim_join(in.dim, 0, in.dim.n, r->dim, 0, r->dim.n);
+            expect_single_numbers(op);
+            // A right grid arriving now replaces r, not the grid this one uses.
+            r_used = r;
+            go = new GridOut(this, 0, d, in.nt);
+            return;
+        }
+        if (n == -2) r_used = nullptr;
+        if (n <= 0) return;
+        expect_single_numbers(op);  // op may have changed since the begin
+        const T* rs = r_used->as<T>();
+        long b = long(r_used->dim.prod());
+        if (b == 0) return;
+        if (b <= 4) {
+            // Small right grids: each left element repeated b times, zipped
+            // against the right grid repeated to a block, whole packet at once.
+            long m = n * b, B = 64 * b;
+            T* L = scratch_of<T>(left, m);
+            T* R = scratch_of<T>(right, B);
+            for (long k = 0; k < n; k++)
+                for (long j = 0; j < b; j++) L[k * b + j] = data[k];
+            for (long i = 0; i < B; i += b) std::memcpy(R + i, rs, size_t(b) * sizeof(T));
+            long full = m / B * B;
+            for (long i = 0; i < full; i += B) op->on(T()).zip(B, L + i, R);
+            op->on(T()).zip(m - full, L + full, R);
+            go->send(m, L);
+        } else {
+            T* row = scratch_of<T>(left, b);
+            for (long k = 0; k < n; k++) {
+                std::fill(row, row + b, data[k]);
+                op->on(T()).zip(b, row, rs);
+                go->send(b, row);
+            }
+        }
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        if (n == -1) r = new Grid(in.dim, in.nt);
+        if (n <= 0) return;
+        std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    }
+};
+VX_CLASS(GridOuter) {
+    c.constructor<&GridOuter::constructor>(P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridOuter::op>("op", "Numop2 *");
+    c.install("#outer", 2, 1);
+    c.creator("@outer");
+}
