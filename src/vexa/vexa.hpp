@@ -2,5 +2,6 @@
 #pragma once
 
 #include "vexa/base.hpp"
+#include "vexa/numop.hpp"
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"

@@ -1,0 +1,70 @@
+// Bitwise, shift and logical operators. On float32 the bitwise operators work
+// on the operands truncated to int32, and the shifts multiply by powers of two.
+#pragma once
+
+#include "numop/elem.hpp"
+
+namespace vexa_numop {
+// The integer operation on the element itself, or on float32 operands
+// truncated to int32.
+template <class T, class G> inline T bitwise(T a, T b, G g) {
+    if constexpr (is_float<T>) return T(g(to_int32(a), to_int32(b)));
+    else return g(a, b);
+}
+template <class T> constexpr T all_ones() { return is_float<T> ? T(-1) : T(~0); }
+}  // namespace vexa_numop
+
+template <class T> struct Yor : Op<T> {
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x | y); }); }
+    static bool is_neutral(T x, LeftRight) { return x == 0; }
+    // float32 has no all-ones value, so nothing absorbs there.
+    static bool is_absorbent(T x, LeftRight) {
+        return !vexa_numop::is_float<T> && x == vexa_numop::all_ones<T>();
+    }
+};
+
+template <class T> struct Yxor : Op<T> {
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x ^ y); }); }
+    static bool is_neutral(T x, LeftRight) { return x == 0; }
+};
+
+template <class T> struct Yand : Op<T> {
+    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x & y); }); }
+    static void neutral(T* out, LeftRight) { *out = vexa_numop::all_ones<T>(); }
+    // float32 has no all-ones value, so nothing is neutral there.
+    static bool is_neutral(T x, LeftRight) {
+        return !vexa_numop::is_float<T> && x == vexa_numop::all_ones<T>();
+    }
+    static bool is_absorbent(T x, LeftRight) { return x == 0; }
+};
+
+// Integers shift by the low five bits of b; float32 multiplies by 2 to the b.
+template <class T> struct Yshl : Op<T> {
+    static T f(T a, T b) {
+        if constexpr (vexa_numop::is_float<T>) return T(double(a) * std::pow(2.0, double(b)));
+        else return T(vexa_numop::u(a) << (int32(b) & 31));
+    }
+    static bool is_neutral(T x, LeftRight side) { return side == at_right && x == 0; }
+};
+
+template <class T> struct Yshr : Op<T> {
+    static T f(T a, T b) {
+        if constexpr (vexa_numop::is_float<T>) return T(double(a) * std::pow(2.0, -double(b)));
+        else return T(int32(a) >> (int32(b) & 31));
+    }
+    static bool is_neutral(T x, LeftRight side) { return side == at_right && x == 0; }
+};
+
+// "&&" and "||" return one of their operands; only a is tested.
+template <class T> struct Ysc_and : Op<T> {
+    static T f(T a, T b) { return a == 0 ? a : b; }
+    static void neutral(T* out, LeftRight) { *out = T(1); }
+    static bool is_neutral(T x, LeftRight side) { return side == at_left && !(x == 0); }
+    static bool is_absorbent(T x, LeftRight side) { return side == at_left && x == 0; }
+};
+
+template <class T> struct Ysc_or : Op<T> {
+    static T f(T a, T b) { return a == 0 ? b : a; }
+    static bool is_neutral(T x, LeftRight side) { return side == at_left && x == 0; }
+    static bool is_absorbent(T x, LeftRight side) { return side == at_left && !(x == 0); }
+};

@@ -1,0 +1,25 @@
+// Number theory, bitwise, logical and comparison operators.
+#include "numop/registry.hpp"
+
+Numop2 op_table2[] = {
+    binop<Ygcd, ints, reductions_later>("gcd", 3),
+    binop<Ygcd2, ints, reductions_later>("gcd2", 3),
+    binop<Ylcm, ints, reductions_later>("lcm", 3),
+    binop<Yor, all4, reductions_later>("|", 3),
+    binop<Yxor, all4, reductions_later>("^", 3),
+    binop<Yand, all4, reductions_later>("&", 3),
+    binop<Yshl, all4, no_reductions>("<<", 0),
+    binop<Yshr, all4, no_reductions>(">>", 0),
+    binop<Ysc_and, all4, no_reductions>("&&", 0),
+    binop<Ysc_or, all4, no_reductions>("||", 0),
+    binop<Ymin, all4, reductions_later>("min", 3),
+    binop<Ymax, all4, reductions_later>("max", 3),
+    binop<Yeq, all4, no_reductions>("==", 2),
+    binop<Yne, all4, no_reductions>("!=", 2),
+    binop<Ygt, all4, no_reductions>(">", 0),
+    binop<Yle, all4, no_reductions>("<=", 0),
+    binop<Ylt, all4, no_reductions>("<", 0),
+    binop<Yge, all4, no_reductions>(">=", 0),
+    binop<Ycmp, all4, no_reductions>("cmp", 0),
+};
+const int op_table2_n = sizeof(op_table2) / sizeof(op_table2[0]);

@@ -1,0 +1,191 @@
+// Numeric operators: named unary and binary operations, each holding one record
+// of plain loop functions per element type. Objects pick the record of the type
+// they process and call its loops once per packet or row, never per element.
+#pragma once
+
+#include "vexa/base.hpp"
+#include "reduce/fold_loops.hpp"
+#include <m_pd.h>
+#include <complex>
+#include <map>
+#include <string>
+
+// The side on which a value stands next to a binary operator.
+enum LeftRight { at_left = 0, at_right = 1 };
+
+enum { NUMOP_ASSOCIATIVE = 1, NUMOP_COMMUTATIVE = 2 };
+
+struct Numop {
+    const char* name;
+    t_symbol* sym;
+    int size;  // numbers per element: 1, or 2 for complex pairs
+    Numop(const char* name, int size);
+    virtual int arity() const;
+    virtual ~Numop() {}
+};
+
+// Throws "operator %s does not support type %s" for the given element type.
+[[noreturn]] void numop_unsupported(const Numop* op, NumberTypeE t);
+
+struct Numop1 : Numop {
+    template <class T> struct On {
+        typedef void (*Map)(long n, T* as);
+        Map map;
+        On() : map(nullptr) {}
+        explicit On(Map map) : map(map) {}
+    };
+    On<uint8> on_uint8;
+    On<int16> on_int16;
+    On<int32> on_int32;
+    On<float32> on_float32;
+
+    Numop1(const char* name, On<uint8> u8, On<int16> i16, On<int32> i32, On<float32> f32, int size = 1);
+    int arity() const override { return 1; }
+
+    On<uint8>& slot(const uint8&) { return on_uint8; }
+    On<int16>& slot(const int16&) { return on_int16; }
+    On<int32>& slot(const int32&) { return on_int32; }
+    On<float32>& slot(const float32&) { return on_float32; }
+    const On<uint8>& slot(const uint8&) const { return on_uint8; }
+    const On<int16>& slot(const int16&) const { return on_int16; }
+    const On<int32>& slot(const int32&) const { return on_int32; }
+    const On<float32>& slot(const float32&) const { return on_float32; }
+
+    // The record of the argument's type; the argument's value is not used.
+    template <class T> const On<T>& on(const T& dummy) const {
+        const On<T>& r = slot(dummy);
+        if (!r.map) numop_unsupported(this, NumberTypeOf<T>::e);
+        return r;
+    }
+};
+
+struct Numop2 : Numop {
+    // For complex-pair operators the counts are pairs, the pointers point at
+    // pairs of T, and the scalar b of map stands for the pair (b, 0).
+    template <class T> struct On {
+        typedef void (*Map)(long n, T* as, T b);
+        typedef void (*Zip)(long n, T* as, const T* bs);
+        typedef void (*Fold)(long an, long n, T* as, const T* bs);
+        typedef void (*Scan)(long an, long n, const T* as, T* bs);
+        typedef void (*Neutral)(T* out, LeftRight side);
+        typedef bool (*IsNeutral)(T x, LeftRight side);
+        typedef bool (*IsAbsorbent)(T x, LeftRight side);
+        Map map;
+        Zip zip;
+        Fold fold;
+        Scan scan;
+        Neutral neutral;
+        IsNeutral is_neutral;
+        IsAbsorbent is_absorbent;
+        On() : map(), zip(), fold(), scan(), neutral(), is_neutral(), is_absorbent() {}
+        On(Map m, Zip z, Fold f, Scan s, Neutral n, IsNeutral in, IsAbsorbent ia)
+            : map(m), zip(z), fold(f), scan(s), neutral(n), is_neutral(in), is_absorbent(ia) {}
+    };
+    int flags;
+    On<uint8> on_uint8;
+    On<int16> on_int16;
+    On<int32> on_int32;
+    On<float32> on_float32;
+
+    Numop2(const char* name, On<uint8> u8, On<int16> i16, On<int32> i32, On<float32> f32,
+           int flags, int size = 1);
+    int arity() const override { return 2; }
+
+    On<uint8>& slot(const uint8&) { return on_uint8; }
+    On<int16>& slot(const int16&) { return on_int16; }
+    On<int32>& slot(const int32&) { return on_int32; }
+    On<float32>& slot(const float32&) { return on_float32; }
+    const On<uint8>& slot(const uint8&) const { return on_uint8; }
+    const On<int16>& slot(const int16&) const { return on_int16; }
+    const On<int32>& slot(const int32&) const { return on_int32; }
+    const On<float32>& slot(const float32&) const { return on_float32; }
+
+    // The record of the argument's type; the argument's value is not used.
+    // Check it before any use of the record's functions.
+    template <class T> const On<T>& on(const T& dummy) const {
+        const On<T>& r = slot(dummy);
+        if (!r.map) numop_unsupported(this, NumberTypeOf<T>::e);
+        return r;
+    }
+    template <class T> void fold(long an, long n, T* as, const T* bs) const {
+        const On<T>& r = on(T());
+        if (!r.fold) RAISE("operator %s does not support fold", name);
+        r.fold(an, n, as, bs);
+    }
+    template <class T> void scan(long an, long n, const T* as, T* bs) const {
+        const On<T>& r = on(T());
+        if (!r.scan) RAISE("operator %s does not support scan", name);
+        r.scan(an, n, as, bs);
+    }
+};
+
+// The loops of one operator on one element type, built on the functor's element
+// function, which the compiler expands in the loop body. For complex-pair
+// operators T is std::complex<U>. The element-wise loops go through blocks of
+// 64 bytes whose trip count is known at compile time, so that the compiler
+// vectorises them without a run-time alias check, then element by element
+// through the rest; the order of the elements is the plain loop's.
+template <class F, class T> struct OpLoops {
+    static constexpr long block = sizeof(T) >= 64 ? 1 : long(64 / sizeof(T));
+
+    static T f(T a, T b) { return F::f(a, b); }
+
+    static void _map(long n, T* as) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i]);
+    }
+    static void _map(long n, T* as, T b) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], b);
+        for (; i < n; i++) as[i] = F::f(as[i], b);
+    }
+    // bs is either as itself or a buffer that does not overlap it.
+    static void _zip(long n, T* as, const T* bs) {
+        if (as == bs) zip_self(n, as);
+        else zip_apart(n, as, bs);
+    }
+    static void _fold(long an, long n, T* as, const T* bs) { fold_loop<F, T>(an, n, as, bs); }
+    static void _scan(long an, long n, const T* as, T* bs) { scan_loop<F, T>(an, n, as, bs); }
+
+private:
+    static void zip_self(long n, T* as) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], as[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i], as[i]);
+    }
+    static void zip_apart(long n, T* __restrict as, const T* __restrict bs) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], bs[i + k]);
+        for (; i < n; i++) as[i] = F::f(as[i], bs[i]);
+    }
+};
+
+// Every operator by the name users type. Filled by startup_numop2 and
+// startup_numop1, read-only afterwards: look names up with find.
+typedef std::map<std::string, Numop*> OpDict;
+extern const OpDict& op_dict;
+// Element-type rows by name and by alias.
+typedef std::map<std::string, NumberType*> NumberTypeDict;
+extern const NumberTypeDict& number_type_dict;
+
+// The operator of that name, or null.
+Numop* numop_find(const char* name);
+
+void startup_numop2();
+void startup_numop1();
+
+// An operator named by a symbol atom; throws "expected numop (as symbol)",
+// "expected numop name, not '%s'" and, for the two typed forms,
+// "this Numop doesn't have one argument" / "... two arguments".
+Numop* convert_numop(const t_atom& a);
+Numop1* convert_numop1(const t_atom& a);
+Numop2* convert_numop2(const t_atom& a);
