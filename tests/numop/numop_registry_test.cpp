@@ -229,9 +229,6 @@ TEST(NumopRegistry, RefusesMissingTypesAndReductions) {
     EXPECT_EQ(barf_text([&] { op2("c2p")->scan(1, 1, acc, rows); }), "operator c2p does not support scan");
     EXPECT_EQ(barf_text([&] { op2("**")->fold(1, 1, &facc, &frow); }), "operator ** does not support fold");
     EXPECT_EQ(barf_text([&] { op2("div")->fold(1, 1, &facc, &frow); }), "operator div does not support type float32");
-    // Until their loops are installed, the reducible operators refuse as well.
-    EXPECT_EQ(barf_text([&] { op2("+")->fold(1, 2, acc, rows); }), "operator + does not support fold");
-    EXPECT_EQ(acc[0], 0);
 
     Numop base("x", 1);
     EXPECT_EQ(barf_text([&] { base.arity(); }), "Numop::arity() : pure-virtual function called !");
