@@ -169,6 +169,22 @@ TEST_F(Stream, ChunkSizes) {
     std::vector<Call> want{begin_call, {6, 0, {0, 1, 2, 3, 4, 5}}, {-2, 6, {}}};
     EXPECT_EQ(whole.calls, want);
 
+    // Later than the beginning it is refused: the packet in hand was cut by
+    // the chunk already set (6) and its rest must not land in a buffer of 2.
+    disconnect_all();
+    Sink late("late");
+    late.chunked = true;
+    late.chunk = 1;
+    late.keep_values = false;
+    late.hook = [](Sink& me, long n) { if (n > 0) me.inlet().set_chunk(2); };
+    connect(src, 0, late);
+    std::vector<int32> w = iota32(600);
+    stream(Dim(100, 3, 2), int32_e, {257, 343}, w.data());
+    std::vector<Call> cut{begin_call, {252, 0, {}}, {6, 252, {}}, {342, 258, {}}, {-2, 600, {}}};
+    EXPECT_EQ(late.calls, cut);
+    EXPECT_TRUE(console_has(take_console(), "[late] inlet -1 method grid: set_chunk: only while a grid begins"));
+    disconnect_all();
+
     Sink bad("bad");
     bad.chunked = true;
     bad.chunk = -3;
@@ -369,6 +385,31 @@ TEST_F(Stream, EmptyGridsAndIdleSenders) {
     alone.send(5, five);
     EXPECT_FALSE(alone.busy());
     EXPECT_TRUE(take_console().empty());
+}
+
+TEST_F(Stream, OnlyExistingSendersAreTakenFromAnnouncements) {
+    t_atom2 a;
+    atom_set_type(a, A_GRIDOUT);
+    Sink s("s");
+    {
+        GridOut go(src.fobject(), 0, Dim(2), int32_e);
+        a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(&go);
+        EXPECT_EQ(vx::from_atom<GridOut*>(a), &go);
+        // Finished: a begin with it tells the handler nothing.
+        int32 two[2] = {1, 2};
+        go.send(2, two);
+        EXPECT_EQ(barf_text([&] { s.inlet().begin(&go); }), "outlet not busy");
+        EXPECT_TRUE(s.calls.empty());
+        EXPECT_FALSE(s.inlet().busy());
+    }
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    P<GridOut> held = new GridOut(nullptr, -1, Dim(1), int32_e);
+    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(held.get());
+    held = nullptr;
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    take_console();
 }
 
 TEST_F(Stream, FromGrid) {

@@ -279,3 +279,26 @@ TEST_F(GridHost, FeedbackIntoABusyInletIsRefused) {
         << con.text;
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300"}));
 }
+
+TEST_F(GridHost, AnAnnouncementKeptAndReplayedIsRefused) {
+    // A list object keeps the "grid" message and sends it again later: once
+    // its sender has finished, and once the sender is gone.
+    t_object* src = box("vxtest/gsrc");
+    t_object* keep = box("list append");
+    t_object* trim = box("list trim");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(src, 0, keep, 1);
+    p.connect(keep, 0, trim, 0);
+    p.connect(trim, 0, a, 0);
+    p.send(src, 0, "send 3");
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: outlet not busy")) << con.text;
+    p.send(src, 0, "drop");
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
+        << con.text;
+    EXPECT_TRUE(log_of("a").empty());
+    p.connect(src, 0, a, 0);
+    p.send(src, 0, "send 2");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+}
