@@ -18,6 +18,10 @@ protected:
             data += n;
         }
     }
+    // Each sink's grid inlet to src's outlet 0.
+    void wire(std::initializer_list<Sink*> sinks) {
+        for (Sink* s : sinks) connect(src, 0, *s);
+    }
     void TearDown() override { disconnect_all(); }
 };
 
@@ -53,8 +57,7 @@ TEST_F(Stream, BufferIsTheLargestMultipleOfTheCommonChunk) {
 
 TEST_F(Stream, SmallPacketsAreGatheredLargeOnesGoDirectly) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     {
         GridOut go(src.fobject(), 0, Dim(10), int32_e);
         for (int32 i = 0; i < 10; i++) {
@@ -199,8 +202,7 @@ TEST_F(Stream, GatheredPacketsSuitEveryReceiversChunk) {
     a.chunk = -1;  // 3
     b.chunk = -2;  // 12
     a.keep_values = b.keep_values = false;
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(12);
     GridOut go(src.fobject(), 0, Dim(1000, 4, 3), int32_e);
     for (int i = 0; i < 1000; i++) {
@@ -247,8 +249,7 @@ TEST_F(Stream, OverflowIsCutOffOnceAndTheTransferEnds) {
 
 TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(100);
     {
         P<GridOut> go = new GridOut(src.fobject(), 0, Dim(100), int32_e);
@@ -270,8 +271,7 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
 
 TEST_F(Stream, ReceiverDestroyedWhileRegisteredLeaves) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(1000);
     {
         GridOut go(src.fobject(), 0, Dim(1000), int32_e);
@@ -327,7 +327,7 @@ TEST_F(Stream, HandlerFailures) {
     data.throw_at = "data";
     end.throw_at = "end";
     begin.throw_at = "begin";
-    for (Sink* s : {&data, &end, &begin}) connect(src, 0, *s);
+    wire({&data, &end, &begin});
     {
         GridOut go(src.fobject(), 0, Dim(600), int32_e);
         go.send(300, v.data());
