@@ -279,3 +279,14 @@ TEST_F(GridHost, AnAnnouncementKeptAndReplayedIsRefused) {
     p.send(src, 0, "send 2");
     EXPECT_EQ(log_of("a"), two);
 }
+
+TEST_F(GridHost, AnObjectDeletedWhileItFeedsItselfEndsItsGridWhileWhole) {
+    // Its own inlet is registered with its stopped sender: that transfer
+    // ends before any of the object is destroyed.
+    t_object* loop = box("vxtest/gloop");
+    p.connect(loop, 0, loop, 0);
+    tell(loop, {"packets 10", "partial 5 100"});
+    remove(loop);
+    EXPECT_EQ(grid_log, (Lines{"loop -1", "loop 5", "loop -2"}));
+    EXPECT_TRUE(con.has("~GridOut(): dex=5 prod=100")) << con.text;
+}
