@@ -44,10 +44,11 @@ long gcd(long a, long b) {
 }
 
 // Every sender that exists, so that an announcement kept and replayed after
-// its sender is gone is refused instead of followed.
+// its sender is gone is refused instead of followed. Never destroyed: a
+// sender may go away during the process's exit.
 std::unordered_set<const GridOut*>& senders() {
-    static std::unordered_set<const GridOut*> live;
-    return live;
+    static auto* live = new std::unordered_set<const GridOut*>;
+    return *live;
 }
 
 }  // namespace
