@@ -305,3 +305,40 @@ TEST_F(GridStoreTest, NestedPutAtIsRefused) {
     list_free(nested.a_w.w_binbuf);
     expect_error("[#store (1 2)] inlet 1 method put_at: expected grid, got (0)");
 }
+
+// Blocks of more than 16 elements go out one by one, smaller ones gathered:
+// both against the plain row-major slice, on a float32 stored grid.
+TEST_F(GridStoreTest, BlocksOfEverySize) {
+    const int D0 = 5, D1 = 4, D2 = 6;
+    std::string stored = "5 4 6 f #";
+    for (int i = 0; i < D0 * D1 * D2; i++) stored += " " + std::to_string(i) + ".5";
+    struct { const char* index; std::vector<std::vector<int>> vectors; } cases[] = {
+        {"3 1 # 4 -1 7", {{4}, {-1}, {7}}},            // blocks of 24
+        {"2 2 # 1 3 -2 5", {{1, 3}, {-2, 5}}},         // blocks of 6
+        {"2 3 # 0 0 0 4 3 5", {{0, 0, 0}, {4, 3, 5}}},  // single elements
+    };
+    for (auto& c : cases) {
+        Patch q;
+        t_object* s = q.obj("#store");
+        t_object* l = q.obj("#to_list");
+        t_object* rec = q.obj("vxtest/record r");
+        q.connect(s, 0, l, 0);
+        q.connect(l, 0, rec, 0);
+        q.send(s, 1, stored);
+        std::string want = "list";
+        for (auto& v : c.vectors) {
+            int lo[3] = {0, 0, 0}, hi[3] = {D0, D1, D2}, size[3] = {D0, D1, D2};
+            for (size_t i = 0; i < v.size(); i++) {
+                lo[i] = ((v[i] % size[i]) + size[i]) % size[i];
+                hi[i] = lo[i] + 1;
+            }
+            for (int a = lo[0]; a < hi[0]; a++)
+                for (int b = lo[1]; b < hi[1]; b++)
+                    for (int e = lo[2]; e < hi[2]; e++) want += " " + std::to_string((a * D1 + b) * D2 + e) + ".5";
+        }
+        records.clear();
+        q.send(s, 0, c.index);
+        EXPECT_EQ(records_of(), Lines{want}) << c.index;
+    }
+    expect_quiet();
+}
