@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Summarises a JSON run of numop_bench (--benchmark_format=json): each loop's
+"""Summarises a JSON run of numop_bench (--benchmark_out_format=json): each loop's
 speed relative to the plain loop over the same element function, the slowest
 cases, and the cheap operators relative to memcpy of the same bytes. Loops whose
 plain form compiles to nothing ("ignore", "unary+", uint8 "abs") are left out of
@@ -7,7 +7,10 @@ the ratios: both sides then cost only a call."""
 import json
 import sys
 
-bench = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
+# With --benchmark_repetitions, the median of the repetitions stands for each.
+runs = json.load(open(sys.argv[1]))["benchmarks"]
+medians = [b for b in runs if b.get("aggregate_name") == "median"]
+bench = {b["run_name"]: b for b in medians} if medians else {b["name"]: b for b in runs}
 speed = {name: b["items_per_second"] for name, b in bench.items()}
 ratios, empty = [], 0
 for name, s in speed.items():

@@ -34,12 +34,16 @@ void GridInlet::begin(GridOut* s) {
               grid_object_text(sender->parent).c_str(), dex, long(dim.prod()),
               grid_object_text(s->parent).c_str());
     if (!supports_type(s->nt)) RAISE("number type %s not supported here", number_type_name(s->nt));
+    // Only a replayed announcement finds its sender finished: the handler is
+    // not told of a grid that will never come.
+    if (!s->busy()) RAISE("outlet not busy");
     sender = s;
     nt = s->nt;
     dim = s->dim;
     dex = 0;
     buf = nullptr;
     bufi = 0;
+    beginning = true;
     try {
         switch (nt) {
         case uint8_e: begin_handler<uint8>(gh, *this); break;
@@ -47,8 +51,10 @@ void GridInlet::begin(GridOut* s) {
         case int32_e: begin_handler<int32>(gh, *this); break;
         default: begin_handler<float32>(gh, *this); break;
         }
+        beginning = false;
         s->callback(this);
     } catch (...) {
+        beginning = false;
         become_idle();
         throw;
     }
@@ -56,6 +62,8 @@ void GridInlet::begin(GridOut* s) {
 
 void GridInlet::set_chunk(long k) {
     if (!sender) RAISE("set_chunk: inlet not busy");
+    // Packets already cut by the old chunk may not land in a smaller buffer.
+    if (!beginning) RAISE("set_chunk: only while a grid begins");
     if (k < 0) k += dim.count();
     if (k < 0) RAISE("set_chunk: %ld is before the first of %d dimensions", k - dim.count(), dim.count());
     long f = 1;

@@ -1,6 +1,7 @@
 // The sending end of a grid transfer.
 #include "vexa/grid.hpp"
 #include "runtime/grid_truncate.hpp"
+#include <unordered_set>
 
 namespace {
 
@@ -42,13 +43,24 @@ long gcd(long a, long b) {
     return a;
 }
 
+// Every sender that exists, so that an announcement kept and replayed after
+// its sender is gone is refused instead of followed. Never destroyed: a
+// sender may go away during the process's exit.
+std::unordered_set<const GridOut*>& senders() {
+    static auto* live = new std::unordered_set<const GridOut*>;
+    return *live;
+}
+
 }  // namespace
+
+bool grid_out_exists(const GridOut* go) { return senders().count(go) != 0; }
 
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
     : parent(parent), dim(d), nt(t), sender(this), outlet(outlet) {
     dim.check();
     check_grid_size(dim);  // nothing downstream may see a count it cannot hold
     prod = long(dim.prod());
+    senders().insert(this);
     if (!parent) return;
     // The object starts a grid on an outlet whose previous grid stopped short
     // and is not being sent any more (its method failed or gave up): that one
@@ -56,11 +68,17 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
     // further up the stack keeps them (a feedback loop is refused instead).
     GridOut* old = grid_held_sender(parent);
     if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
-    grid_announce(parent, outlet, this);
+    try {
+        grid_announce(parent, outlet, this);
+    } catch (...) {
+        senders().erase(this);  // no destructor follows a constructor that throws
+        throw;
+    }
     if (busy() && prod == 0) finish();
 }
 
 GridOut::~GridOut() {
+    senders().erase(this);
     // Destroyed mid-transfer (a method threw, a file was short, the object
     // went away): no receiver may be left waiting.
     if (busy()) abort();

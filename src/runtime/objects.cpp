@@ -136,11 +136,17 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
 void BFObject_delete(BFObject* bself) {
     bool failed = false;
     if (bself->self)
-        guarded([&] { delete bself->self; },
-                [&](const Barf& b) {
-                    b.error(bself, -1, gensym("destructor"));
-                    failed = true;
-                });
+        guarded(
+            [&] {
+                // The object's current grid ends while all of the object still
+                // exists: its own inlets may be among the receivers.
+                bself->self->go = nullptr;
+                delete bself->self;
+            },
+            [&](const Barf& b) {
+                b.error(bself, -1, gensym("destructor"));
+                failed = true;
+            });
     if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
     free_lists(bself->lists);
     bself->lists = nullptr;

@@ -19,7 +19,7 @@
 // VX_CLASS(C) defines the record ciC, the allocator C_allocator and the
 // startup function C_startup, whose body is the block after the macro; it
 // enters the methods and attributes in the order written. Each method gets
-// a wrapper, vx::Method<&C::m, defaults>::wrap, that checks the count,
+// a wrapper, vx::Method<&C::m, defaults, C>::wrap, that checks the count,
 // converts the atoms left to right with convert() and calls the method. A
 // method whose last two parameters are (int argc, t_atom2* argv) takes the
 // remaining atoms unconverted. Methods that take a selector at any inlet
@@ -88,8 +88,10 @@ void check_count(int argc, int n);                 // "got %d args instead of %d
 void check_count_min(int argc, int lo);            // "... at least %d"
 void check_count_range(int argc, int lo, int hi);  // "... at least %d, at most %d"
 
-// The wrapper of the method M whose last `ndefaults` typed parameters have defaults.
-template <auto M, int ndefaults = 0> struct Method {
+// The wrapper of the method M whose last `ndefaults` typed parameters have
+// defaults, as the class Owner declares it: a subclass that declares an
+// inherited method again with other defaults gets a wrapper of its own.
+template <auto M, int ndefaults = 0, class Owner = void> struct Method {
     using Tr = MethodTraits<decltype(M)>;
     using C = typename Tr::Class;
     using Args = typename Tr::Args;
@@ -198,7 +200,7 @@ template <class C> struct ClassDecl {
 
     // A method for a selector at an inlet (INLET_ANY: any inlet, with the inlet first).
     template <auto M, class... D> ClassDecl& method(int inlet, const char* selector, D&&... defaults) {
-        using W = Method<M, int(sizeof...(D))>;
+        using W = Method<M, int(sizeof...(D)), C>;
         static_assert(std::is_base_of_v<typename W::C, C> || std::is_base_of_v<C, typename W::C>,
                       "method of another class");
         W::set_defaults(std::forward<D>(defaults)...);
@@ -212,7 +214,7 @@ template <class C> struct ClassDecl {
     }
     // The creation parameters; trailing values are defaults.
     template <auto M, class... D> ClassDecl& constructor(D&&... defaults) {
-        using W = Method<M, int(sizeof...(D))>;
+        using W = Method<M, int(sizeof...(D)), C>;
         W::set_defaults(std::forward<D>(defaults)...);
         fc->constructor = &W::wrap;
         return *this;

@@ -253,6 +253,7 @@ struct GridInlet : CObject {
     long dex = 0;                // elements handed to the handler so far
     P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
     long bufi = 0;
+    bool beginning = false;      // inside the handler's n = -1 call
 
     GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
     ~GridInlet();
@@ -290,9 +291,14 @@ inline Grid* convert(const t_atom2& a, Grid**) {
     if (atom_type(a) != A_GRID) atom_expected("grid", a);
     return reinterpret_cast<Grid*>(a.a_w.w_gpointer);
 }
+// A "grid" message can outlive its sender (a list object kept it and sends
+// it again later): only a sender that still exists is taken.
+bool grid_out_exists(const GridOut* go);
 inline GridOut* convert(const t_atom2& a, GridOut**) {
     if (atom_type(a) != A_GRIDOUT) atom_expected("grid outlet", a);
-    return reinterpret_cast<GridOut*>(a.a_w.w_gpointer);
+    GridOut* go = reinterpret_cast<GridOut*>(a.a_w.w_gpointer);
+    if (!grid_out_exists(go)) RAISE("grid announcement from a sender that no longer exists");
+    return go;
 }
 inline P<Grid> convert(const t_atom2& a, P<Grid>*) { return P<Grid>(new Grid(a)); }
 inline NumberTypeE convert(const t_atom2& a, NumberTypeE*) {

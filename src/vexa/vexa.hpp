@@ -2,7 +2,7 @@
 #pragma once
 
 #include "vexa/base.hpp"
+#include "vexa/numop.hpp"
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"
-#include "vexa/numop.hpp"
 #include "vexa/grid_objects.hpp"

@@ -3,6 +3,8 @@
 #include "runtime/grid_truncate.hpp"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <cstdlib>
+#include <sys/resource.h>
 
 namespace {
 struct ListCase {
@@ -146,6 +148,27 @@ TEST_F(GridTest, RefusedInitKeepsTheGrid) {
     EXPECT_EQ(g.dim, Dim(2));
     EXPECT_EQ(values_of(g), (std::vector<double>{5, 6}));
 }
+
+// The sanitizer's allocator does not return null: only the plain build can
+// see a refused allocation.
+#ifndef __SANITIZE_ADDRESS__
+// Runs in a child whose address space is bounded; exits 0 when the refusal
+// names the size and leaves the grid as it was.
+static void allocate_beyond_the_limit() {
+    rlimit r{rlim_t(1) << 32, rlim_t(1) << 32};  // 4 GiB
+    setrlimit(RLIMIT_AS, &r);
+    fill_number_types();
+    Atoms a("2 # 5 6");
+    Grid g(a.argc(), a.argv());
+    std::string t = barf_text([&] { g.init(Dim(2147483647), float64_e); });
+    bool kept = g.dim == Dim(2) && values_of(g) == std::vector<double>{5, 6};
+    std::exit(t == "out of memory (?) trying to get 17179869176 bytes" && kept ? 0 : 1);
+}
+
+TEST(GridDeathTest, AnAllocationThatFailsIsRefusedWithItsSize) {
+    EXPECT_EXIT(allocate_beyond_the_limit(), ::testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST_F(GridTest, ToDim) {
     Atoms a("3 # 240 320 3"), f("2 f # 4.9 2");

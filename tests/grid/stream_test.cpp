@@ -18,6 +18,10 @@ protected:
             data += n;
         }
     }
+    // Each sink's grid inlet to src's outlet 0.
+    void wire(std::initializer_list<Sink*> sinks) {
+        for (Sink* s : sinks) connect(src, 0, *s);
+    }
     void TearDown() override { disconnect_all(); }
 };
 
@@ -53,8 +57,7 @@ TEST_F(Stream, BufferIsTheLargestMultipleOfTheCommonChunk) {
 
 TEST_F(Stream, SmallPacketsAreGatheredLargeOnesGoDirectly) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     {
         GridOut go(src.fobject(), 0, Dim(10), int32_e);
         for (int32 i = 0; i < 10; i++) {
@@ -169,6 +172,22 @@ TEST_F(Stream, ChunkSizes) {
     std::vector<Call> want{begin_call, {6, 0, {0, 1, 2, 3, 4, 5}}, {-2, 6, {}}};
     EXPECT_EQ(whole.calls, want);
 
+    // Later than the beginning it is refused: the packet in hand was cut by
+    // the chunk already set (6) and its rest must not land in a buffer of 2.
+    disconnect_all();
+    Sink late("late");
+    late.chunked = true;
+    late.chunk = 1;
+    late.keep_values = false;
+    late.hook = [](Sink& me, long n) { if (n > 0) me.inlet().set_chunk(2); };
+    connect(src, 0, late);
+    std::vector<int32> w = iota32(600);
+    stream(Dim(100, 3, 2), int32_e, {257, 343}, w.data());
+    std::vector<Call> cut{begin_call, {252, 0, {}}, {6, 252, {}}, {342, 258, {}}, {-2, 600, {}}};
+    EXPECT_EQ(late.calls, cut);
+    EXPECT_TRUE(console_has(take_console(), "[late] inlet -1 method grid: set_chunk: only while a grid begins"));
+    disconnect_all();
+
     Sink bad("bad");
     bad.chunked = true;
     bad.chunk = -3;
@@ -183,8 +202,7 @@ TEST_F(Stream, GatheredPacketsSuitEveryReceiversChunk) {
     a.chunk = -1;  // 3
     b.chunk = -2;  // 12
     a.keep_values = b.keep_values = false;
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(12);
     GridOut go(src.fobject(), 0, Dim(1000, 4, 3), int32_e);
     for (int i = 0; i < 1000; i++) {
@@ -231,8 +249,7 @@ TEST_F(Stream, OverflowIsCutOffOnceAndTheTransferEnds) {
 
 TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(100);
     {
         P<GridOut> go = new GridOut(src.fobject(), 0, Dim(100), int32_e);
@@ -254,8 +271,7 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
 
 TEST_F(Stream, ReceiverDestroyedWhileRegisteredLeaves) {
     Sink a("a"), b("b");
-    connect(src, 0, a);
-    connect(src, 0, b);
+    wire({&a, &b});
     std::vector<int32> v = iota32(1000);
     {
         GridOut go(src.fobject(), 0, Dim(1000), int32_e);
@@ -311,7 +327,7 @@ TEST_F(Stream, HandlerFailures) {
     data.throw_at = "data";
     end.throw_at = "end";
     begin.throw_at = "begin";
-    for (Sink* s : {&data, &end, &begin}) connect(src, 0, *s);
+    wire({&data, &end, &begin});
     {
         GridOut go(src.fobject(), 0, Dim(600), int32_e);
         go.send(300, v.data());
@@ -369,6 +385,31 @@ TEST_F(Stream, EmptyGridsAndIdleSenders) {
     alone.send(5, five);
     EXPECT_FALSE(alone.busy());
     EXPECT_TRUE(take_console().empty());
+}
+
+TEST_F(Stream, OnlyExistingSendersAreTakenFromAnnouncements) {
+    t_atom2 a;
+    atom_set_type(a, A_GRIDOUT);
+    Sink s("s");
+    {
+        GridOut go(src.fobject(), 0, Dim(2), int32_e);
+        a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(&go);
+        EXPECT_EQ(vx::from_atom<GridOut*>(a), &go);
+        // Finished: a begin with it tells the handler nothing.
+        int32 two[2] = {1, 2};
+        go.send(2, two);
+        EXPECT_EQ(barf_text([&] { s.inlet().begin(&go); }), "outlet not busy");
+        EXPECT_TRUE(s.calls.empty());
+        EXPECT_FALSE(s.inlet().busy());
+    }
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    P<GridOut> held = new GridOut(nullptr, -1, Dim(1), int32_e);
+    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(held.get());
+    held = nullptr;
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    take_console();
 }
 
 TEST_F(Stream, FromGrid) {

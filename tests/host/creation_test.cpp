@@ -109,6 +109,16 @@ TEST_F(Creation, AllocatorFailuresAreReportedWithTheTypedBox) {
 TEST_F(Creation, DefaultsAndSecondNames) {
     EXPECT_EQ(made("vxtest/glue"), Calls{"ctor 0 none"});
     EXPECT_EQ(made("vxtest/glue 7"), Calls{"ctor 7 none"});
+    // Defaults belong to the class that declares them, also for an inherited method.
+    EXPECT_EQ(made("vxtest/glueother"), Calls{"ctor 5 other"});
+    EXPECT_EQ(made("vxtest/glue"), Calls{"ctor 0 none"});
+    t_object* other = patch.obj("vxtest/glueother");
+    t_object* glue = patch.obj("vxtest/glue");
+    ASSERT_TRUE(other && glue);
+    calls.clear();
+    patch.send(other, 0, "set 1");
+    patch.send(glue, 0, "set 2");
+    EXPECT_EQ(calls, (Calls{"set 1 mine", "set 2 dflt"}));
     t_object* o = patch.obj("vxtest/glue2 1 y");
     ASSERT_TRUE(o);
     EXPECT_EQ(calls.back(), "ctor 1 y");

@@ -181,6 +181,23 @@ VX_CLASS(GAttr) {
     c.install("vxtest/gattr", 1, 1);
 }
 
+// A source with a grid inlet of its own: wired into itself, it receives
+// what it sends. What it saw lives in a member, so that a handler called
+// after the object is destroyed shows in the sanitizer build.
+struct GLoop : GSource {
+    std::vector<std::string> seen;
+    void constructor() { seen.reserve(16); }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        seen.push_back("handler call of the grid loop " + std::to_string(n));
+        grid_log.push_back("loop " + std::to_string(n));
+    }
+};
+VX_CLASS(GLoop) {
+    c.constructor<&GLoop::constructor>();
+    VX_GRID_INLET(0, int32);
+    c.install("vxtest/gloop", 1, 1);
+}
+
 static void grid_classes_startup() {
     fclass_install(&ciGSource, &ciFObject);
     fclass_install(&ciGSink, &ciFObject);
@@ -188,6 +205,7 @@ static void grid_classes_startup() {
     fclass_install(&ciGSinkUint8, &ciGSink);
     fclass_install(&ciGPass, &ciFObject);
     fclass_install(&ciGAttr, &ciFObject);
+    fclass_install(&ciGLoop, &ciGSource);
 }
 VX_TEST_STARTUP(grid_classes_startup);
 

@@ -16,6 +16,8 @@
 //                            "fail begin|data|end" makes its handler throw.
 //   [vxtest/gpass]           sends each grid it gets on, packet by packet.
 //   [vxtest/gattr]           a P<Grid> attribute "g".
+//   [vxtest/gloop]           a [vxtest/gsrc] with an int32 grid inlet that
+//                            logs "loop n" for each handler call.
 #pragma once
 
 #include "host_test.hpp"

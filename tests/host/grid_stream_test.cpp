@@ -42,6 +42,10 @@ protected:
         }
         return r;
     }
+    // Messages to the first inlet of a box, in turn.
+    void tell(t_object* o, std::initializer_list<const char*> msgs) {
+        for (const char* m : msgs) p.send(o, 0, m);
+    }
     std::vector<std::string> log_of(const std::string& label) {
         std::vector<std::string> r;
         for (const std::string& l : grid_log)
@@ -51,16 +55,17 @@ protected:
 };
 typedef std::vector<std::string> Lines;
 typedef std::vector<long> Sizes;
+Lines operator+(Lines a, const Lines& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// What a sink logs for "send 2": the grid that shows a receiver is free again.
+const Lines two{"begin Dim[2] int32", "data 2@0: 0 1", "end 2"};
 }  // namespace
 
 TEST_F(GridHost, ListsFloatsAndGridAtomsBecomeGrids) {
     t_object* s = box("vxtest/gsink a");
-    p.send(s, 0, "2 3 # 1 2 3 4 5 6");
-    p.send(s, 0, "2 3 f # 1.5");
-    p.send(s, 0, "5 # 1 2");
-    p.send(s, 0, "float 5");
-    p.send(s, 0, "list #");
-    p.send(s, 0, "0 # 1");
+    tell(s, {"2 3 # 1 2 3 4 5 6", "2 3 f # 1.5", "5 # 1 2", "float 5", "list #", "0 # 1"});
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[2,3] int32", "data 6@0: 1 2 3 4 5 6", "end 6",
                                   "begin Dim[2,3] float32", "data 6@0: 1.5 1.5 1.5 1.5 1.5 1.5", "end 6",
                                   "begin Dim[5] int32", "data 5@0: 1 2 1 2 1", "end 5",
@@ -78,10 +83,7 @@ TEST_F(GridHost, ListsFloatsAndGridAtomsBecomeGrids) {
     t_object* r = box("vxtest/record attr");
     p.connect(a, 0, r, 0);
     records.clear();
-    p.send(a, 0, "get g");
-    p.send(a, 0, "g 3");
-    p.send(a, 0, "get g");
-    p.send(a, 0, "g foo");
+    tell(a, {"get g", "g 3", "get g", "g foo"});
     EXPECT_EQ(records, (Lines{"attr: g 0", "attr: g 1"}));
     EXPECT_TRUE(con.has("[vxtest/gattr] inlet 0 method g: can't convert to grid: foo")) << con.text;
 }
@@ -118,31 +120,21 @@ TEST_F(GridHost, PacketBufferFitsTheReceiversChunks) {
 TEST_F(GridHost, PacketsGatheredPassedOnAndConverted) {
     std::vector<t_object*> o = wired({"vxtest/gsink a"});
     t_object* src = o[0];
-    p.send(src, 0, "packets 1");
-    p.send(src, 0, "send 10");
+    tell(src, {"packets 1", "send 10"});
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[10] int32", "data 10@0: 0..9", "end 10"}));
 
     grid_log.clear();
-    p.send(src, 0, "packets 100 300");
-    p.send(src, 0, "send 400");
+    tell(src, {"packets 100 300", "send 400"});
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[400] int32", "data 100@0: 0..99", "data 300@100: 100..399", "end 400"}));
 
     grid_log.clear();
-    p.send(src, 0, "datatype float32");
-    p.send(src, 0, "outtype uint8");
-    p.send(src, 0, "values 1.9 -1.9 300.7");
-    p.send(src, 0, "send 3");
-    p.send(src, 0, "outtype int16");
-    p.send(src, 0, "send 3");
+    tell(src, {"datatype float32", "outtype uint8", "values 1.9 -1.9 300.7", "send 3", "outtype int16",
+               "send 3"});
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[3] uint8", "data 3@0: 1 255 44", "end 3",
                                   "begin Dim[3] int16", "data 3@0: 1 -1 300", "end 3"}));
 
     grid_log.clear();
-    p.send(src, 0, "values");
-    p.send(src, 0, "datatype int32");
-    p.send(src, 0, "outtype float32");
-    p.send(src, 0, "packets 10000");
-    p.send(src, 0, "send 10000");
+    tell(src, {"values", "datatype int32", "outtype float32", "packets 10000", "send 10000"});
     EXPECT_EQ(data_sizes("a"), (Sizes{4096, 4096, 1808}));
     EXPECT_EQ(grid_log[3], "a data 1808@8192: 8192..9999");
     EXPECT_FALSE(con.has("error")) << con.text;
@@ -151,8 +143,7 @@ TEST_F(GridHost, PacketsGatheredPassedOnAndConverted) {
 TEST_F(GridHost, ChunksAcrossPackets) {
     std::vector<t_object*> o = wired({"vxtest/gsink a 1"});
     t_object* src = o[0];
-    p.send(src, 0, "packets 257 257 86");
-    p.send(src, 0, "send 40 5 3");
+    tell(src, {"packets 257 257 86", "send 40 5 3"});
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[40,5,3] int32", "data 255@0: 0..254", "data 15@255: 255..269",
                                   "data 240@270: 270..509", "data 15@510: 510..524", "data 75@525: 525..599",
                                   "end 600"}));
@@ -161,13 +152,10 @@ TEST_F(GridHost, ChunksAcrossPackets) {
 TEST_F(GridHost, OverflowIsCutOffAndTheNextGridIsAccepted) {
     std::vector<t_object*> o = wired({"vxtest/gsink a"});
     t_object* src = o[0];
-    p.send(src, 0, "count 310");
-    p.send(src, 0, "send 300");
+    tell(src, {"count 310", "send 300"});
     EXPECT_TRUE(con.has("grid input overflow: 310 of 300 from [[vxtest/gsrc]] to [[vxtest/gsink a]]")) << con.text;
-    p.send(src, 0, "count -1");
-    p.send(src, 0, "send 2");
-    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300",
-                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+    tell(src, {"count -1", "send 2"});
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300"}) + two);
 }
 
 TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
@@ -175,8 +163,7 @@ TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
     std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
     t_object* src = o[0];
     t_object* a = o[1];
-    p.send(src, 0, "packets 10");
-    p.send(src, 0, "partial 50 100");
+    tell(src, {"packets 10", "partial 50 100"});
     remove(src);
     EXPECT_TRUE(con.has("~GridOut(): dex=50 prod=100")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 50 of 100 from [[vxtest/gsrc]] to [[vxtest/gsink a]]"));
@@ -193,16 +180,14 @@ TEST_F(GridHost, SenderGoneEarlyEndsEveryReceiver) {
     EXPECT_TRUE(con.has("~GridOut(): dex=30 prod=100")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsrc] inlet 0 method throw: source fails after 30"));
     p.send(src2, 0, "send 2");
-    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 30@0: 0..29", "end 30",
-                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 30@0: 0..29", "end 30"}) + two);
 }
 
 TEST_F(GridHost, ReceiverGoneWhileRegistered) {
     std::vector<t_object*> o = wired({"vxtest/gsink a", "vxtest/gsink b"});
     t_object* src = o[0];
     t_object* a = o[1];
-    p.send(src, 0, "packets 300");
-    p.send(src, 0, "partial 300 1000");
+    tell(src, {"packets 300", "partial 300 1000"});
     remove(a);
     p.send(src, 0, "drop");
     EXPECT_EQ(log_of("b"), (Lines{"begin Dim[1000] int32", "data 300@0: 0..299", "end 300"}));
@@ -213,8 +198,7 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
     std::vector<t_object*> o = wired({"vxtest/gsink a"});
     t_object* src = o[0];
     t_object* a = o[1];
-    p.send(src, 0, "packets 300");
-    p.send(src, 0, "partial 300 600");
+    tell(src, {"packets 300", "partial 300 600"});
     p.send(a, 0, "float 5");
     EXPECT_TRUE(con.has("~GridOut(): dex=0 prod=1")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of [???]"))
@@ -226,24 +210,19 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
 TEST_F(GridHost, SenderThatStoppedShortGivesWayToTheNextGrid) {
     std::vector<t_object*> o = wired({"vxtest/gsink a"});
     t_object* src = o[0];
-    p.send(src, 0, "packets 300");
-    p.send(src, 0, "partial 300 600");
-    p.send(src, 0, "send 2");
+    tell(src, {"packets 300", "partial 300 600", "send 2"});
     EXPECT_TRUE(con.has("~GridOut(): dex=300 prod=600")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 300 of 600")) << con.text;
-    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300",
-                                  "begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300"}) + two);
 }
 
 TEST_F(GridHost, InletOfOneTypeRefusesOthers) {
     std::vector<t_object*> o = wired({"vxtest/gsink_i i"});
     t_object* src = o[0];
-    p.send(src, 0, "outtype float32");
-    p.send(src, 0, "send 2");
+    tell(src, {"outtype float32", "send 2"});
     EXPECT_TRUE(con.has("[vxtest/gsink_i i] inlet 0 method grid: number type float32 not supported here")) << con.text;
-    p.send(src, 0, "outtype int32");
-    p.send(src, 0, "send 2");
-    EXPECT_EQ(log_of("i"), (Lines{"begin Dim[2] int32", "data 2@0: 0 1", "end 2"}));
+    tell(src, {"outtype int32", "send 2"});
+    EXPECT_EQ(log_of("i"), two);
     t_object* b = box("vxtest/gsink_b b");
     p.send(b, 0, "float 3");
     EXPECT_TRUE(con.has("[vxtest/gsink_b b] inlet 0 method float: number type int32 not supported here")) << con.text;
@@ -256,8 +235,7 @@ TEST_F(GridHost, HandlerFailuresAreReportedAndTheTransferGoesOn) {
     t_object* b = o[2];
     p.send(d, 0, "fail data");
     p.send(b, 0, "fail begin");
-    p.send(src, 0, "packets 300");
-    p.send(src, 0, "send 600");
+    tell(src, {"packets 300", "send 600"});
     EXPECT_TRUE(con.has("[vxtest/gsink d] inlet -1 method grid: d fails at data")) << con.text;
     EXPECT_TRUE(con.has("[vxtest/gsink b] inlet 0 method grid: b fails at begin")) << con.text;
     EXPECT_EQ(data_sizes("d"), (Sizes{300, 300}));
@@ -273,9 +251,42 @@ TEST_F(GridHost, FeedbackIntoABusyInletIsRefused) {
     p.connect(src, 0, pass, 0);
     p.connect(pass, 0, pass, 0);
     p.connect(pass, 0, a, 0);
-    p.send(src, 0, "packets 100");
-    p.send(src, 0, "send 300");
+    tell(src, {"packets 100", "send 300"});
     EXPECT_TRUE(con.has("[vxtest/gpass] inlet 0 method grid: grid inlet aborting from [vxtest/gsrc] at 0/300 because of [vxtest/gpass]"))
         << con.text;
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[300] int32", "data 300@0: 0..299", "end 300"}));
+}
+
+TEST_F(GridHost, AnAnnouncementKeptAndReplayedIsRefused) {
+    // A list object keeps the "grid" message and sends it again later: once
+    // its sender has finished, and once the sender is gone.
+    t_object* src = box("vxtest/gsrc");
+    t_object* keep = box("list append");
+    t_object* trim = box("list trim");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(src, 0, keep, 1);
+    p.connect(keep, 0, trim, 0);
+    p.connect(trim, 0, a, 0);
+    p.send(src, 0, "send 3");
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: outlet not busy")) << con.text;
+    p.send(src, 0, "drop");
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
+        << con.text;
+    EXPECT_TRUE(log_of("a").empty());
+    p.connect(src, 0, a, 0);
+    p.send(src, 0, "send 2");
+    EXPECT_EQ(log_of("a"), two);
+}
+
+TEST_F(GridHost, AnObjectDeletedWhileItFeedsItselfEndsItsGridWhileWhole) {
+    // Its own inlet is registered with its stopped sender: that transfer
+    // ends before any of the object is destroyed.
+    t_object* loop = box("vxtest/gloop");
+    p.connect(loop, 0, loop, 0);
+    tell(loop, {"packets 10", "partial 5 100"});
+    remove(loop);
+    EXPECT_EQ(grid_log, (Lines{"loop -1", "loop 5", "loop -2"}));
+    EXPECT_TRUE(con.has("~GridOut(): dex=5 prod=100")) << con.text;
 }

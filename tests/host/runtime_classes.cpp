@@ -37,6 +37,11 @@ VX_CLASS(Glue) {
     c.creator("vxtest/glue2");
 }
 VX_CLASS(GlueSub) { c.install("vxtest/gluesub", 2, 2); }
+VX_CLASS(GlueOther) {
+    c.constructor<&Glue::constructor>(5, gensym("other"));
+    c.method<&Glue::_0_set>(0, "set", gensym("mine"));
+    c.install("vxtest/glueother", 2, 2);
+}
 
 VX_CLASS(Spread) {
     c.method<&Spread::_0_float>(0, "float");
@@ -74,6 +79,7 @@ static void runtime_classes_startup() {
     fclass_install(&ciArgsNoComma, &ciArgs);
     fclass_install(&ciGlue, &ciFObject);
     fclass_install(&ciGlueSub, &ciGlue);
+    fclass_install(&ciGlueOther, &ciGlue);
     fclass_install(&ciSpread, &ciFObject);
     fclass_install(&ciAny, &ciFObject);
     fclass_install(&ciListAt1, &ciFObject);

@@ -54,6 +54,8 @@ struct Glue : FObject {
 extern FClass ciGlue;
 // Inherits everything, the loadbang method included.
 struct GlueSub : Glue {};
+// Declares the inherited constructor and set again, with defaults of its own.
+struct GlueOther : Glue {};
 
 // Float and symbol methods at two inlets, nothing that takes a list.
 struct Spread : FObject {
