@@ -1,9 +1,6 @@
 // #fold and #scan: a binary operator run along one dimension of a grid, the
 // one just before the seed's dimensions (the last without a seed).
-#include "vexa/vexa.hpp"
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include "grid_objects/grid_objects.hpp"
 
 // What #fold and #scan share: the operator, the seed, the checks at begin.
 struct GridReduce : FObject {
@@ -18,10 +15,6 @@ struct GridReduce : FObject {
 
     void constructor(Numop2* o) { op = o; }
 
-    template <class T> T* scratch_of(long n) {
-        scratch.resize(size_t((n * long(sizeof(T)) + 7) / 8));
-        return reinterpret_cast<T*>(scratch.data());
-    }
     // Pair operators count whole pairs: an item must hold whole pairs.
     long groups() const {
         if (a % op->size)
@@ -32,9 +25,7 @@ struct GridReduce : FObject {
     // the reduced dimension.
     template <class T> int begin_checks(GridInlet& in, bool scan) {
         const Dim& d = in.dim;
-        if (seed && seed->nt != in.nt)
-            RAISE("same type please (%s has %s; %s has %s)", "in", number_type_name(in.nt), "seed",
-                  number_type_name(seed->nt));
+        if (seed) expect_same_type("in", in.nt, "seed", seed->nt);
         int k = seed ? seed->dim.n : 0;
         if (d.n <= k) {
             if (scan) RAISE("minimum 1 more dimension than the right hand");
@@ -58,7 +49,7 @@ struct GridFold : GridReduce {
         if (n <= 0 || m * a == 0) return;
         if (!seed_used && m == 1) return go->send(n, data);  // dropping a dimension of 1
         long runs = n / (m * a), an = groups();
-        T* res = scratch_of<T>(runs * a);
+        T* res = scratch_of<T>(scratch, runs * a);
         for (long i = 0; i < runs; i++) {
             T* acc = res + i * a;
             const T* run = data + i * m * a;
@@ -82,14 +73,9 @@ struct GridFold : GridReduce {
         in.set_chunk(r);
         if (m * a != 0) return;
         // Nothing to reduce: every result is the operator's neutral element.
-        long total = long(go->dim.prod());
-        if (!total) return;
         T e;
         op->on(T()).neutral(&e, at_left);
-        long block = std::min(total, long(GridOut::MAX_PACKET_SIZE));
-        T* fill = scratch_of<T>(block);
-        std::fill(fill, fill + block, e);
-        for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
+        send_filled(*go, scratch, long(go->dim.prod()), e);
     }
 };
 VX_CLASS(GridFold) {
@@ -103,14 +89,14 @@ VX_CLASS(GridFold) {
 struct GridScan : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) {
-            begin_checks<T>(in, true);
+            int r = begin_checks<T>(in, true);
             go = new GridOut(this, 0, in.dim, in.nt);
-            in.set_chunk(in.dim.n - (seed ? seed->dim.n : 0) - 1);
+            in.set_chunk(r);
             return;
         }
         if (n <= 0 || m * a == 0) return;
         long an = groups();
-        T* buf = scratch_of<T>(n + a);
+        T* buf = scratch_of<T>(scratch, n + a);
         std::memcpy(buf, data, size_t(n) * sizeof(T));
         T* start = buf + n;
         if (seed_used) {

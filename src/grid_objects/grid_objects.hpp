@@ -2,6 +2,8 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 // The sizes a[a0..a1) followed by b[b0..b1); "too many dimensions" past 15.
@@ -19,4 +21,20 @@ void expect_single_numbers(const Numop* op);
 template <class T> T* scratch_of(std::vector<uint64>& s, long n) {
     s.resize(size_t((n * long(sizeof(T)) + 7) / 8));
     return reinterpret_cast<T*>(s.data());
+}
+
+// Sends total copies of v on go, in blocks of at most 4096.
+template <class T> void send_filled(GridOut& go, std::vector<uint64>& s, long total, T v) {
+    long block = std::min(total, long(GridOut::MAX_PACKET_SIZE));
+    T* fill = scratch_of<T>(s, block);
+    std::fill(fill, fill + block, v);
+    for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
+}
+
+// The right inlet of a class that keeps its right grid as it comes: a new
+// grid replaces r at the begin and fills as the data arrives.
+template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) {
+    if (n == -1) r = new Grid(in.dim, in.nt);
+    if (n <= 0) return;
+    std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }

@@ -1,8 +1,6 @@
 // #inner: the generalised inner product, rows of the left grid against
 // columns of the stored right grid; with "*" and "+" the matrix product.
 #include "grid_objects/grid_objects.hpp"
-#include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -143,7 +141,9 @@ struct GridInner : FObject {
         in.set_chunk(a.n - 1);
         long sj = r->dim[0], sjk = long(r->dim.prod());
         if (sjk == 0) {
-            if (sj == 0) fill_empty_sums<T>();
+            // A common length of 0: every output element is a fold over
+            // nothing, the seed (0 without one); no left data will send it.
+            if (sj == 0) send_filled(*go, buf2, long(d.prod()), seed ? seed->as<T>()[0] : T(0));
             return;
         }
         long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
@@ -154,22 +154,8 @@ struct GridInner : FObject {
         for (long k = 0; k < sj; k++)
             for (long c = 0; c < chunk; c++) std::memcpy(to + (k * chunk + c) * sk, from + k * sk, size_t(sk) * sizeof(T));
     }
-    // A common length of 0: every output element is a fold over nothing,
-    // the seed (0 without one); no left data will come to send it.
-    template <class T> void fill_empty_sums() {
-        long total = long(go->dim.prod());
-        if (!total) return;
-        long block = std::min(total, BLOCK);
-        T* fill = scratch_of<T>(buf2, block);
-        std::fill(fill, fill + block, seed ? seed->as<T>()[0] : T(0));
-        for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
-    }
 
-    template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == -1) r = new Grid(in.dim, in.nt);
-        if (n <= 0) return;
-        std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
 VX_CLASS(GridInner) {
     c.constructor<&GridInner::constructor>(P<Grid>());

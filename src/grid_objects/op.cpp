@@ -1,9 +1,6 @@
 // #: one numeric operator applied to every element of a grid, with a scalar
 // or a cyclically repeated right grid as the right operand.
-#include "vexa/vexa.hpp"
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include "grid_objects/grid_objects.hpp"
 
 struct GridOp : FObject {
     Numop* op = nullptr;
@@ -31,9 +28,7 @@ struct GridOp : FObject {
         }
     }
     void check(GridInlet& in) {
-        if (binary() && r->nt != in.nt)
-            RAISE("same type please (%s has %s; %s has %s)", "in", number_type_name(in.nt), "r",
-                  number_type_name(r->nt));
+        if (binary()) expect_same_type("in", in.nt, "r", r->nt);
         long k = op->size;
         auto ends_in_k = [k](const Dim& d) { return d.n > 0 && d[d.n - 1] == k; };
         if (k > 1 && (!ends_in_k(in.dim) || (binary() && !ends_in_k(r->dim))))
@@ -50,9 +45,9 @@ struct GridOp : FObject {
         go = new GridOut(this, 0, in.dim, in.nt);
         go->create_buf();
         stretch = std::max(k, go->bufn - go->bufn % k);
-        long words = (stretch * number_type_bytes(in.nt) + 7) / 8;
-        work.resize(size_t(words));
-        tiled.resize(size_t(words));
+        long bytes = stretch * number_type_bytes(in.nt);
+        scratch_of<uint8>(work, bytes);
+        scratch_of<uint8>(tiled, bytes);
     }
     template <class T> void apply1(long m, const T* data) {
         auto& rec = static_cast<Numop1*>(op)->on(T());

@@ -1,8 +1,6 @@
 // #outer: every element of the left grid combined with every element of the
 // stored right grid.
 #include "grid_objects/grid_objects.hpp"
-#include <algorithm>
-#include <cstring>
 
 struct GridOuter : FObject {
     Numop2* op = nullptr;
@@ -53,11 +51,7 @@ struct GridOuter : FObject {
             }
         }
     }
-    template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == -1) r = new Grid(in.dim, in.nt);
-        if (n <= 0) return;
-        std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
 VX_CLASS(GridOuter) {
     c.constructor<&GridOuter::constructor>(P<Grid>());
