@@ -1,6 +1,5 @@
 // #for: ranges, and grids of coordinates when the start is a vector.
-#include "vexa/vexa.hpp"
-#include <cstring>
+#include "grid_objects/grid_objects.hpp"
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -26,27 +25,18 @@ struct GridFor : FObject {
     }
     void _0_bang();
     template <class T> void trigger();
+    // Each inlet's grid replaces its slot's at the begin and fills as it comes.
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        receive(from, in, n, data);
+        store_right(from, in, n, data);
         if (n == -2) _0_bang();
     }
-    template <class T> void grin_1(GridInlet& in, long n, T* data) { receive(to, in, n, data); }
-    template <class T> void grin_2(GridInlet& in, long n, T* data) { receive(step, in, n, data); }
-
-    // A grid arriving at an inlet replaces the slot's grid at its begin and is
-    // copied into it as its packets come.
-    template <class T> static void receive(P<Grid>& slot, GridInlet& in, long n, T* data) {
-        if (n == -1) slot = new Grid(in.dim, in.nt);
-        else if (n > 0) std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(to, in, n, data); }
+    template <class T> void grin_2(GridInlet& in, long n, T* data) { store_right(step, in, n, data); }
 };
 
 void GridFor::_0_bang() {
-    const char* fromtype = number_type_name(from->nt);
-    if (from->nt != to->nt)
-        RAISE("same type please (%s has %s; %s has %s)", "*from", fromtype, "to", number_type_name(to->nt));
-    if (step && step->nt != from->nt)
-        RAISE("same type please (%s has %s; %s has %s)", "*from", fromtype, "step", number_type_name(step->nt));
+    expect_same_type("*from", from->nt, "to", to->nt);
+    if (step) expect_same_type("*from", from->nt, "step", step->nt);
     if (from->dim != to->dim || (step && to->dim != step->dim))
         RAISE("dimension mismatch: from:%s to:%s step:%s", from->dim.to_s().c_str(), to->dim.to_s().c_str(),
               step ? step->dim.to_s().c_str() : "default");
@@ -55,7 +45,7 @@ void GridFor::_0_bang() {
     case int16_e: return trigger<int16>();
     case int32_e: return trigger<int32>();
     case float32_e: return trigger<float32>();
-    default: RAISE("type '%s' not available here", fromtype);
+    default: RAISE("type '%s' not available here", number_type_name(from->nt));
     }
 }
 

@@ -1,8 +1,6 @@
 // #import: values of every kind (numbers, lists, grids, the bytes of text)
 // appended to output grids of a fixed shape, or one output grid per message.
-#include "vexa/vexa.hpp"
-#include <algorithm>
-#include <cstring>
+#include "grid_objects/grid_objects.hpp"
 #include <sstream>
 #include <string>
 
@@ -57,11 +55,8 @@ struct GridImport : FObject {
         else if (n == -2 && per_message && in.dim.prod() == 0) go = new GridOut(this, 0, Dim(0), cast);
     }
     void grin_1(GridInlet& in, long n, int32* data) {
-        if (n == -1) {
-            dim_grid = new Grid(in.dim, int32_e);
-        } else if (n > 0) {
-            std::memcpy(dim_grid->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
-        } else if (n == -2) {
+        store_right(dim_grid, in, n, data);
+        if (n == -2) {
             Dim d = dim_grid->to_dim();
             if (d.prod() == 0) RAISE("target grid size must not be zero");
             dim = d;
@@ -82,14 +77,16 @@ struct GridImport : FObject {
     }
     // Completes the open output grid with zeros.
     void _0_reset() {
-        int32 zeros[256] = {};
-        for (P<GridOut> out = go; out && out->busy(); out = go)
-            out->send(std::min(long(256), out->prod - out->dex), zeros);
+        P<GridOut> out = go;
+        if (out && out->busy()) send_filled(*out, zeros, out->prod - out->dex, int32(0));
     }
     void _1_per_message() {
         per_message = true;
         dim_grid = nullptr;
     }
+
+private:
+    std::vector<uint64> zeros;
 };
 
 VX_CLASS(GridImport) {

@@ -1,8 +1,5 @@
 // #redim: the elements of each grid in a new shape, cut short or repeated.
-#include "vexa/vexa.hpp"
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include "grid_objects/grid_objects.hpp"
 
 struct GridRedim : FObject {
     Dim dim;           // the target; no dimension: one element
@@ -18,10 +15,12 @@ struct GridRedim : FObject {
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data);
     void grin_1(GridInlet& in, long n, int32* data) {
-        if (n == -1) dim_grid = new Grid(in.dim, int32_e);
-        else if (n > 0) std::memcpy(dim_grid->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
-        else if (n == -2) dim = dim_grid->to_dim();  // a refused list keeps the old target
+        store_right(dim_grid, in, n, data);
+        if (n == -2) dim = dim_grid->to_dim();  // a refused list keeps the old target
     }
+
+private:
+    std::vector<uint64> zeros;
 };
 
 // The shape and count in force at the begin govern the whole grid: they are
@@ -49,12 +48,7 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     P<Grid> t = temp;
     temp = nullptr;
     if (!t) return;
-    if (a == 0) {
-        std::vector<T> zeros(size_t(std::min(b, long(GridOut::MAX_PACKET_SIZE))), T(0));
-        for (long pos = 0; pos < b && out->busy(); pos += long(zeros.size()))
-            out->send(std::min(long(zeros.size()), b - pos), zeros.data());
-        return;
-    }
+    if (a == 0) return send_filled(*out, zeros, b, T(0));
     // Output element k is input element k modulo a.
     for (long pos = out->dex; pos < b && out->busy();) {
         long i = pos % a, m = std::min(a - i, b - pos);

@@ -1,9 +1,6 @@
 // #store: keeps a grid, answers index grids with the parts they address, and
 // writes right grids into it at a position, through an operator.
-#include "vexa/vexa.hpp"
-#include <algorithm>
-#include <cstring>
-#include <vector>
+#include "grid_objects/grid_objects.hpp"
 
 struct GridStore : FObject {
     P<Grid> r;       // the stored grid; its next is the pending successor
@@ -41,8 +38,8 @@ struct GridStore : FObject {
 
 private:
     P<Grid> incoming;            // a right grid becoming the stored grid
-    std::vector<uint8> columns;  // scratch of one packet: the transposed indices
-    std::vector<uint8> gather;   // scratch of one packet: small blocks
+    std::vector<uint64> columns;  // scratch of one packet: the transposed indices
+    std::vector<uint64> gather;   // scratch of one packet: small blocks, or zeros
 
     template <class T> void compute_indices(long nd, long k, T* cols);
     template <class T, class R> void answer(GridInlet& in, long n, T* data);
@@ -65,11 +62,7 @@ void GridStore::begin_index(GridInlet& in) {
     int64 h = s ? r->dim.prod() / s - 1 : 0;
     int64 most = in.nt == uint8_e ? 255 : in.nt == int16_e ? 32767 : 2147483647;
     if (h > most) RAISE("lastindexable=%d > ngreatest=%d", int(h), int(most));
-    int32 sizes[2 * Dim::MAX_DIM];
-    int n = 0;
-    for (int i = 0; i < L - 1; i++) sizes[n++] = id[i];
-    for (int i = int(k); i < rn; i++) sizes[n++] = r->dim[i];
-    go = new GridOut(this, 0, Dim(n, sizes), r->nt);
+    go = new GridOut(this, 0, dim_join(id, 0, L - 1, r->dim, int(k), rn), r->nt);
     if (k > 0) in.set_chunk(L - 1);
 }
 
@@ -109,13 +102,9 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         return;
     }
     long nd = n / k;
-    if (total == 0) {
-        // Nothing stored to address (a size-0 axis): the blocks read as zeros.
-        std::vector<R> zeros(size_t(nd * s), R(0));
-        return out->send(nd * s, zeros.data());
-    }
-    columns.resize(size_t(n) * sizeof(T));
-    T* cols = reinterpret_cast<T*>(columns.data());
+    // Nothing stored to address (a size-0 axis): the blocks read as zeros.
+    if (total == 0) return send_filled(*out, gather, nd * s, R(0));
+    T* cols = scratch_of<T>(columns, n);
     for (long j = 0; j < nd; j++)
         for (long i = 0; i < k; i++) cols[i * nd + j] = data[j * k + i];
     compute_indices(nd, k, cols);
@@ -123,8 +112,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         for (long j = 0; j < nd && out->busy(); j++) out->send(s, rd + long(cols[j]) * s);
         return;
     }
-    gather.resize(size_t(nd * s) * sizeof(R));
-    R* g = reinterpret_cast<R*>(gather.data());
+    R* g = scratch_of<R>(gather, nd * s);
     if (s == 1) {
         for (long j = 0; j < nd; j++) g[j] = rd[long(cols[j])];
     } else {
@@ -146,8 +134,7 @@ template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
 
 void GridStore::begin_write(GridInlet& in) {
     snap_backstore(r);
-    if (in.nt != r->nt)
-        RAISE("same type please (%s has %s; %s has %s)", "in", number_type_name(in.nt), "r", number_type_name(r->nt));
+    expect_same_type("in", in.nt, "r", r->nt);
     int rn = r->dim.n;
     long p = long(put_at->dim.prod());
     int m = in.dim.n;
