@@ -43,6 +43,7 @@ private:
 
     template <class T> void compute_indices(long nd, long k, T* cols);
     template <class T, class R> void answer(GridInlet& in, long n, T* data);
+    void check_index(const Dim& id, NumberTypeE nt);
     void begin_index(GridInlet& in);
     void begin_write(GridInlet& in);
     template <class T> void write(long n, T* data);
@@ -50,19 +51,24 @@ private:
 
 static bool power_of_two(int32 c) { return c > 0 && (c & (c - 1)) == 0; }
 
+// Index vectors of the type nt must fit the stored grid, and every block
+// number must be representable in nt, so that its arithmetic never wraps.
+void GridStore::check_index(const Dim& id, NumberTypeE nt) {
+    if (id.n < 1) RAISE("must have at least 1 dimension, got %d", id.n);
+    long k = id[id.n - 1];
+    if (k > r->dim.n) RAISE("got %ld elements in last dimension, expecting <= %d", k, r->dim.n);
+    int64 s = r->dim.prod(int(k));
+    int64 h = s ? r->dim.prod() / s - 1 : 0;
+    int64 most = nt == uint8_e ? 255 : nt == int16_e ? 32767 : 2147483647;
+    if (h > most) RAISE("lastindexable=%d > ngreatest=%d", int(h), int(most));
+}
+
 void GridStore::begin_index(GridInlet& in) {
     snap_backstore(r);
     const Dim& id = in.dim;
-    int L = id.n;
-    if (L < 1) RAISE("must have at least 1 dimension, got %d", L);
-    long k = id[L - 1];
-    int rn = r->dim.n;
-    if (k > rn) RAISE("got %ld elements in last dimension, expecting <= %d", k, rn);
-    int64 s = r->dim.prod(int(k));
-    int64 h = s ? r->dim.prod() / s - 1 : 0;
-    int64 most = in.nt == uint8_e ? 255 : in.nt == int16_e ? 32767 : 2147483647;
-    if (h > most) RAISE("lastindexable=%d > ngreatest=%d", int(h), int(most));
-    go = new GridOut(this, 0, dim_join(id, 0, L - 1, r->dim, int(k), rn), r->nt);
+    check_index(id, in.nt);
+    int L = id.n, k = id[L - 1];
+    go = new GridOut(this, 0, dim_join(id, 0, L - 1, r->dim, k, r->dim.n), r->nt);
     if (k > 0) in.set_chunk(L - 1);
 }
 
@@ -102,6 +108,8 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         return;
     }
     long nd = n / k;
+    // A write at put_at may have brought another stored grid in meanwhile.
+    check_index(id, in.nt);
     // Nothing stored to address (a size-0 axis): the blocks read as zeros.
     if (total == 0) return send_filled(*out, gather, nd * s, R(0));
     T* cols = scratch_of<T>(columns, n);

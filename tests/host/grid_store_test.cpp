@@ -342,3 +342,24 @@ TEST_F(GridStoreTest, BlocksOfEverySize) {
     }
     expect_quiet();
 }
+
+// A write can bring the pending grid in while an answer streams; the rest of
+// the answer is then refused if its index type no longer reaches every block.
+TEST_F(GridStoreTest, StoredGridReplacedDuringAnAnswer) {
+    make("#store (1 2 3 4 5 6 7 8 9 10)");
+    t_object* src = box("vxtest/gsrc");
+    p.connect(src, 0, st, 0);
+    p.send(src, 0, "outtype uint8");
+    p.send(src, 0, "values 3 200");
+    p.send(src, 0, "packets 1");
+    p.send(src, 0, "partial 1 2 1");
+    p.send(st, 1, "300 # 7");
+    p.send(st, 1, "put_at 0");
+    p.send(st, 1, "float 5");
+    p.send(src, 0, "more 1");
+    expect_error("lastindexable=299 > ngreatest=255");
+    p.send(st, 1, "reassign");
+    p.send(st, 1, "3 # 1 2 3");
+    p.send(src, 0, "send 2 1");
+    EXPECT_EQ(lines(pr), (Lines{"Dim[2]: 1 3"}));
+}
