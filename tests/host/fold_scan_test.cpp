@@ -205,3 +205,21 @@ TEST_F(Reduce, PairOperatorsFoldWholePairs) {
     // without a seed the items are single numbers, which a pair cannot be
     refused("#scan C.*", "", "2 2 # 1 2 3 4", "operator C.* works on groups of 2 numbers; items here have 1");
 }
+
+TEST_F(Reduce, ASeedThatComesDuringAGridAppliesFromTheNext) {
+    for (const char* name : {"#fold +", "#scan +"}) {
+        kept.clear();
+        t_object* src = box("vxtest/gsrc");
+        t_object* o = kept_box(name);
+        p.connect(src, 0, o, 0);
+        p.send(src, 0, "packets 3");
+        p.send(src, 0, "partial 3 2 3");
+        p.send(o, 0, "seed 100");  // a seed where there was none: other runs
+        p.send(src, 0, "more 3");
+        KeptGrid g = take();
+        bool fold = name[1] == 'f';
+        EXPECT_EQ(g.values, (fold ? Values{3, 12} : Values{0, 1, 3, 3, 7, 12})) << name;
+        p.send(src, 0, "send 2 3");
+        EXPECT_EQ(take().values, (fold ? Values{103, 112} : Values{100, 101, 103, 103, 107, 112})) << name;
+    }
+}

@@ -238,3 +238,19 @@ TEST_F(Products, OuterRefusalsAndRightGridsMidway) {
     EXPECT_EQ(records, (std::vector<std::string>{"a: op +"}));
     EXPECT_TRUE(con.has("unknown attr r")) << con.text;
 }
+
+TEST_F(Products, InnerKeepsItsRightGridUntilTheLeftGridEnds) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* o = kept_box("#inner");
+    p.connect(src, 0, o, 0);
+    p.send(src, 0, "packets 2");
+    p.send(o, 1, "2 2 # 1 0 0 1");
+    p.send(src, 0, "partial 2 2 2");
+    p.send(o, 1, "3 5 # 7");  // another shape altogether
+    p.send(src, 0, "more 2");
+    KeptGrid g = take();
+    EXPECT_EQ(g.dims(), "Dim[2,2]");
+    EXPECT_EQ(g.values, (Values{0, 1, 2, 3}));
+    p.send(src, 0, "send 1 3");
+    EXPECT_EQ(take().values, (Values{21, 21, 21, 21, 21}));
+}
