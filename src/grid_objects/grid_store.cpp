@@ -1,6 +1,7 @@
 // #store: keeps a grid, answers index grids with the parts they address, and
 // writes right grids into it at a position, through an operator.
 #include "grid_objects/grid_objects.hpp"
+#include "grid_objects/store_index.hpp"
 
 struct GridStore : FObject {
     P<Grid> r;       // the stored grid; its next is the pending successor
@@ -41,7 +42,6 @@ private:
     std::vector<uint64> columns;  // scratch of one packet: the transposed indices
     std::vector<uint64> gather;   // scratch of one packet: small blocks, or zeros
 
-    template <class T> void compute_indices(long nd, long k, T* cols);
     template <class T, class R> void answer(GridInlet& in, long n, T* data);
     void check_index(const Dim& id, NumberTypeE nt);
     void begin_index(GridInlet& in);
@@ -49,7 +49,6 @@ private:
     template <class T> void write(long n, T* data);
 };
 
-static bool power_of_two(int32 c) { return c > 0 && (c & (c - 1)) == 0; }
 
 // Index vectors of the type nt must fit the stored grid, and every block
 // number must be representable in nt, so that its arithmetic never wraps.
@@ -70,24 +69,6 @@ void GridStore::begin_index(GridInlet& in) {
     int L = id.n, k = id[L - 1];
     go = new GridOut(this, 0, dim_join(id, 0, L - 1, r->dim, k, r->dim.n), r->nt);
     if (k > 0) in.set_chunk(L - 1);
-}
-
-// Block numbers in column 0, a whole column per operator call: multiply by
-// the axis size (a shift for powers of two), wrap (a mask for powers of
-// two, the floored remainder otherwise), add.
-template <class T> void GridStore::compute_indices(long nd, long k, T* cols) {
-    for (long i = 0; i < k; i++) {
-        int32 c = r->dim[int(i)];
-        bool p2 = power_of_two(c);
-        if (i > 0) {
-            if (p2) op_shl->on(T()).map(nd, cols, T(__builtin_ctz(uint32(c))));
-            else op_mul->on(T()).map(nd, cols, T(c));
-        }
-        T* col = cols + i * nd;
-        if (p2) op_and->on(T()).map(nd, col, T(c - 1));
-        else op_mod->on(T()).map(nd, col, T(c));
-        if (i > 0) op_add->on(T()).zip(nd, cols, col);
-    }
 }
 
 template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* data) {
@@ -115,7 +96,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
     T* cols = scratch_of<T>(columns, n);
     for (long j = 0; j < nd; j++)
         for (long i = 0; i < k; i++) cols[i * nd + j] = data[j * k + i];
-    compute_indices(nd, k, cols);
+    store_block_numbers(rr->dim, nd, k, cols);
     if (s > 16) {
         for (long j = 0; j < nd && out->busy(); j++) out->send(s, rd + long(cols[j]) * s);
         return;

@@ -51,20 +51,17 @@ TEST_F(GridForTest, CountsMatchAPlainLoop) {
     struct { int from, to, step; } axes[] = {{0, 7, 2}, {3, -4, -3}, {1, 1, 5}, {-6, 6, 4}, {9, 0, -2}};
     for (const char* type : {"s", "i", "f"}) {
         for (auto& a : axes) {
-            std::string want_text = "";
             int count = 0;
             for (int v = a.from; a.step > 0 ? v < a.to : v > a.to; v += a.step) count++;
             std::string args = std::string("(") + type + " " + std::to_string(a.from) + ") (" + type + " " +
                                std::to_string(a.to) + ") (" + type + " " + std::to_string(a.step) + ")";
             t_object* f = box("#for " + args);
-            t_object* r = recorder(wire(f, "#to_list"));
+            recorder(wire(f, "#to_list"));
             records.clear();
             p.send(f, 0, "bang");
             std::string want = "list";
             for (int i = 0; i < count; i++) want += " " + std::to_string(a.from + i * a.step);
-            // an empty grid gives an empty list
             EXPECT_EQ(records_of(), Lines{want}) << args;
-            (void)r;
         }
     }
     expect_quiet();

@@ -160,12 +160,11 @@ TEST_F(GridMessages, DimSendsTheSizesAsAGrid) {
 // element.
 TEST_F(GridMessages, WhenTheyReport) {
     t_object* src = box("vxtest/gsrc");
-    t_object* before = wire(src, "vxtest/gsink before");
+    wire(src, "vxtest/gsink before");
     t_object* t = wire(src, "#type");
     t_object* d = wire(src, "#dim");
     t_object* fin = wire(src, "#finished");
-    t_object* ds = wire(d, "vxtest/gsink dim");
-    (void)before, (void)ds;
+    wire(d, "vxtest/gsink dim");
     recorder(t, 0, "type");
     recorder(fin, 0, "fin");
     p.send(src, 0, "packets 300");
