@@ -38,7 +38,7 @@ struct GridStore : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data);
 
 private:
-    P<Grid> incoming;            // a right grid becoming the stored grid
+    P<Grid> incoming;             // a right grid becoming the stored grid
     std::vector<uint64> columns;  // scratch of one packet: the transposed indices
     std::vector<uint64> gather;   // scratch of one packet: small blocks, or zeros
 
@@ -48,7 +48,6 @@ private:
     void begin_write(GridInlet& in);
     template <class T> void write(long n, T* data);
 };
-
 
 // Index vectors of the type nt must fit the stored grid, and every block
 // number must be representable in nt, so that its arithmetic never wraps.
