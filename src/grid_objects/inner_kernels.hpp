@@ -3,26 +3,39 @@
 #pragma once
 
 #include "grid_objects/grid_objects.hpp"
+#include <type_traits>
 
 namespace inner_kernels {
 
-// Sums in a type wide enough that integer products wrap only where the
-// element type does (modulo 2^32, cut to the width at the end), and floats
-// are rounded once.
-template <class T> struct DotAcc { typedef uint32 type; };
-template <> struct DotAcc<float32> { typedef long double type; };
-
 // cs[c] = sum over j < sj of as[j] * bs[j*sk + c], for c < sk. SJ and SK fix
 // the sizes at compile time (0: given at run time), so that the small cases
-// unroll completely.
-template <class T, int SJ, int SK> void dot_add_mul(long sj, long sk, T* cs, const T* as, const T* bs) {
-    typedef typename DotAcc<T>::type A;
+// unroll completely. Integers wrap as their type does: sums and products
+// modulo 2^32 cut to the width give the same as wrapping at every step, so
+// they can be accumulated in the output row, a row of B at a time (a loop
+// over contiguous elements). Floats sum in long double, rounded once.
+template <class T, int SJ, int SK>
+void dot_add_mul(long sj, long sk, T* __restrict cs, const T* __restrict as, const T* __restrict bs) {
     if (SJ) sj = SJ;
     if (SK) sk = SK;
-    for (long c = 0; c < sk; c++) {
-        A acc = 0;
-        for (long j = 0; j < sj; j++) acc += A(as[j]) * A(bs[j * sk + c]);
-        cs[c] = T(acc);
+    if constexpr (std::is_integral<T>::value) {
+        if (sk == 1) {  // one column: a plain dot product, summed in a register
+            uint32 acc = 0;
+            for (long j = 0; j < sj; j++) acc += uint32(as[j]) * uint32(bs[j]);
+            cs[0] = T(acc);
+            return;
+        }
+        for (long c = 0; c < sk; c++) cs[c] = 0;
+        for (long j = 0; j < sj; j++) {
+            uint32 x = uint32(as[j]);
+            const T* row = bs + j * sk;
+            for (long c = 0; c < sk; c++) cs[c] = T(uint32(cs[c]) + x * uint32(row[c]));
+        }
+    } else {
+        for (long c = 0; c < sk; c++) {
+            long double acc = 0;
+            for (long j = 0; j < sj; j++) acc += (long double)as[j] * (long double)bs[j * sk + c];
+            cs[c] = T(acc);
+        }
     }
 }
 
