@@ -153,7 +153,15 @@ void GridInlet::finish() {
 void GridInlet::from_grid(Grid* g) {
     if (!supports_type(g->nt)) RAISE("number type %s not supported here", number_type_name(g->nt));
     GridOut out(nullptr, -1, g->dim, g->nt);
-    begin(&out);
+    try {
+        begin(&out);
+    } catch (...) {
+        // Refused before anything was sent: the report of the refusal is
+        // enough, the local sender just goes idle.
+        out.inlets.clear();
+        out.sender = nullptr;
+        throw;
+    }
     long n = long(g->dim.prod());
     if (n == 0) return out.finish();
     switch (g->nt) {

@@ -301,7 +301,7 @@ TEST_F(Stream, BusyInletRefusesAndTheOuterTransferCompletes) {
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
                                   "[s] inlet 0 method grid: grid inlet aborting from [src] at 0/100 because of [other]",
-                                  "~GridOut(): dex=0 prod=5", "~GridOut(): dex=0 prod=1"}));
+                                  "~GridOut(): dex=0 prod=5"}));
     EXPECT_EQ(s.received(), 100);
     EXPECT_EQ(s.calls.back(), (Call{-2, 100, {}}));
 }

@@ -200,7 +200,7 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
     t_object* a = o[1];
     tell(src, {"packets 300", "partial 300 600"});
     p.send(a, 0, "float 5");
-    EXPECT_TRUE(con.has("~GridOut(): dex=0 prod=1")) << con.text;
+    EXPECT_FALSE(con.has("~GridOut()")) << con.text;  // the refusal alone is reported
     EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of [???]"))
         << con.text;
     p.send(src, 0, "more 300");
