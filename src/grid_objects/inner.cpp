@@ -82,20 +82,22 @@ struct GridInner : FObject {
             expect_single_numbers(op);
             expect_single_numbers(fold);
         }
+        // The announcement may set off a new right grid or seed (a feedback
+        // loop): from here on only the grids checked above are read.
         go = new GridOut(this, 0, d, in.nt);
         in.set_chunk(a.n - 1);
-        long sj = r->dim[0], sjk = long(r->dim.prod());
+        long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
         if (sjk == 0) {
             // A common length of 0: every output element is a fold over
             // nothing, the seed (0 without one); no left data will send it.
-            if (sj == 0) send_filled(*go, buf2, long(d.prod()), seed ? seed->as<T>()[0] : T(0));
+            if (sj == 0) send_filled(*go, buf2, long(d.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
             return;
         }
         long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
         // Each row of the right grid chunk times, so that one zip covers a block of rows.
         r2 = new Grid(Dim(int(chunk * sjk)), in.nt);
         T* to = r2->as<T>();
-        const T* from = r->as<T>();
+        const T* from = r_used->as<T>();
         for (long k = 0; k < sj; k++)
             for (long c = 0; c < chunk; c++) std::memcpy(to + (k * chunk + c) * sk, from + k * sk, size_t(sk) * sizeof(T));
     }
