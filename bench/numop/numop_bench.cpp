@@ -1,8 +1,14 @@
 // Map and zip of every operator and type through the registered records,
 // against a plain loop over the same element function, and memcpy of the same
 // bytes, at a packet's size (4096) and a picture's (921600 = 640x480x3).
-// Denormals are flushed so that values drifting through them under repeated
-// application do not swamp the comparison.
+// Each iteration of a loop over values whose cost depends on them starts from
+// the same pristine input, on both sides: applied again and again in place,
+// quotients and remainders collapse the data to zeros and exponentials run it
+// to infinities, and the two sides would time different data after different
+// numbers of iterations. The cheap operators, whose cost does not depend on the
+// values, run in place so that they can be compared with memcpy alone.
+// Denormals are flushed so that values drifting through them do not swamp the
+// comparison.
 #include "numop/registry.hpp"
 #include <benchmark/benchmark.h>
 #include <xmmintrin.h>
@@ -39,13 +45,22 @@ template <class T> void memcpy_bench(long n) {
     });
 }
 
+bool runs_in_place(const std::string& op) {
+    for (const char* s : {"ignore", "put", "+", "-", "inv+", "*", "&", "|", "^", "min", "max"})
+        if (op == s) return true;
+    return false;
+}
+
 // E: element type of the buffers; counts are elements of `size` numbers.
 template <class E, class Ref, class Op>
 void register_pair(const char* kind, const char* name, long n, int size, Op run_op, Ref run_ref) {
+    bool in_place = runs_in_place(name);
     auto make = [=](auto run) {
         return [=](benchmark::State& st) {
-            std::vector<E> a = random_data<E>(n * size, 3), b = random_data<E>(n * size, 4);
+            const std::vector<E> pristine = random_data<E>(n * size, 3);
+            std::vector<E> a = pristine, b = random_data<E>(n * size, 4);
             for (auto _ : st) {
+                if (!in_place) std::memcpy(a.data(), pristine.data(), n * size * sizeof(E));
                 run(n, a.data(), b.data());
                 benchmark::ClobberMemory();
             }
