@@ -199,7 +199,7 @@ void pd_oprintf(std::ostream& o, const char* s, int argc, t_atom* argv) {
         }
         const char* start = p++;
         auto incomplete = [&]() {
-            RAISE("format ends inside a conversion specification: \"%s\"", start);
+            RAISE("format ends inside a conversion: \"%s\"", start);
         };
         while (*p && std::strchr("#0- +'I", *p)) p++;
         int nstars = 0;

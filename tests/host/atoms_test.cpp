@@ -165,8 +165,8 @@ TEST(Text, PrintfOverAtoms) {
         {"%s", "1", "<expected symbol in $1>"},
         {"%d %f", "1 x", "1 <expected float in $2>"},
         // Mended: bounded fields, checked stars and values, no reading past the end.
-        {"%", "1", "<format ends inside a conversion specification: \"%\">"},
-        {"ab%-08.3", "1", "ab<format ends inside a conversion specification: \"%-08.3\">"},
+        {"%", "1", "<format ends inside a conversion: \"%\">"},
+        {"ab%-08.3", "1", "ab<format ends inside a conversion: \"%-08.3\">"},
         {"%2000d", "1", "<width too large in \"%2000d\" (at most 1024)>"},
         {"%.99999999999999999999f", "1", "<precision too large in \"%.99999999999999999999f\" (at most 1024)>"},
         {"%*d", "1e9 1", "<'*' value 1000000000 out of range in \"%*d\" (at most 1024)>"},
