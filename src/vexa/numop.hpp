@@ -9,6 +9,7 @@
 #include <complex>
 #include <map>
 #include <string>
+#include <type_traits>
 
 // The side on which a value stands next to a binary operator.
 enum LeftRight { at_left = 0, at_right = 1 };
@@ -27,7 +28,31 @@ struct Numop {
 // Throws "operator %s does not support type %s" for the given element type.
 [[noreturn]] void numop_unsupported(const Numop* op, NumberTypeE t);
 
-struct Numop1 : Numop {
+// The per-type record lookup of both kinds of operator: slot() picks the
+// record of the argument's type (its value is not used), on() also checks that
+// the operator supports that type. Check before any use of a record's functions.
+template <class Self> struct NumopRecords {
+    template <class T> auto& slot(const T&) { return pick<T>(static_cast<Self&>(*this)); }
+    template <class T> auto& slot(const T&) const { return pick<T>(static_cast<const Self&>(*this)); }
+    template <class T> auto& on(const T& dummy) const {
+        auto& r = slot(dummy);
+        if (!r.map) numop_unsupported(static_cast<const Self*>(this), NumberTypeOf<T>::e);
+        return r;
+    }
+
+private:
+    template <class T, class S> static auto& pick(S& s) {
+        if constexpr (std::is_same_v<T, uint8>) return s.on_uint8;
+        else if constexpr (std::is_same_v<T, int16>) return s.on_int16;
+        else if constexpr (std::is_same_v<T, int32>) return s.on_int32;
+        else {
+            static_assert(std::is_same_v<T, float32>, "grids stream uint8, int16, int32 and float32 only");
+            return s.on_float32;
+        }
+    }
+};
+
+struct Numop1 : Numop, NumopRecords<Numop1> {
     template <class T> struct On {
         typedef void (*Map)(long n, T* as);
         Map map;
@@ -42,24 +67,9 @@ struct Numop1 : Numop {
     Numop1(const char* name, On<uint8> u8, On<int16> i16, On<int32> i32, On<float32> f32, int size = 1);
     int arity() const override { return 1; }
 
-    On<uint8>& slot(const uint8&) { return on_uint8; }
-    On<int16>& slot(const int16&) { return on_int16; }
-    On<int32>& slot(const int32&) { return on_int32; }
-    On<float32>& slot(const float32&) { return on_float32; }
-    const On<uint8>& slot(const uint8&) const { return on_uint8; }
-    const On<int16>& slot(const int16&) const { return on_int16; }
-    const On<int32>& slot(const int32&) const { return on_int32; }
-    const On<float32>& slot(const float32&) const { return on_float32; }
-
-    // The record of the argument's type; the argument's value is not used.
-    template <class T> const On<T>& on(const T& dummy) const {
-        const On<T>& r = slot(dummy);
-        if (!r.map) numop_unsupported(this, NumberTypeOf<T>::e);
-        return r;
-    }
 };
 
-struct Numop2 : Numop {
+struct Numop2 : Numop, NumopRecords<Numop2> {
     // For complex-pair operators the counts are pairs, the pointers point at
     // pairs of T, and the scalar b of map stands for the pair (b, 0).
     template <class T> struct On {
@@ -91,22 +101,6 @@ struct Numop2 : Numop {
            int flags, int size = 1);
     int arity() const override { return 2; }
 
-    On<uint8>& slot(const uint8&) { return on_uint8; }
-    On<int16>& slot(const int16&) { return on_int16; }
-    On<int32>& slot(const int32&) { return on_int32; }
-    On<float32>& slot(const float32&) { return on_float32; }
-    const On<uint8>& slot(const uint8&) const { return on_uint8; }
-    const On<int16>& slot(const int16&) const { return on_int16; }
-    const On<int32>& slot(const int32&) const { return on_int32; }
-    const On<float32>& slot(const float32&) const { return on_float32; }
-
-    // The record of the argument's type; the argument's value is not used.
-    // Check it before any use of the record's functions.
-    template <class T> const On<T>& on(const T& dummy) const {
-        const On<T>& r = slot(dummy);
-        if (!r.map) numop_unsupported(this, NumberTypeOf<T>::e);
-        return r;
-    }
     template <class T> void fold(long an, long n, T* as, const T* bs) const {
         const On<T>& r = on(T());
         if (!r.fold) RAISE("operator %s does not support fold", name);
