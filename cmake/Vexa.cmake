@@ -28,3 +28,9 @@ endfunction()
 
 # Libraries the plug-in calls; each subsystem appends what it needs.
 set(VEXA_LINK_LIBS m)
+
+# The libraries of the file formats, the display window, OpenGL and the FFT.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VEXA_DEPS REQUIRED IMPORTED_TARGET sdl libpng zlib fftw3f gl glu glew)
+find_package(JPEG REQUIRED)
+list(APPEND VEXA_LINK_LIBS PkgConfig::VEXA_DEPS JPEG::JPEG)
