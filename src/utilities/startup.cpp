@@ -1,0 +1,123 @@
+// The message utilities and the patch and canvas objects, installed in one
+// fixed order.
+#include "vexa/vexa.hpp"
+
+// Weak until every class of the unit is built: a record not linked in is skipped.
+#define VX_UNIT_CLASS(C) extern FClass ci##C __attribute__((weak));
+VX_UNIT_CLASS(Args)
+VX_UNIT_CLASS(VXSetArgs)
+VX_UNIT_CLASS(VXAttr)
+VX_UNIT_CLASS(ListReverse)
+VX_UNIT_CLASS(ListFlatten)
+VX_UNIT_CLASS(ListFind)
+VX_UNIT_CLASS(ListRead)
+VX_UNIT_CLASS(Range)
+VX_UNIT_CLASS(UnixTime)
+VX_UNIT_CLASS(ParallelPort)
+VX_UNIT_CLASS(Route2)
+VX_UNIT_CLASS(Route3)
+VX_UNIT_CLASS(Shunt)
+VX_UNIT_CLASS(Receives)
+VX_UNIT_CLASS(ClassExists)
+VX_UNIT_CLASS(ListEqual)
+VX_UNIT_CLASS(UserTime)
+VX_UNIT_CLASS(SystemTime)
+VX_UNIT_CLASS(TSCTime)
+VX_UNIT_CLASS(VXError)
+VX_UNIT_CLASS(VXSprintf)
+VX_UNIT_CLASS(GridSprintf)
+VX_UNIT_CLASS(ForEach)
+VX_UNIT_CLASS(VXCanvasFileName)
+VX_UNIT_CLASS(VXCanvasDollarZero)
+VX_UNIT_CLASS(VXCanvasGetPos)
+VX_UNIT_CLASS(VXCanvasSetPos)
+VX_UNIT_CLASS(VXCanvasEditMode)
+VX_UNIT_CLASS(VXCanvasIsSelected)
+VX_UNIT_CLASS(VXCanvasSetGOP)
+VX_UNIT_CLASS(VXCanvasXID)
+VX_UNIT_CLASS(VXCanvasHeHeHe)
+VX_UNIT_CLASS(VXCanvasHoHoHo)
+VX_UNIT_CLASS(VXCanvasCount)
+VX_UNIT_CLASS(VXCanvasIndex)
+VX_UNIT_CLASS(VXCanvasLoadbang)
+VX_UNIT_CLASS(VXCanvasSend)
+VX_UNIT_CLASS(VXLOL)
+VX_UNIT_CLASS(VXObjectBBox)
+VX_UNIT_CLASS(VXStringReplace)
+VX_UNIT_CLASS(VXStringLessThan)
+VX_UNIT_CLASS(VXStringLength)
+VX_UNIT_CLASS(VXGetPid)
+VX_UNIT_CLASS(VXGetCwd)
+VX_UNIT_CLASS(VXSelector)
+VX_UNIT_CLASS(FindFile)
+VX_UNIT_CLASS(VXL2S)
+VX_UNIT_CLASS(VXS2L)
+VX_UNIT_CLASS(VXSysGui)
+VX_UNIT_CLASS(VXWrap)
+VX_UNIT_CLASS(InvPlus)
+VX_UNIT_CLASS(InvTimes)
+VX_UNIT_CLASS(VexaClass)
+VX_UNIT_CLASS(PropertyBang)
+VX_UNIT_CLASS(VXClassInfo)
+
+void startup_classes2() {
+    FClass* const order[] = {
+        &ciArgs,
+        &ciVXSetArgs,
+        &ciVXAttr,
+        &ciListReverse,
+        &ciListFlatten,
+        &ciListFind,
+        &ciListRead,
+        &ciRange,
+        &ciUnixTime,
+        &ciParallelPort,
+        &ciRoute2,
+        &ciRoute3,
+        &ciShunt,
+        &ciReceives,
+        &ciClassExists,
+        &ciListEqual,
+        &ciUserTime,
+        &ciSystemTime,
+        &ciTSCTime,
+        &ciVXError,
+        &ciVXSprintf,
+        &ciGridSprintf,
+        &ciForEach,
+        &ciVXCanvasFileName,
+        &ciVXCanvasDollarZero,
+        &ciVXCanvasGetPos,
+        &ciVXCanvasSetPos,
+        &ciVXCanvasEditMode,
+        &ciVXCanvasIsSelected,
+        &ciVXCanvasSetGOP,
+        &ciVXCanvasXID,
+        &ciVXCanvasHeHeHe,
+        &ciVXCanvasHoHoHo,
+        &ciVXCanvasCount,
+        &ciVXCanvasIndex,
+        &ciVXCanvasLoadbang,
+        &ciVXCanvasSend,
+        &ciVXLOL,
+        &ciVXObjectBBox,
+        &ciVXStringReplace,
+        &ciVXStringLessThan,
+        &ciVXStringLength,
+        &ciVXGetPid,
+        &ciVXGetCwd,
+        &ciVXSelector,
+        &ciFindFile,
+        &ciVXL2S,
+        &ciVXS2L,
+        &ciVXSysGui,
+        &ciVXWrap,
+        &ciInvPlus,
+        &ciInvTimes,
+        &ciVexaClass,
+        &ciPropertyBang,
+        &ciVXClassInfo,
+    };
+    for (FClass* c : order)
+        if (c) fclass_install(c, &ciFObject);
+}
