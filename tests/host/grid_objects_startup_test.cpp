@@ -64,3 +64,20 @@ TEST(GridObjectsStartup, ClassesAnswerToTheirNames) {
     EXPECT_EQ(fclasses[gensym("#outer")], fclasses[gensym("@outer")]);
     EXPECT_TRUE(fclasses.find(gensym("@fold")) == fclasses.end());
 }
+
+// The host's object maker lists creation names in the order they were made.
+TEST(GridObjectsStartup, ClassesAreInstalledInTheirOrder) {
+    const char* order[] = {"#cast",  "#import", "#to_float", "#to_symbol", "#to_list",  "#print",
+                           "#store", "#",       "#fold",     "#scan",      "#inner",    "#outer",
+                           "#for",   "#finished", "#dim",    "#type",      "#redim"};
+    t_class* maker = pd_objectmaker;
+    int last = -1;
+    for (const char* name : order) {
+        int at = -1;
+        for (int i = 0; i < maker->c_nmethod; i++)
+            if (maker->c_methods[i].me_name == gensym(name)) at = i;
+        ASSERT_GE(at, 0) << name;
+        EXPECT_GT(at, last) << name << " comes too early";
+        last = at;
+    }
+}
