@@ -6,23 +6,20 @@
 struct GridReduce : FObject {
     Numop2* op = nullptr;
     P<Grid> seed;
-    // The seed and the run shape the current grid was checked with: a seed
-    // message in the middle of a grid applies from the next grid on.
+    // The operator, seed and run shape the current grid was checked with: an
+    // op or seed message in the middle of a grid applies from the next grid.
+    Numop2* op_used = nullptr;
     P<Grid> seed_used;
-    long m = 0;  // items per run
-    long a = 1;  // elements per item
+    long m = 0;   // items per run
+    long a = 1;   // elements per item
+    long an = 1;  // operator elements per item: pairs for the pair operators
     std::vector<uint64> scratch;
 
     void constructor(Numop2* o) { op = o; }
 
-    // Pair operators count whole pairs: an item must hold whole pairs.
-    long groups() const {
-        if (a % op->size)
-            RAISE("operator %s works on groups of %d numbers; items here have %ld", op->name, op->size, a);
-        return a / op->size;
-    }
-    // The begin checks in their order; sets seed_used, m and a, and gives
-    // the reduced dimension.
+    // The begin checks in their order, all before the output is announced;
+    // takes the operator, the seed and the run shape, and gives the reduced
+    // dimension.
     template <class T> int begin_checks(GridInlet& in, bool scan) {
         const Dim& d = in.dim;
         if (seed) expect_same_type("in", in.nt, "seed", seed->nt);
@@ -35,11 +32,25 @@ struct GridReduce : FObject {
         auto& rec = op->on(T());
         if (scan ? !rec.scan : !rec.fold) RAISE("operator %s does not support %s", op->name, scan ? "scan" : "fold");
         int r = d.n - k - 1;
-        m = d[r];
-        a = long(d.prod(r + 1));
+        long items = d[r], item = long(d.prod(r + 1));
+        // Pair operators count whole pairs: an item must hold whole pairs.
+        if (item % op->size)
+            RAISE("operator %s works on groups of %d numbers; items here have %ld", op->name, op->size, item);
+        m = items;
+        a = item;
+        an = item / op->size;
+        op_used = op;
         seed_used = seed;
-        groups();
         return r;
+    }
+    // The operator's neutral element spread over n numbers; for a pair
+    // operator it is the real part of each pair, the other number 0.
+    template <class T> void neutral_fill(T* out, long n) const {
+        T e;
+        op_used->on(T()).neutral(&e, at_left);
+        int k = op_used->size;
+        if (k == 1) return op_put->on(T()).map(n, out, e);
+        for (long j = 0; j < n; j++) out[j] = j % k ? T(0) : e;
     }
 };
 
@@ -48,17 +59,17 @@ struct GridFold : GridReduce {
         if (n == -1) return begin<T>(in);
         if (n <= 0 || m * a == 0) return;
         if (!seed_used && m == 1) return go->send(n, data);  // dropping a dimension of 1
-        long runs = n / (m * a), an = groups();
+        long runs = n / (m * a);
         T* res = scratch_of<T>(scratch, runs * a);
         for (long i = 0; i < runs; i++) {
             T* acc = res + i * a;
             const T* run = data + i * m * a;
             if (seed_used) {
                 std::memcpy(acc, seed_used->as<T>(), size_t(a) * sizeof(T));
-                op->fold(an, m, acc, run);
+                op_used->fold(an, m, acc, run);
             } else {
                 op_put->on(T()).zip(a, acc, run);
-                op->fold(an, m - 1, acc, run + a);
+                op_used->fold(an, m - 1, acc, run + a);
             }
         }
         go->send(runs * a, res);
@@ -72,10 +83,15 @@ struct GridFold : GridReduce {
         go = new GridOut(this, 0, Dim(nd, v), in.nt);
         in.set_chunk(r);
         if (m * a != 0) return;
-        // Nothing to reduce: every result is the operator's neutral element.
-        T e;
-        op->on(T()).neutral(&e, at_left);
-        send_filled(*go, scratch, long(go->dim.prod()), e);
+        // Nothing to reduce: every result is the operator's neutral element,
+        // sent in blocks of whole items.
+        long total = long(go->dim.prod());
+        if (total == 0) return;
+        long block = std::min(total, GridOut::MAX_PACKET_SIZE / a * a);
+        if (block == 0) block = a;
+        T* fill = scratch_of<T>(scratch, block);
+        neutral_fill(fill, block);
+        for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
     }
 };
 VX_CLASS(GridFold) {
@@ -95,20 +111,12 @@ struct GridScan : GridReduce {
             return;
         }
         if (n <= 0 || m * a == 0) return;
-        long an = groups();
         T* buf = scratch_of<T>(scratch, n + a);
         std::memcpy(buf, data, size_t(n) * sizeof(T));
         T* start = buf + n;
-        if (seed_used) {
-            std::memcpy(start, seed_used->as<T>(), size_t(a) * sizeof(T));
-        } else {
-            T e;
-            op->on(T()).neutral(&e, at_left);
-            if (op->size == 1) op_put->on(T()).map(a, start, e);
-            else  // a pair operator's neutral is its real part; the rest is 0
-                for (long j = 0; j < a; j++) start[j] = j % op->size ? T(0) : e;
-        }
-        for (long i = 0; i < n; i += m * a) op->scan(an, m, start, buf + i);
+        if (seed_used) std::memcpy(start, seed_used->as<T>(), size_t(a) * sizeof(T));
+        else neutral_fill(start, a);
+        for (long i = 0; i < n; i += m * a) op_used->scan(an, m, start, buf + i);
         go->send(n, buf);
     }
 };

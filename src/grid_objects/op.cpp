@@ -5,61 +5,63 @@
 struct GridOp : FObject {
     Numop* op = nullptr;
     P<Grid> r;
+    // A right grid while it arrives; it becomes r's successor only once
+    // complete, so a left grid never reads elements that did not come.
+    P<Grid> incoming;
+    // The operator the current left grid was checked for: an op message
+    // during a grid applies from the next one.
+    Numop* op_used = nullptr;
     // Scratch blocks of one stretch (the outlet's packet size K): the
     // results, and the right operands when they wrap around r.
     std::vector<uint64> work, tiled;
     long stretch = 0;
-    long vsize = 1;  // the vector size the current left grid was checked for
 
     void constructor(Numop* o, P<Grid> g) {
         op = o ? o : convert_numop2(t_atom2(A_SYMBOL, gensym("ignore")));
         r = g ? g : P<Grid>(new Grid(Dim(), int32_e, true));
     }
-    bool binary() const { return op->arity() == 2; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin(in);
+        if (n == -1) return begin<T>(in);
         if (n <= 0) return;
-        check(in);  // an op message may have come since the begin
         for (long i = 0; i < n; i += stretch) {
             long m = std::min(stretch, n - i);
-            if (binary()) apply2(in.dex + i, m, data + i);
+            if (op_used->arity() == 2) apply2(in.dex + i, m, data + i);
             else apply1(m, data + i);
         }
     }
-    void check(GridInlet& in) {
-        if (binary()) expect_same_type("in", in.nt, "r", r->nt);
+    // Every check comes before the output is announced, so that no receiver
+    // waits for a grid that cannot be completed.
+    template <class T> void begin(GridInlet& in) {
+        snap_backstore(r);
+        bool binary = op->arity() == 2;
+        if (binary) expect_same_type("in", in.nt, "r", r->nt);
         long k = op->size;
         auto ends_in_k = [k](const Dim& d) { return d.n > 0 && d[d.n - 1] == k; };
-        if (k > 1 && (!ends_in_k(in.dim) || (binary() && !ends_in_k(r->dim))))
+        if (k > 1 && (!ends_in_k(in.dim) || (binary && !ends_in_k(r->dim))))
             RAISE("using %s requires Dim(...,%ld) in both inlets but got: left=%s right=%s", op->name, k,
                   in.dim.to_s().c_str(), r->dim.to_s().c_str());
-        if (in.busy() && k != vsize) RAISE("operator %s changed the vector size during a grid", op->name);
-    }
-    void begin(GridInlet& in) {
-        snap_backstore(r);
-        vsize = op->size;
-        check(in);
-        long k = vsize;
+        if (binary) static_cast<Numop2*>(op)->on(T());
+        else static_cast<Numop1*>(op)->on(T());
+        op_used = op;
         if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
         go = new GridOut(this, 0, in.dim, in.nt);
         go->create_buf();
         stretch = std::max(k, go->bufn - go->bufn % k);
-        long bytes = stretch * number_type_bytes(in.nt);
-        scratch_of<uint8>(work, bytes);
-        scratch_of<uint8>(tiled, bytes);
+        scratch_of<T>(work, stretch);
+        scratch_of<T>(tiled, stretch);
     }
     template <class T> void apply1(long m, const T* data) {
-        auto& rec = static_cast<Numop1*>(op)->on(T());
+        auto& rec = static_cast<Numop1*>(op_used)->on(T());
         T* w = reinterpret_cast<T*>(work.data());
         std::memcpy(w, data, size_t(m) * sizeof(T));
-        rec.map(m / op->size, w);
+        rec.map(m / op_used->size, w);
         go->send(m, w);
     }
     // m elements from position p0 of the left grid.
     template <class T> void apply2(long p0, long m, const T* data) {
-        auto& rec = static_cast<Numop2*>(op)->on(T());
-        long k = op->size, s = long(r->dim.prod());
+        auto& rec = static_cast<Numop2*>(op_used)->on(T());
+        long k = op_used->size, s = long(r->dim.prod());
         T* w = reinterpret_cast<T*>(work.data());
         std::memcpy(w, data, size_t(m) * sizeof(T));
         const T* rs = r->as<T>();
@@ -83,13 +85,17 @@ struct GridOp : FObject {
         go->send(m, w);
     }
 
-    // A new right grid waits in r's next until the next left grid begins,
-    // so a left grid under way keeps the right grid it began with.
+    // A left grid under way keeps the right grid it began with; the next
+    // left grid takes the last right grid that arrived whole.
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == -1) r->next = new Grid(in.dim, in.nt);
-        if (n <= 0) return;
-        Grid* t = r->next ? r->next.get() : r.get();
-        std::memcpy(t->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+        if (n == -1) {
+            incoming = new Grid(in.dim, in.nt);
+        } else if (n == -2) {
+            if (in.dex == long(in.dim.prod())) r->next = incoming;
+            incoming = nullptr;
+        } else if (n > 0) {
+            std::memcpy(incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+        }
     }
 };
 VX_CLASS(GridOp) {

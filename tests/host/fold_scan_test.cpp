@@ -202,24 +202,106 @@ TEST_F(Reduce, PairOperatorsFoldWholePairs) {
     run(c);
     Case s{"#scan C.*", "seed (2 # 1 0)", "2 2 # 1 2 3 4", "Dim[2,2]", {1, 2, -5, 10}};
     run(s);
+    // nothing to reduce: each pair is the neutral 1 + 0i
+    Case e{"#fold C.*", "seed (2 # 5 5)", "3 0 2 #", "Dim[3,2]", {1, 0, 1, 0, 1, 0}};
+    run(e);
+    Case sn{"#scan C.*", "seed (2 # 1 0)", "0 2 #", "Dim[0,2]", {}};
+    run(sn);
     // without a seed the items are single numbers, which a pair cannot be
     refused("#scan C.*", "", "2 2 # 1 2 3 4", "operator C.* works on groups of 2 numbers; items here have 1");
 }
 
-TEST_F(Reduce, ASeedThatComesDuringAGridAppliesFromTheNext) {
-    for (const char* name : {"#fold +", "#scan +"}) {
+// The operator and the seed are taken at the begin of a grid: a message in
+// the middle of one applies from the next grid on.
+TEST_F(Reduce, OpAndSeedMessagesDuringAGridApplyFromTheNext) {
+    struct Midway {
+        const char* box;
+        const char* message;
+        Values now, next;  // the grid under way, then a grid of 0..5
+        const char* refusal;  // what the next grid gets instead, or ""
+    };
+    const Midway cases[] = {
+        // a seed where there was none: other runs
+        {"#fold +", "seed 100", {3, 12}, {103, 112}, ""},
+        {"#scan +", "seed 100", {0, 1, 3, 3, 7, 12}, {100, 101, 103, 103, 107, 112}, ""},
+        {"#fold +", "op *", {3, 12}, {0, 60}, ""},
+        {"#scan +", "op *", {0, 1, 3, 3, 7, 12}, {0, 0, 0, 3, 12, 60}, ""},
+        // an operator without the loop: this grid still completes
+        {"#fold +", "op ==", {3, 12}, {}, "operator == does not support fold"},
+        {"#scan +", "op ==", {0, 1, 3, 3, 7, 12}, {}, "operator == does not support scan"},
+        // pairs where there were single numbers
+        {"#fold + , seed (3 # 0 0 0)", "op C.*", {3, 5, 7}, {}, "operator C.* works on groups of 2 numbers"},
+    };
+    for (const Midway& c : cases) {
         kept.clear();
+        con.clear();
         t_object* src = box("vxtest/gsrc");
-        t_object* o = kept_box(name);
+        t_object* o = kept_box(c.box);
         p.connect(src, 0, o, 0);
         p.send(src, 0, "packets 3");
         p.send(src, 0, "partial 3 2 3");
-        p.send(o, 0, "seed 100");  // a seed where there was none: other runs
+        p.send(o, 0, c.message);
         p.send(src, 0, "more 3");
-        KeptGrid g = take();
-        bool fold = name[1] == 'f';
-        EXPECT_EQ(g.values, (fold ? Values{3, 12} : Values{0, 1, 3, 3, 7, 12})) << name;
+        EXPECT_EQ(take().values, c.now) << c.box << " / " << c.message << "\n" << con.text;
+        EXPECT_FALSE(con.has("error")) << con.text;
         p.send(src, 0, "send 2 3");
-        EXPECT_EQ(take().values, (fold ? Values{103, 112} : Values{100, 101, 103, 103, 107, 112})) << name;
+        if (*c.refusal) {
+            EXPECT_TRUE(got_nothing()) << c.box << " / " << c.message;
+            EXPECT_TRUE(con.has(c.refusal)) << c.box << " / " << c.message << "\n" << con.text;
+        } else {
+            EXPECT_EQ(take().values, c.next) << c.box << " / " << c.message;
+        }
     }
+}
+
+// A picture's rows and columns summed and maximised, against plain loops.
+TEST_F(Reduce, PictureFoldsMatchAReference) {
+    const int H = 480, W = 640, C = 3;
+    std::vector<int> cycle;  // a cycle of 1031 values, prime to every size here
+    uint32 x = 12345;
+    for (int i = 0; i < 1031; i++) {
+        x = x * 1103515245u + 12345u;
+        cycle.push_back(int((x >> 16) & 255));
+    }
+    std::string values = "values";
+    for (int v : cycle) values += " " + std::to_string(v);
+    auto pixel = [&](long i) { return cycle[size_t(i % 1031)]; };
+    struct Fold {
+        const char* box;
+        bool rows;  // each row to one pixel, else all rows to one row
+        bool sum;   // else max
+    };
+    const Fold folds[] = {
+        {"#fold + , seed (3 b # 0)", true, true},
+        {"#fold max , seed (3 b # 0)", true, false},
+        {"#fold + , seed (640 3 b # 0)", false, true},
+        {"#fold max , seed (640 3 b # 0)", false, false},
+    };
+    for (const Fold& f : folds) {
+        kept.clear();
+        t_object* src = box("vxtest/gsrc");
+        t_object* o = kept_box(f.box);
+        p.connect(src, 0, o, 0);
+        p.send(src, 0, "outtype uint8");
+        p.send(src, 0, "datatype uint8");
+        p.send(src, 0, values);
+        p.send(src, 0, "send 480 640 3");
+        KeptGrid g = take();
+        std::vector<int> want(f.rows ? size_t(H * C) : size_t(W * C), 0);
+        for (long y = 0; y < H; y++)
+            for (long xx = 0; xx < W; xx++)
+                for (long c = 0; c < C; c++) {
+                    int& acc = want[size_t(f.rows ? y * C + c : xx * C + c)];
+                    int v = pixel((y * W + xx) * C + c);
+                    acc = f.sum ? (acc + v) & 255 : std::max(acc, v);
+                }
+        EXPECT_EQ(g.dims(), f.rows ? "Dim[480,3]" : "Dim[640,3]") << f.box;
+        EXPECT_EQ(g.type(), "uint8");
+        ASSERT_EQ(g.values.size(), want.size()) << f.box;
+        long bad = 0;
+        for (size_t i = 0; i < want.size(); i++)
+            if (g.values[i] != want[i] && bad++ < 3) ADD_FAILURE() << f.box << " at " << i << ": " << g.values[i];
+        EXPECT_EQ(bad, 0) << f.box;
+    }
+    EXPECT_FALSE(con.has("error")) << con.text;
 }

@@ -14,6 +14,45 @@ TEST(GridObjectsStartup, DefaultOperatorsAreTheRegistrysOwn) {
     }
 }
 
+TEST(GridObjectsStartup, ClassesAnswerToEveryNameWithTheirShape) {
+    struct Row {
+        std::vector<const char*> names;  // the first is the class's own
+        int inlets, outlets;
+        std::vector<std::pair<const char*, const char*>> attrs;  // name, type text
+    };
+    const Row rows[] = {
+        {{"#cast", "@cast"}, 1, 1, {{"cast", "NumberTypeE"}}},
+        {{"#to_float", "#to_f", "#export", "@export"}, 1, 1, {}},
+        {{"#to_symbol", "#to_s", "#export_symbol", "@export_symbol"}, 1, 1, {}},
+        {{"#to_list", "#to_l", "#export_list", "@export_list"}, 1, 1, {}},
+        {{"#", "@"}, 2, 1, {{"op", "Numop *"}}},
+        {{"#fold"}, 1, 1, {{"op", "Numop2 *"}, {"seed", "P<Grid>"}}},
+        {{"#scan"}, 1, 1, {{"op", "Numop2 *"}, {"seed", "P<Grid>"}}},
+        {{"#finished", "@finished"}, 1, 1, {}},
+        {{"#dim", "@dim"}, 1, 1, {}},
+        {{"#type", "@type"}, 1, 1, {{"abbr", "bool"}}},
+    };
+    for (const Row& r : rows) {
+        auto own = fclasses.find(gensym(r.names[0]));
+        ASSERT_NE(own, fclasses.end()) << r.names[0];
+        FClass* fc = own->second;
+        EXPECT_EQ(fc->super, &ciFObject) << r.names[0];
+        EXPECT_STREQ(fc->name->s_name, r.names[0]);
+        EXPECT_EQ(fc->ninlets, r.inlets) << r.names[0];
+        EXPECT_EQ(fc->noutlets, r.outlets) << r.names[0];
+        EXPECT_EQ(fc->flags, 0) << r.names[0];
+        for (const char* name : r.names) EXPECT_EQ(fclasses[gensym(name)], fc) << name;
+        ASSERT_EQ(fc->attrs.size(), r.attrs.size()) << r.names[0];
+        for (auto& a : r.attrs) {
+            auto it = fc->attrs.find(gensym(a.first));
+            ASSERT_NE(it, fc->attrs.end()) << r.names[0] << " " << a.first;
+            EXPECT_EQ(it->second->type, a.second) << r.names[0] << " " << a.first;
+        }
+    }
+    // the reductions have no second name
+    for (const char* name : {"@fold", "@scan"}) EXPECT_TRUE(fclasses.find(gensym(name)) == fclasses.end()) << name;
+}
+
 TEST(GridObjectsStartup, ClassesAnswerToTheirNames) {
     for (const char* name : {"#cast", "@cast", "#", "@", "#fold", "#scan", "#inner", "#outer", "@outer"}) {
         auto it = fclasses.find(gensym(name));
@@ -24,4 +63,21 @@ TEST(GridObjectsStartup, ClassesAnswerToTheirNames) {
     EXPECT_EQ(fclasses[gensym("#")], fclasses[gensym("@")]);
     EXPECT_EQ(fclasses[gensym("#outer")], fclasses[gensym("@outer")]);
     EXPECT_TRUE(fclasses.find(gensym("@fold")) == fclasses.end());
+}
+
+// The host's object maker lists creation names in the order they were made.
+TEST(GridObjectsStartup, ClassesAreInstalledInTheirOrder) {
+    const char* order[] = {"#cast",  "#import", "#to_float", "#to_symbol", "#to_list",  "#print",
+                           "#store", "#",       "#fold",     "#scan",      "#inner",    "#outer",
+                           "#for",   "#finished", "#dim",    "#type",      "#redim"};
+    t_class* maker = pd_objectmaker;
+    int last = -1;
+    for (const char* name : order) {
+        int at = -1;
+        for (int i = 0; i < maker->c_nmethod; i++)
+            if (maker->c_methods[i].me_name == gensym(name)) at = i;
+        ASSERT_GE(at, 0) << name;
+        EXPECT_GT(at, last) << name << " comes too early";
+        last = at;
+    }
 }

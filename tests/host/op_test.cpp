@@ -149,22 +149,63 @@ TEST_F(GridOpTest, VectorOperatorsWantWholeVectorsOnBothSides) {
     EXPECT_EQ(g.values, want);
 }
 
-TEST_F(GridOpTest, EmptyGridsAndMissingTypes) {
+TEST_F(GridOpTest, EmptyGridsPassAtOnce) {
     t_object* o = kept_box("# + 1");
     p.send(o, 0, "0 3 # 1");
     KeptGrid g = take();
     EXPECT_EQ(g.dims(), "Dim[0,3]");
     EXPECT_TRUE(g.values.empty());
     EXPECT_TRUE(g.packets.empty());
+}
 
-    // accepted at begin; every packet then fails and nothing goes out
+// An operator that lacks the element type is refused before anything is
+// announced, so nothing downstream waits for a grid that cannot come.
+TEST_F(GridOpTest, MissingTypeIsRefusedAtBegin) {
     Chain c = chain("# gcd (f # 2)", "3");
     p.send(c.src, 0, "outtype float32");
     p.send(c.src, 0, "datatype float32");
     p.send(c.src, 0, "send 6");
-    ASSERT_EQ(kept["out"].size(), 1u);
-    EXPECT_TRUE(kept["out"][0].values.empty());
-    EXPECT_TRUE(con.has("operator gcd does not support type float32")) << con.text;
+    EXPECT_TRUE(got_nothing());
+    EXPECT_TRUE(con.has("[# gcd (f # 2)] inlet 0 method grid: operator gcd does not support type float32"))
+        << con.text;
+    EXPECT_FALSE(con.has("incomplete")) << con.text;
+    p.send(c.obj, 0, "op max");
+    p.send(c.src, 0, "send 6");
+    EXPECT_EQ(take().values, (Values{2, 2, 2, 3, 4, 5}));
+}
+
+// A right grid is used only once it has arrived whole; until then the left
+// grids take the last complete one.
+TEST_F(GridOpTest, ARightGridIsUsedOnlyWhenComplete) {
+    Chain c = chain("# + 1", "4");
+    t_object* right = box("vxtest/gsrc");
+    p.connect(right, 0, c.obj, 1);
+    p.send(right, 0, "values 10 20 30");
+    p.send(right, 0, "partial 2 3");
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{1, 2, 3}));
+    p.send(right, 0, "more 1");
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{10, 21, 32}));
+    // one that stops short is never used
+    p.send(right, 0, "values 1000");
+    p.send(right, 0, "partial 1 3");
+    p.send(right, 0, "drop");
+    con.clear();
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{10, 21, 32}));
+}
+
+TEST_F(GridOpTest, AnOpMessageDuringAGridAppliesFromTheNext) {
+    Chain c = chain("# + 10", "2");
+    p.send(c.src, 0, "partial 2 4");
+    p.send(c.obj, 0, "op abs");  // unary: would ignore the right grid
+    p.send(c.src, 0, "more 2");
+    EXPECT_EQ(take().values, (Values{10, 11, 12, 13}));
+    p.send(c.src, 0, "values -1 2");
+    p.send(c.src, 0, "send 2");
+    EXPECT_EQ(take().values, (Values{1, 2}));
+    EXPECT_FALSE(con.has("error")) << con.text;
 }
 
 TEST_F(GridOpTest, CreationAndAttribute) {
