@@ -202,22 +202,22 @@ TEST_F(GridShape, ImportTargetsAndModes) {
     p.send(obj, 0, "cast f");
     p.send(obj, 0, "get cast");
     EXPECT_EQ(records_of(), (Lines{"per_message 0", "cast 2", "cast 4"}));
-    p.send(obj, 0, "per_message 2");
-    expect_error("[#import] inlet 0 method per_message: value 2.000000 is out of range");
-    p.send(obj, 0, "cast 3");
-    expect_error("[#import] inlet 0 method cast: expected number-type, got 3");
-    p.send(obj, 0, "cast foo");
-    expect_error("unknown number type \"foo\"");
-    // grids of these types could never be filled
-    p.send(obj, 0, "cast int64");
-    expect_error("[#import] inlet 0 method cast: type 'int64' not available here");
-    p.send(obj, 0, "cast d");
-    expect_error("[#import] inlet 0 method cast: type 'float64' not available here");
+    struct { const char* msg; const char* error; } refusals[] = {
+        {"per_message 2", "[#import] inlet 0 method per_message: value 2.000000 is out of range"},
+        {"cast 3", "[#import] inlet 0 method cast: expected number-type, got 3"},
+        {"cast foo", "unknown number type \"foo\""},
+        // grids of these types could never be filled
+        {"cast int64", "[#import] inlet 0 method cast: type 'int64' not available here"},
+        {"cast d", "[#import] inlet 0 method cast: type 'float64' not available here"},
+        {"get dim", "unknown attr dim"},
+    };
+    for (auto& c : refusals) {
+        p.send(obj, 0, c.msg);
+        expect_error(c.error);
+    }
     records.clear();
     p.send(obj, 0, "get cast");
     EXPECT_EQ(records_of(), Lines{"cast 4"});
-    p.send(obj, 0, "get dim");
-    expect_error("unknown attr dim");
     // without a target ever given, fixed-shape mode makes one-element grids
     make("#import");
     p.send(obj, 0, "per_message 0");
