@@ -13,7 +13,7 @@ template <class T> static void run(benchmark::State& st, DotFn<T> dot) {
     for (size_t i = 0; i < a.size(); i++) a[i] = T(i % 7);
     for (size_t i = 0; i < b.size(); i++) b[i] = T(i % 5 + 1);
     for (auto _ : st) {
-        for (long i = 0; i < rows; i++) dot(sj, sk, c.data() + i * sk, a.data() + i * sj, b.data());
+        dot(rows, sj, sk, c.data(), a.data(), b.data());
         benchmark::DoNotOptimize(c.data());
         benchmark::ClobberMemory();
     }

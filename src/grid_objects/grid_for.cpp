@@ -50,20 +50,19 @@ void GridFor::_0_bang() {
 }
 
 // The number of values from `from` on, by `step`, before `to`: for the
-// integer types exactly those strictly before the bound. Computed wide, so
-// that no bound overflows; counts beyond what a grid may hold are refused
-// later by the dimension checks.
-template <class T> static int32 count_of(T from, T to, T step) {
+// integer types exactly those strictly before the bound. Computed in 64
+// bits, so that no bound overflows; whether a grid may have that many is
+// decided by the caller.
+template <class T> static int64 count_of(T from, T to, T step) {
     if constexpr (std::is_floating_point<T>::value) {
         double sign = step < 0 ? -1 : 1;
         double q = ((double(to) - double(from)) + double(step) - sign) / double(step);
-        if (!(q >= 1)) return 0;
-        return q < 2147483647.0 ? int32(q) : std::numeric_limits<int32>::max();
+        if (!(q >= 1)) return 0;  // NaN counts nothing
+        return q < 4611686018427387904.0 ? int64(q) : std::numeric_limits<int64>::max();
     } else {
         int64 s = step, sign = s < 0 ? -1 : 1;
         int64 q = ((int64(to) - int64(from)) + s - sign) / s;
-        if (q < 0) return 0;
-        return q < int64(std::numeric_limits<int32>::max()) ? int32(q) : std::numeric_limits<int32>::max();
+        return q < 0 ? 0 : q;
     }
 }
 
@@ -87,7 +86,15 @@ template <class T> void GridFor::trigger() {
     const bool vector = hf->dim.n > 0;
     if (vector && n + 1 > Dim::MAX_DIM) RAISE("too many dimensions");
     int32 sizes[Dim::MAX_DIM];
-    for (long i = 0; i < n; i++) sizes[i] = count_of(f[i], t[i], s[i]);
+    int64 total = vector ? n : 1;
+    for (long i = 0; i < n; i++) {
+        int64 c = count_of(f[i], t[i], s[i]);
+        // Refused whole, even beside an empty axis: no size may wrap in the Dim.
+        if (c > MAX_GRID_ELEMENTS || (total && c && total > MAX_GRID_ELEMENTS / c))
+            RAISE("grid too big: more than %lld elements", (long long)MAX_GRID_ELEMENTS);
+        total *= c;
+        sizes[i] = int32(c);
+    }
     if (vector) sizes[n] = int32(n);
     Dim d(vector ? int(n + 1) : 1, sizes);
     P<GridOut> out = go = new GridOut(this, 0, d, hf->nt);

@@ -16,14 +16,25 @@ struct GridImport : FObject {
 
     GridImport() { dim_grid.but(expect_dim_dim_list); }
 
+    // int64 and float64 grids cannot be streamed: such an output could never be filled.
+    static NumberTypeE streamed(NumberTypeE t) {
+        if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
+        return t;
+    }
+
+    static Dim target_of(const Grid& g) {
+        Dim d = target_dims(g);
+        if (d.prod() == 0) RAISE("target grid size must not be zero");
+        return d;
+    }
+
     void constructor(int argc, t_atom2* argv) {
-        if (argc >= 2) cast = NumberTypeE_find(argv[1]);
+        if (argc >= 2) cast = streamed(NumberTypeE_find(argv[1]));
         if (argc > 2) RAISE("too many arguments");
         static t_symbol* s_per_message = gensym("per_message");
         if (argc == 0 || (argv[0].a_type == A_SYMBOL && argv[0].a_w.w_symbol == s_per_message)) return;
         P<Grid> g(new Grid(argv[0]));
-        Dim d = g->to_dim();
-        if (d.prod() == 0) RAISE("target grid size must not be zero");
+        Dim d = target_of(*g);
         per_message = false;
         dim_grid = g;
         dim = d;
@@ -57,9 +68,7 @@ struct GridImport : FObject {
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
         if (n == -2) {
-            Dim d = dim_grid->to_dim();
-            if (d.prod() == 0) RAISE("target grid size must not be zero");
-            dim = d;
+            dim = target_of(*dim_grid);
             per_message = false;
         }
     }
@@ -79,6 +88,10 @@ struct GridImport : FObject {
     void _0_reset() {
         P<GridOut> out = go;
         if (out && out->busy()) send_filled(*out, zeros, out->prod - out->dex, int32(0));
+    }
+    void _0_cast(NumberTypeE t) {
+        cast = streamed(t);
+        changed(gensym("cast"));
     }
     void _1_per_message() {
         per_message = true;
@@ -100,6 +113,7 @@ VX_CLASS(GridImport) {
     c.method<&GridImport::_0_reset>(0, "reset");
     c.attr<&GridImport::per_message>("per_message");
     c.attr<&GridImport::cast>("cast");
+    c.method<&GridImport::_0_cast>(0, "cast");  // in place of the plain setter
     c.method<&GridImport::_1_per_message>(1, "per_message");
     c.install("#import", 2, 1);
     c.creator("@import");

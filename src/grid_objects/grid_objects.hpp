@@ -12,6 +12,14 @@ Dim dim_join(const Dim& a, int a0, int a1, const Dim& b, int b0, int b1);
 // "same type please (in has int32; r has float32)" unless the types agree.
 void expect_same_type(const char* a, NumberTypeE at, const char* b, NumberTypeE bt);
 
+// The elements of g as the dimensions of grids to make: a target no grid
+// may have is refused where it is given, not at every grid after.
+inline Dim target_dims(const Grid& g) {
+    Dim d = g.to_dim();
+    check_grid_size(d);
+    return d;
+}
+
 // Refuses operators on groups of numbers (the complex pairs) where the
 // elements are taken one by one.
 void expect_single_numbers(const Numop* op);

@@ -10,13 +10,13 @@ struct GridRedim : FObject {
 
     void constructor(P<Grid> g) {
         if (!g) g = new Grid(Dim(0), int32_e);
-        dim = g->to_dim();
+        dim = target_dims(*g);
         dim_grid = g;
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data);
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
-        if (n == -2) dim = dim_grid->to_dim();  // a refused list keeps the old target
+        if (n == -2) dim = target_dims(*dim_grid);  // a refused list keeps the old target
     }
 
 private:

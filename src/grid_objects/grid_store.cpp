@@ -28,9 +28,11 @@ struct GridStore : FObject {
     }
     void _1_put_at(int argc, t_atom2* argv) {
         if (argc && argv[0].a_type == A_LIST) RAISE("expected grid, got %s", argv[0].to_s().c_str());
-        put_at = new Grid(Dim(argc), int32_e, true);
-        int32* v = put_at->as<int32>();
+        // Built aside: a refused argument leaves the old write position.
+        P<Grid> at(new Grid(Dim(argc), int32_e, true));
+        int32* v = at->as<int32>();
         for (int i = 0; i < argc; i++) v[i] = convert(argv[i], (int32*)nullptr);
+        put_at = at;
     }
     void _1_reassign() { put_at = nullptr; }
 

@@ -46,8 +46,7 @@ struct GridInner : FObject {
             long h = std::min(chunk, rows - i0);
             const T* a = data + i0 * sj;
             if (use_dot) {
-                DotFn<T> dot = dot_for<T>(sj, sk);
-                for (long i = 0; i < h; i++) dot(sj, sk, acc + i * sk, a + i * sj, r_used->as<T>());
+                dot_for<T>(sj, sk)(h, sj, sk, acc, a, r_used->as<T>());
             } else {
                 general(h, sj, sk, chunk, a, acc);
             }

@@ -7,39 +7,54 @@
 
 namespace inner_kernels {
 
-// cs[c] = sum over j < sj of as[j] * bs[j*sk + c], for c < sk. SJ and SK fix
-// the sizes at compile time (0: given at run time), so that the small cases
-// unroll completely. Integers wrap as their type does: sums and products
-// modulo 2^32 cut to the width give the same as wrapping at every step, so
-// they can be accumulated in the output row, a row of B at a time (a loop
-// over contiguous elements). Floats sum in long double, rounded once.
+// The sums of products of h rows of A (sj elements each) against B (sj
+// rows of sk): cs[i*sk + c] = sum over j < sj of as[i*sj + j] * bs[j*sk + c].
+// SJ and SK fix the sizes at compile time (0: given at run time), so that
+// the small cases unroll completely and keep a row's sums in registers; the
+// rows are looped over inside, with no call per row. Integers wrap as their
+// type does: sums and products modulo 2^32 cut to the width give the same as
+// wrapping at every step. Floats sum in long double, rounded once.
+template <class T>
+using DotAcc = std::conditional_t<std::is_integral<T>::value, uint32, long double>;
+
 template <class T, int SJ, int SK>
-void dot_add_mul(long sj, long sk, T* __restrict cs, const T* __restrict as, const T* __restrict bs) {
+void dot_add_mul(long h, long sj, long sk, T* __restrict cs, const T* __restrict as, const T* __restrict bs) {
+    using Acc = DotAcc<T>;
     if (SJ) sj = SJ;
-    if (SK) sk = SK;
-    if constexpr (std::is_integral<T>::value) {
-        if (sk == 1) {  // one column: a plain dot product, summed in a register
-            uint32 acc = 0;
-            for (long j = 0; j < sj; j++) acc += uint32(as[j]) * uint32(bs[j]);
-            cs[0] = T(acc);
-            return;
+    if constexpr (SK != 0) {
+        for (long i = 0; i < h; i++, as += sj, cs += SK) {
+            Acc acc[SK] = {};
+#pragma GCC unroll 4
+            for (long j = 0; j < sj; j++) {
+                Acc x = Acc(as[j]);
+#pragma GCC unroll 4
+                for (int c = 0; c < SK; c++) acc[c] += x * Acc(bs[j * SK + c]);
+            }
+#pragma GCC unroll 4
+            for (int c = 0; c < SK; c++) cs[c] = T(acc[c]);
         }
-        for (long c = 0; c < sk; c++) cs[c] = 0;
-        for (long j = 0; j < sj; j++) {
-            uint32 x = uint32(as[j]);
-            const T* row = bs + j * sk;
-            for (long c = 0; c < sk; c++) cs[c] = T(uint32(cs[c]) + x * uint32(row[c]));
+    } else if constexpr (std::is_integral<T>::value) {
+        // Wide rows: accumulated in the output row, a row of B at a time
+        // (a loop over contiguous elements).
+        for (long i = 0; i < h; i++, as += sj, cs += sk) {
+            for (long c = 0; c < sk; c++) cs[c] = 0;
+            for (long j = 0; j < sj; j++) {
+                uint32 x = uint32(as[j]);
+                const T* row = bs + j * sk;
+                for (long c = 0; c < sk; c++) cs[c] = T(uint32(cs[c]) + x * uint32(row[c]));
+            }
         }
     } else {
-        for (long c = 0; c < sk; c++) {
-            long double acc = 0;
-            for (long j = 0; j < sj; j++) acc += (long double)as[j] * (long double)bs[j * sk + c];
-            cs[c] = T(acc);
-        }
+        for (long i = 0; i < h; i++, as += sj, cs += sk)
+            for (long c = 0; c < sk; c++) {
+                Acc acc = 0;
+                for (long j = 0; j < sj; j++) acc += Acc(as[j]) * Acc(bs[j * sk + c]);
+                cs[c] = T(acc);
+            }
     }
 }
 
-template <class T> using DotFn = void (*)(long, long, T*, const T*, const T*);
+template <class T> using DotFn = void (*)(long, long, long, T*, const T*, const T*);
 
 template <class T, int SJ> DotFn<T> dot_for_sk(long sk) {
     switch (sk) {
@@ -56,7 +71,7 @@ template <class T> DotFn<T> dot_for(long sj, long sk) {
     case 2: return dot_for_sk<T, 2>(sk);
     case 3: return dot_for_sk<T, 3>(sk);
     case 4: return dot_for_sk<T, 4>(sk);
-    default: return dot_add_mul<T, 0, 0>;
+    default: return dot_for_sk<T, 0>(sk);
     }
 }
 

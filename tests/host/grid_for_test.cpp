@@ -107,6 +107,13 @@ TEST_F(GridForTest, RefusedGenerationsSendNothing) {
         {"(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0) (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)", "bang", "too many dimensions"},
         {"0 5", "to", "method to: got 0 args instead of 1"},
         {"0 5", "from x", "method from: can't convert to grid: x"},
+        // counts beyond what a grid may hold, computed without overflow
+        {"0 -2147483648 -1", "bang", "inlet 0 method bang: grid too big: more than 2147483647 elements"},
+        {"-2147483648 2147483520", "bang", "grid too big"},
+        {"(0 0) (46341 46341)", "bang", "grid too big"},
+        {"(0 0) (1 1073741824)", "bang", "grid too big"},
+        {"(0 0) (0 -2147483648) (1 -1)", "bang", "grid too big"},
+        {"(f 0) (f 1e10)", "bang", "grid too big"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(generated(c.args, c.trigger), Lines{}) << c.args;
@@ -121,6 +128,8 @@ TEST_F(GridForTest, RefusedGenerationsSendNothing) {
     p.send(f, 1, "list f # 3");
     p.send(f, 0, "bang");
     EXPECT_EQ(lines(pr), (Lines{"Dim[2](float32):          1          2"}));
+    // an empty axis beside one of the largest count gives an empty grid
+    EXPECT_EQ(generated("(0 0) (0 2147483520)"), Lines{"Dim[0,2147483520,2]: "});
     // 14 coordinates are the most
     EXPECT_EQ(generated("(0 0 0 0 0 0 0 0 0 0 0 0 0 0) (1 1 1 1 1 1 1 1 1 1 1 1 1 1)"),
               Lines{"Dim[1,1,1,1,1,1,1,1,1,1,1,1,1,1,14]:  (not printed)"});
@@ -147,6 +156,22 @@ TEST_F(GridForTest, CreationAndAttributes) {
     EXPECT_EQ(records_of(), (Lines{"from 1", "step 1", "to 1"}));
     p.send(f, 0, "get what");
     expect_error("method get: unknown attr what");
+}
+
+// Vectors leave 64 at a time (here 320 elements, past the size that the
+// outlet would gather), the rest in one last send.
+TEST_F(GridForTest, SendsOf64Vectors) {
+    struct { const char* args; std::vector<long> packets; } cases[] = {
+        {"(0 0 0 0 0) (1 1 1 2 65)", {320, 320, 10}},
+        {"(0 0 0 0 0) (1 1 1 2 64)", {320, 320}},
+        {"(0 0 0 0 0) (1 1 1 1 3)", {15}},
+    };
+    for (auto& c : cases) {
+        t_object* f = kept_box("#for " + std::string(c.args));
+        p.send(f, 0, "bang");
+        EXPECT_EQ(take().packets, c.packets) << c.args;
+    }
+    expect_quiet();
 }
 
 // Many packets' worth, against a plain odometer.

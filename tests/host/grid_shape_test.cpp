@@ -85,6 +85,8 @@ TEST_F(GridShape, RedimTargets) {
     expect_error("[#redim 2] inlet -1 method grid: too many dimensions");
     p.send(obj, 1, "2 -1");
     expect_error("Dim: negative dimension");
+    p.send(obj, 1, "46341 46341");
+    expect_error("grid too big: Dim[46341,46341] would have 2147488281 elements (at most 2147483647)");
     p.send(obj, 0, "float 1");
     EXPECT_EQ(lines(pr), (Lines{"Dim[2,2]: ", "1 1", "1 1"}));
     p.send(obj, 1, "1 1 1 1 1 1 1 1 1 1 1 1 1 1 2");
@@ -94,6 +96,8 @@ TEST_F(GridShape, RedimTargets) {
         EXPECT_FALSE(p.obj(bad)) << bad;
         con.clear();
     }
+    EXPECT_FALSE(p.obj("#redim (46341 46341)"));
+    expect_error("[#redim (46341 46341)]: grid too big: Dim[46341,46341] would have 2147488281 elements");
     EXPECT_FALSE(p.obj("#redim 1 2"));
     expect_error("[#redim 1 2]: got 2 args instead of at least 0, at most 1");
 }
@@ -188,6 +192,8 @@ TEST_F(GridShape, ImportTargetsAndModes) {
     expect_error("target grid size must not be zero");
     p.send(obj, 1, "list f # 2");
     expect_error("[#import] inlet 1 method list: number type float32 not supported here");
+    p.send(obj, 1, "46341 46341");
+    expect_error("[#import] inlet -1 method grid: grid too big: Dim[46341,46341]");
     p.send(obj, 1, "float 2");
     run({{"5 6", {"Dim[2]: 5 6"}}});
     p.send(obj, 0, "per_message 0");
@@ -196,14 +202,22 @@ TEST_F(GridShape, ImportTargetsAndModes) {
     p.send(obj, 0, "cast f");
     p.send(obj, 0, "get cast");
     EXPECT_EQ(records_of(), (Lines{"per_message 0", "cast 2", "cast 4"}));
-    p.send(obj, 0, "per_message 2");
-    expect_error("[#import] inlet 0 method per_message: value 2.000000 is out of range");
-    p.send(obj, 0, "cast 3");
-    expect_error("[#import] inlet 0 method cast: expected number-type, got 3");
-    p.send(obj, 0, "cast foo");
-    expect_error("unknown number type \"foo\"");
-    p.send(obj, 0, "get dim");
-    expect_error("unknown attr dim");
+    struct { const char* msg; const char* error; } refusals[] = {
+        {"per_message 2", "[#import] inlet 0 method per_message: value 2.000000 is out of range"},
+        {"cast 3", "[#import] inlet 0 method cast: expected number-type, got 3"},
+        {"cast foo", "unknown number type \"foo\""},
+        // grids of these types could never be filled
+        {"cast int64", "[#import] inlet 0 method cast: type 'int64' not available here"},
+        {"cast d", "[#import] inlet 0 method cast: type 'float64' not available here"},
+        {"get dim", "unknown attr dim"},
+    };
+    for (auto& c : refusals) {
+        p.send(obj, 0, c.msg);
+        expect_error(c.error);
+    }
+    records.clear();
+    p.send(obj, 0, "get cast");
+    EXPECT_EQ(records_of(), Lines{"cast 4"});
     // without a target ever given, fixed-shape mode makes one-element grids
     make("#import");
     p.send(obj, 0, "per_message 0");
@@ -219,6 +233,9 @@ TEST_F(GridShape, ImportCreation) {
         {"#import foo", "can't convert to grid: foo"},
         {"#import (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)", "too many dimensions"},
         {"#import (2 -1)", "Dim: negative dimension"},
+        {"#import (46341 46341)", "grid too big: Dim[46341,46341] would have 2147488281 elements"},
+        {"#import 2 int64", "type 'int64' not available here"},
+        {"#import per_message float64", "type 'float64' not available here"},
     };
     for (auto& c : cases) {
         EXPECT_FALSE(p.obj(c.text)) << c.text;
@@ -234,8 +251,4 @@ TEST_F(GridShape, ImportCreation) {
     EXPECT_EQ(got[0], "Dim[240,320,3](uint8): ");
     EXPECT_EQ(got[1].substr(0, 14), "(1 0 0)(0 0 0)");
     EXPECT_EQ(got[51], "...");
-    // int64 can be chosen, but such grids cannot be streamed
-    make("#import 2 int64");
-    p.send(obj, 0, "float 1");
-    expect_error("[#import 2 int64] inlet -1 method grid: type 'int64' not available here");
 }

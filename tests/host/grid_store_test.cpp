@@ -281,8 +281,10 @@ TEST_F(GridStoreTest, RefusedWritesChangeNothing) {
     run({{1, "float 9", {}}, {0, "bang", {"Dim[2,2]: ", "1 9", "3 4"}}});
     p.send(st, 1, "put_at 3e9");
     expect_error("method put_at: value 3000000000.000000 is out of range");
-    p.send(st, 1, "put_at x");
+    p.send(st, 1, "put_at 1 x");
     expect_error("method put_at: expected float, got x");
+    // a refused put_at leaves the old write position
+    run({{1, "float 5", {}}, {0, "bang", {"Dim[2,2]: ", "1 5", "3 4"}}});
     p.send(st, 1, "reassign 1");
     expect_error("method reassign: got 1 args instead of 0");
     // an operator without the stored type refuses every packet
@@ -362,4 +364,30 @@ TEST_F(GridStoreTest, StoredGridReplacedDuringAnAnswer) {
     p.send(st, 1, "3 # 1 2 3");
     p.send(src, 0, "send 2 1");
     EXPECT_EQ(lines(pr), (Lines{"Dim[2]: 1 3"}));
+}
+
+// A stored axis of size 0 leaves nothing to address: answers read as zeros
+// of the answer's shape, writes change nothing, and nothing outside the
+// stored grid is touched (the sanitizer build checks the last part).
+TEST_F(GridStoreTest, StoredAxesOfSizeZero) {
+    make("#store");
+    p.send(st, 1, "0 8 #");
+    run({
+        {0, "1 2 # 5 9", {"Dim[1]: 0"}},
+        {0, "1", {"Dim[8]: 0 0 0 0 0 0 0 0"}},
+        {0, "2 1 b # 3 200", {"Dim[2,8]: ", "0 0 0 0 0 0 0 0", "0 0 0 0 0 0 0 0"}},
+        {0, "bang", {"Dim[0,8]: "}},
+        {1, "put_at 1 3", {}},
+        {1, "2 2 # 1 2 3 4", {}},
+        {0, "op +", {}},
+        {1, "put_at", {}},
+        {1, "0 8 #", {}},
+        {0, "2 # 0 0", {"Dim[]: 0"}},
+        {1, "reassign", {}},
+        {1, "3 0 2 #", {}},
+        {0, "1", {"Dim[0,2]: "}},
+        {0, "2 2 # 1 7 -1 0", {"Dim[2,2]: ", "0 0", "0 0"}},
+        {0, "1 3 s # 1 0 1", {"Dim[1]: 0"}},
+    });
+    expect_quiet();
 }

@@ -117,6 +117,7 @@ TEST_F(Products, InnerSendsInBlocksOfRows) {
 
 TEST_F(Products, InnerRefusals) {
     refused("#inner", "3 2 # 1", "2 4 # 1", "mismatch: left dim #1 is 4, right dim #0 is 3");
+    refused("#inner", "4 2 # 1", "2 3 # 1", "mismatch: left dim #1 is 3, right dim #0 is 4");
     refused("#inner", "", "3 # 1 2 3", "b: minimum 1 dimension");
     refused("#inner", "", "3 f # 1 2 3", "same type please (in has float32; r has int32)");
     refused("#inner", "", "float 3", "a: minimum 1 dimension");
