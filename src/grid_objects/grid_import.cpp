@@ -16,12 +16,6 @@ struct GridImport : FObject {
 
     GridImport() { dim_grid.but(expect_dim_dim_list); }
 
-    // int64 and float64 grids cannot be streamed: such an output could never be filled.
-    static NumberTypeE streamed(NumberTypeE t) {
-        if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
-        return t;
-    }
-
     static Dim target_of(const Grid& g) {
         Dim d = target_dims(g);
         if (d.prod() == 0) RAISE("target grid size must not be zero");
@@ -29,7 +23,7 @@ struct GridImport : FObject {
     }
 
     void constructor(int argc, t_atom2* argv) {
-        if (argc >= 2) cast = streamed(NumberTypeE_find(argv[1]));
+        if (argc >= 2) cast = streamed_type(NumberTypeE_find(argv[1]));
         if (argc > 2) RAISE("too many arguments");
         static t_symbol* s_per_message = gensym("per_message");
         if (argc == 0 || (argv[0].a_type == A_SYMBOL && argv[0].a_w.w_symbol == s_per_message)) return;
@@ -90,7 +84,7 @@ struct GridImport : FObject {
         if (out && out->busy()) send_filled(*out, zeros, out->prod - out->dex, int32(0));
     }
     void _0_cast(NumberTypeE t) {
-        cast = streamed(t);
+        cast = streamed_type(t);
         changed(gensym("cast"));
     }
     void _1_per_message() {

@@ -76,10 +76,17 @@ TEST_F(GridObjects, CastAttributeAndErrors) {
     EXPECT_TRUE(con.has("got 2 args instead of at least 0, at most 1")) << con.text;
     EXPECT_FALSE(p.obj("#cast 5"));
 
-    // a type that grids do not stream in is announced, then every packet fails
-    con.clear();
-    p.send(o, 0, "cast float64");
-    p.send(o, 0, "3 # 1 2 3");
-    EXPECT_TRUE(con.has("type 'float64' not available here")) << con.text;
-    EXPECT_TRUE(kept["out"].empty() || kept["out"][0].values.empty());
+    // a type that grids do not stream in is refused when set: such an
+    // output could never be filled
+    const std::pair<const char*, const char*> unstreamed[] = {
+        {"float64", "float64"}, {"int64", "int64"}, {"d", "float64"}, {"l", "int64"}};
+    for (auto [arg, name] : unstreamed) {
+        con.clear();
+        p.send(o, 0, (std::string("cast ") + arg).c_str());
+        EXPECT_TRUE(con.has(std::string("type '") + name + "' not available here")) << arg << con.text;
+        EXPECT_FALSE(p.obj((std::string("#cast ") + arg).c_str())) << arg;
+    }
+    records.clear();
+    p.send(o, 0, "get cast");
+    EXPECT_EQ(records, (std::vector<std::string>{"cast: cast 4"}));
 }
