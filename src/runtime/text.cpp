@@ -9,10 +9,19 @@
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
+// The host cuts a console line at about a thousand bytes; a long box text is
+// shortened so that the reason after it is never the part that is lost.
+static std::string box_text_for_report(std::string box, const std::string& reason) {
+    const size_t room = reason.size() < 700 ? 900 - reason.size() : 200;
+    if (box.size() > room) box = box.substr(0, room) + "...";
+    return box;
+}
+
 void Barf::error(BFObject* bself, int winlet, t_symbol* sel) const {
     const char* s = sel ? sel->s_name : "(?\?\?)";
     if (bself)
-        pd_error(bself, "%s inlet %d method %s: %s", bself->binbuf_string().c_str(), winlet, s, text.c_str());
+        pd_error(bself, "%s inlet %d method %s: %s", box_text_for_report(bself->binbuf_string(), text).c_str(),
+                 winlet, s, text.c_str());
     else
         ::error("[?\?\?] inlet %d method %s: %s", winlet, s, text.c_str());
 }
@@ -21,7 +30,7 @@ void Barf::error(t_symbol* s, int argc, t_atom* argv) const {
     std::ostringstream os;
     os << s->s_name;
     for (int i = 0; i < argc; i++) os << " " << argv[i];
-    ::error("[%s]: %s", os.str().c_str(), text.c_str());
+    ::error("[%s]: %s", box_text_for_report(os.str(), text).c_str(), text.c_str());
 }
 
 std::string atomtype_to_s(int t) {

@@ -346,8 +346,8 @@ TEST_F(Expr, NestingIsBoundedAndLongFlatTextsWork) {
     p.send(o, 0, "bang");
     EXPECT_EQ(take(), Lines{"o0: float 2"});
 
-    // The bound refuses with its message; the report of a box of some
-    // hundred thousand atoms is cut by the host, so those only must fail.
+    // The bound refuses with its message, also for a box of some hundred
+    // thousand atoms, whose text the report shortens.
     auto opens = [](const std::string& open, int n) {
         std::string t;
         for (int i = 0; i < n; i++) t += open;
@@ -360,7 +360,7 @@ TEST_F(Expr, NestingIsBoundedAndLongFlatTextsWork) {
     EXPECT_TRUE(p.obj("#expr " + opens("(", 256) + std::string(256, ')')));
     for (const std::string& t : {nest("(", ")", 100000), nest("sin(", ")", 50000), nest("t[", "]", 50000)}) {
         EXPECT_FALSE(p.obj("#expr " + t));
-        expect_error("couldn't create");
+        expect_error("...]: expression nested too deeply (more than 256 levels)");
     }
 
     std::string sum = "1";
