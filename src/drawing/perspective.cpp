@@ -18,8 +18,8 @@ struct GridPerspective : FObject {
             go = new GridOut(this, 0, od, in.nt);
             return;
         }
-        if (n <= 0) return;
         long m = in.dim[in.dim.n - 1];
+        if (n <= 0 || m == 1) return;  // vectors of one component leave nothing
         auto& mul = op_mul->on(T());
         auto& div = op_div->on(T());
         T* buf = scratch_of<T>(work, m - 1);
