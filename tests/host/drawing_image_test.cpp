@@ -241,3 +241,15 @@ TEST_F(LayerTest, Refusals) {
     EXPECT_FALSE(p.obj("#layer 1"));
     expect_error("got 1 args instead of 0");
 }
+
+// Sums beyond 64 bits still keep the low bits of the floored quotient.
+TEST_F(LayerTest, ExtremeInt32Values) {
+    __extension__ typedef __int128 wide;
+    auto blend = [](int64 s, int64 a, int64 d) { return double(int32(uint32(uint64((wide(s) * a + wide(d) * (256 - a)) >> 8)))); };
+    const int64 lo = -2147483648LL, hi = 2147483520LL;  // the int32 extremes a float atom holds
+    make("#layer");
+    p.send(obj, 1, "1 1 3 i # 2147483520 0 -2147483648");
+    p.send(obj, 0, "1 1 4 i # -2147483648 2147483520 5 -2147483648");
+    EXPECT_EQ(take().values, (Values{blend(lo, lo, hi), blend(hi, lo, 0), blend(5, lo, lo)}));
+    expect_quiet();
+}

@@ -225,3 +225,19 @@ TEST_F(DrawPolygonTest, PolygonChangesDuringAPicture) {
     EXPECT_EQ(run("i", {2, 2, 1}, {0}).values, (Values{0, 0, 0, 0}));
     expect_quiet();
 }
+
+// Coordinates far beyond the fixed-point range draw within the picture and
+// without arithmetic faults in every mode.
+TEST_F(DrawPolygonTest, CoordinatesBeyondTheFixedPointRange) {
+    make("#draw_polygon put (1)");
+    right(2, {4, 2}, "i", {-1e9, -1e9, -1e9, 1e9, 1e9, 1e9, 1e9, -1e9});
+    EXPECT_EQ(run("i", {3, 4, 1}, {0}).values, Values(12, 1));
+    right(2, {3, 2}, "i", {-2e9, -2e9, 2e9, 5, 3, 2e9});
+    for (const char* draw : {"fill", "line", "point"})
+        for (const char* omit : {"none", "odd"}) {
+            p.send(obj, 0, std::string("draw ") + draw);
+            p.send(obj, 0, std::string("omit ") + omit);
+            EXPECT_EQ(run("i", {5, 7, 1}, {0}).values.size(), 35u) << draw << " " << omit;
+        }
+    expect_quiet();
+}
