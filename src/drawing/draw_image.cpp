@@ -3,11 +3,6 @@
 #include "drawing/drawing.hpp"
 #include "drawing/image_kernels.hpp"
 
-static long floor_mod(long a, long b) {
-    long r = a % b;
-    return r < 0 ? r + b : r;
-}
-
 struct DrawImage : FObject {
     Numop2* op = op_put;
     P<Grid> image;

@@ -2,11 +2,6 @@
 // picture named by a list of points.
 #include "drawing/drawing.hpp"
 
-static long wrap_index(long c, long size) {
-    long r = c % size;
-    return r < 0 ? r + size : r;
-}
-
 struct GridDrawPoints : FObject {
     Numop2* op = op_put;
     P<Grid> color;
@@ -60,7 +55,7 @@ struct GridDrawPoints : FObject {
         auto zip = op->on(T()).zip;
         for (long p = 0; p < k; p++) {
             long at = 0;
-            for (long j = 0; j < m; j++) at = at * dim[int(j)] + wrap_index(grid_int_at(pts, p * m + j), dim[int(j)]);
+            for (long j = 0; j < m; j++) at = at * dim[int(j)] + floor_mod(grid_int_at(pts, p * m + j), dim[int(j)]);
             zip(cellsize, out + at * cellsize, c);
         }
     }

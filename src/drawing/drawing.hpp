@@ -5,6 +5,12 @@
 #include "grid_objects/grid_objects.hpp"
 #include "runtime/grid_truncate.hpp"
 
+// a modulo b in [0, b), also for negative a (b > 0): index grids wrap so.
+inline long floor_mod(long a, long b) {
+    long r = a % b;
+    return r < 0 ? r + b : r;
+}
+
 // Grid constraints of the stored grids.
 void expect_one_dim(const Dim& d, NumberTypeE nt);       // Dim[n]
 void expect_polygon(const Dim& d, NumberTypeE nt);       // Dim[n,2]

@@ -54,18 +54,12 @@ TEST_F(RotatificatorTest, CastAxisChecksAndRefusals) {
     EXPECT_EQ(matrix("9000", "256"), (Values{0, 0, 0, 0}));  // float to uint8 keeps the low 8 bits
     EXPECT_EQ(matrix("9000", "100"), (Values{0, 156, 100, 0}));
     EXPECT_EQ(get("cast"), "g: cast 0");
-    struct Case {
-        std::string msg, error;
-    } cases[] = {
-        {"axis 0 3 3", "to-axis number incorrect"},  {"axis 0 0 0", "from-axis number incorrect"},
-        {"axis 0 0 -1", "n-axis number incorrect"}, {"axis 0 1", "got 2 args instead of 3"},
-        {"cast 5", "expected number-type, got 5"}, {"cast foo", "unknown number type \"foo\""},
-        {"get from", "unknown attr from"},
-    };
-    for (const Case& c : cases) {
-        p.send(obj, 0, c.msg);
-        expect_error(c.error);
-    }
+    expect_refusals({
+        {0, "axis 0 3 3", "to-axis number incorrect"},  {0, "axis 0 0 0", "from-axis number incorrect"},
+        {0, "axis 0 0 -1", "n-axis number incorrect"}, {0, "axis 0 1", "got 2 args instead of 3"},
+        {0, "cast 5", "expected number-type, got 5"}, {0, "cast foo", "unknown number type \"foo\""},
+        {0, "get from", "unknown attr from"},
+    });
     p.send(obj, 0, "cast int32");
     EXPECT_EQ(matrix("0", "1"), (Values{1, 0, 0, 1}));  // the axes stayed
     p.send(obj, 0, "cast int64");
@@ -96,10 +90,10 @@ TEST_F(DrawPointsTest, ChecksAtTheBegin) {
     p.send(obj, 2, "1 3 # 0 0 0");
     feed("i", {2, 2, 3}, {0});
     expect_error("wrong number of dimensions");
-    p.send(obj, 1, "3 f # 1 2 3");
-    expect_error("number type float32 not supported here");
-    p.send(obj, 0, "op sqrt");
-    expect_error("this Numop doesn't have two arguments");
+    expect_refusals({
+        {1, "3 f # 1 2 3", "number type float32 not supported here"},
+        {0, "op sqrt", "this Numop doesn't have two arguments"},
+    });
     EXPECT_EQ(get("op"), "g: op put");
     EXPECT_TRUE(got_nothing());
     EXPECT_FALSE(p.obj("#draw_points put 0 0 0"));

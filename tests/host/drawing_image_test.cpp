@@ -140,16 +140,13 @@ TEST_F(DrawImageTest, RefusalsAndAttributes) {
     feed("i", {2, 2, 3}, {0});
     expect_error("right_hand has 4 channels, alpha=0, left_hand has 3, expecting 4 or 4");
     EXPECT_TRUE(got_nothing());
-    p.send(obj, 0, "alpha 2");
-    expect_error("value 2.000000 is out of range");
-    p.send(obj, 1, "1 2 3");
-    expect_error("(height,width,chans) dimensions please");
-    p.send(obj, 2, "1 2 3");
-    expect_error("position dim 0 should have 2 elements, not 3");
-    p.send(obj, 2, "float 1");
-    expect_error("position should have 1 dimension, not 0");
-    p.send(obj, 2, "2 f # 0 0");
-    expect_error("number type float32 not supported here");
+    expect_refusals({
+        {0, "alpha 2", "value 2.000000 is out of range"},
+        {1, "1 2 3", "(height,width,chans) dimensions please"},
+        {2, "1 2 3", "position dim 0 should have 2 elements, not 3"},
+        {2, "float 1", "position should have 1 dimension, not 0"},
+        {2, "2 f # 0 0", "number type float32 not supported here"},
+    });
     // a position of another type set by message refuses every delivery
     send_nested("position", "2 s # 5 5");
     feed("i", {2, 2, 4}, {0}, "4");
@@ -175,6 +172,13 @@ TEST_F(DrawImageTest, ImageChangesDuringAPicture) {
     right(1, {1, 1, 4}, "i", {1, 1, 1, 1});
     p.send(src, 0, "more 6");
     EXPECT_EQ(take().values, Values(12, 7));
+    // an image without rows or columns draws nothing, tiled or not
+    for (const char* tile : {"tile 0", "tile 1"})
+        for (auto dims : {std::vector<int>{0, 2, 3}, std::vector<int>{2, 0, 3}}) {
+            p.send(obj, 0, tile);
+            right(1, dims, "i", {});
+            EXPECT_EQ(run("i", {2, 2, 3}, iota(12)).values, iota(12)) << tile;
+        }
     expect_quiet();
 }
 
@@ -211,13 +215,23 @@ TEST_F(LayerTest, CompositeAgainstAReference) {
     expect_quiet();
 }
 
+// A picture under way keeps the r it began with.
+TEST_F(LayerTest, NewRightPictureDuringAPicture) {
+    make("#layer");
+    right(1, {1, 2, 3}, "i", {256, 256, 256, 256, 256, 256});
+    p.send(src, 0, "packets 4");
+    p.send(src, 0, "values 0 0 0 0");
+    p.send(src, 0, "partial 4 1 2 4");
+    right(1, {3, 1, 3}, "i", {0});
+    p.send(src, 0, "more 4");
+    EXPECT_EQ(take().values, Values(6, 256));
+    expect_quiet();
+}
+
 TEST_F(LayerTest, Refusals) {
     make("#layer");
     EXPECT_EQ(run("i", {1, 1, 4}, {100, 100, 100, 128}).values, (Values{50, 50, 50}));
-    struct Case {
-        int inlet;
-        std::string msg, error;
-    } cases[] = {
+    expect_refusals({
         {0, "2 2 4 # 0", "same width please"},
         {0, "1 1 4 b # 0", "same type please (in has uint8; r has int32)"},
         {0, "4 4 3 # 0", "(red,green,blue,alpha) channels please"},
@@ -226,11 +240,7 @@ TEST_F(LayerTest, Refusals) {
         {1, "4 4 4 # 0", "(red,green,blue) channels please"},
         {1, "4 4 # 0", "(height,width,chans) dimensions please"},
         {1, "1 2 3 f # 0", "number type float32 not supported here"},
-    };
-    for (const Case& c : cases) {
-        p.send(obj, c.inlet, c.msg);
-        expect_error(c.error);
-    }
+    });
     EXPECT_TRUE(got_nothing());
     right(1, {1, 2, 3}, "i", {200, 200, 200, 0, 0, 0});
     feed("i", {1, 1, 4}, {0});

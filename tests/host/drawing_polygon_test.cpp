@@ -168,31 +168,27 @@ TEST_F(DrawPolygonTest, RefusedPicturesAndGrids) {
     right(1, {3}, "i", {1, 2, 3});
     feed("i", {2, 2, 1}, {0});
     expect_error("image does not have same number of channels (1) as stored color (3)");
-    p.send(obj, 0, "float 3");
-    expect_error("expecting 3 dimensions");
-    p.send(obj, 0, "1 2 3");
-    expect_error("expecting 3 dimensions");
+    expect_refusals({
+        {0, "float 3", "expecting 3 dimensions"},
+        {0, "1 2 3", "expecting 3 dimensions"},
+    });
     EXPECT_TRUE(got_nothing());
     // refused right grids keep the old ones
-    p.send(obj, 1, "float 5");
-    expect_error("expecting Dim[n], got Dim[]");
-    p.send(obj, 2, "1 2 3 4 5 6");
-    expect_error("expecting Dim[n,2] polygon");
-    p.send(obj, 2, "1 2 f # 1 1");
-    expect_error("number type float32 not supported here");
+    expect_refusals({
+        {1, "float 5", "expecting Dim[n], got Dim[]"},
+        {2, "1 2 3 4 5 6", "expecting Dim[n,2] polygon"},
+        {2, "1 2 f # 1 1", "number type float32 not supported here"},
+    });
     send_nested("color", "1 2 3 4");
     send_nested("polygon", "3 3 # 0");
     expect_error("expecting Dim[n,2] polygon");
-    p.send(obj, 0, "draw circle");
-    expect_error("unknown DrawMode 'circle' (want fill or line)");
-    p.send(obj, 0, "omit all");
-    expect_error("unknown OmitMode 'all' (want none or last or odd)");
-    p.send(obj, 0, "rule even");
-    expect_error("unknown Rule 'even' (want oddeven or winding or multi)");
-    p.send(obj, 0, "op sqrt");
-    expect_error("this Numop doesn't have two arguments");
-    p.send(obj, 0, "op C.*");
-    expect_error("works on groups of 2 numbers");
+    expect_refusals({
+        {0, "draw circle", "unknown DrawMode 'circle' (want fill or line)"},
+        {0, "omit all", "unknown OmitMode 'all' (want none or last or odd)"},
+        {0, "rule even", "unknown Rule 'even' (want oddeven or winding or multi)"},
+        {0, "op sqrt", "this Numop doesn't have two arguments"},
+        {0, "op C.*", "works on groups of 2 numbers"},
+    });
     EXPECT_EQ(get("op"), "g: op put");
     EXPECT_EQ(get("color"), "g: color 1");
     p.send(obj, 0, "draw point");

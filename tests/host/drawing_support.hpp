@@ -3,13 +3,11 @@
 // its outlet kept whole by a [vxtest/gkeep], and small grid texts.
 #pragma once
 
-#include "grid_objects_support.hpp"
+#include "grid_patch_support.hpp"
 #include <cmath>
 #include <functional>
 
 namespace vxtest {
-
-typedef std::vector<std::string> Lines;
 
 // The streamed types by alias, with the range their values keep.
 struct TypeCase {
@@ -48,7 +46,13 @@ struct Lcg {
     int range(int lo, int hi) { return lo + int(next() >> 8) % (hi - lo + 1); }
 };
 
-class DrawingTest : public GridObjects {
+// A message to an inlet of the object under test and the error it must give.
+struct Refusal {
+    int inlet;
+    std::string msg, error;
+};
+
+class DrawingTest : public GridPatch {
 protected:
     t_object* obj = nullptr;
     t_object* src = nullptr;
@@ -90,14 +94,11 @@ protected:
         p.send(obj, inlet, gensym(sel.c_str()), 1, &l);
         list_free(l.a_w.w_binbuf);
     }
-    // Expects the console to hold this error text, then forgets the console.
-    void expect_error(const std::string& text) {
-        EXPECT_TRUE(con.has(text)) << "missing: " << text << "\nconsole:\n" << con.text;
-        con.clear();
-    }
-    void expect_quiet() {
-        EXPECT_TRUE(con.text.empty()) << con.text;
-        con.clear();
+    void expect_refusals(std::initializer_list<Refusal> cases) {
+        for (const Refusal& c : cases) {
+            p.send(obj, c.inlet, c.msg);
+            expect_error(c.error);
+        }
     }
     // The answer of get NAME, as the words after the selector.
     std::string get(const std::string& name) {
