@@ -80,7 +80,7 @@ struct DrawPolygon : FObject {
         if (n == -1) return begin<T>(in);
         if (n <= 0) return;
         long w = in.dim[1], ch = in.dim[2], rowlen = w * ch;
-        const T* replica = color2_of<T>(ch);
+        const T* replica = reinterpret_cast<const T*>(color2.data());  // made at the begin
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             if (!scan.advance(y, draw)) {
                 go->send(rowlen, data + i);
@@ -104,7 +104,6 @@ struct DrawPolygon : FObject {
         T* rep = scratch_of<T>(color2, 16 * ch);
         for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
     }
-    template <class T> const T* color2_of(long ch) { return scratch_of<T>(color2, 16 * ch); }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(color, in, n, data); }
     void grin_2(GridInlet& in, long n, int32* data) {
