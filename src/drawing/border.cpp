@@ -1,0 +1,80 @@
+// #border: zeros around a picture, rows above and below and pixels before
+// and after every row; the input rows go out without a copy.
+#include "drawing/drawing.hpp"
+
+static P<Grid> default_padding() {
+    P<Grid> g(new Grid(Dim(2), int32_e));
+    g->as<int32>()[0] = g->as<int32>()[1] = 1;
+    return g;
+}
+
+struct GridBorder : FObject {
+    Dim diml, dimr;
+    P<Grid> diml_grid, dimr_grid;
+    Dim padl, padr;  // the padding of the picture under way, fixed at its begin
+    std::vector<int32> zeros;  // one output row of them; the outlet converts them to the picture's type
+
+    void constructor(P<Grid> l, P<Grid> r) {
+        diml_grid = l ? l : default_padding();
+        dimr_grid = r ? r : default_padding();
+        diml = diml_grid->to_dim();
+        dimr = dimr_grid->to_dim();
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) return begin(in);
+        if (n == -2) {
+            // A picture with no elements gets no data call: its border is all zeros.
+            if (in.dim.prod() == 0 && go && go->busy()) send_zeros(go->prod - go->dex);
+            return;
+        }
+        if (n == 0) return;
+        long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(go->dim[1]) * e;
+        for (long i = 0; i < padl[0]; i++) send_zeros(r);
+        for (long y = 0; y < h; y++) {
+            send_zeros(padl[1] * e);
+            go->send(w * e, data + y * w * e);
+            send_zeros(padr[1] * e);
+        }
+        for (long i = 0; i < padr[0]; i++) send_zeros(r);
+    }
+    void begin(GridInlet& in) {
+        int nd = in.dim.n;
+        if (nd != 2 && nd != 3) RAISE("only 2 or 3 dims supported for now");
+        if (diml.n < 2 || diml.n > nd) RAISE("diml mismatch");
+        if (dimr.n < 2 || dimr.n > nd) RAISE("dimr mismatch");
+        if ((diml.n == 3 && diml[2]) || (dimr.n == 3 && dimr[2])) RAISE("can't augment channels (todo)");
+        int32 o[3];
+        for (int i = 0; i < nd; i++) {
+            int64 s = int64(in.dim[i]) + (i < diml.n ? diml[i] : 0) + (i < dimr.n ? dimr[i] : 0);
+            if (s > INT32_MAX) RAISE("bordered size %lld does not fit a dimension", (long long)s);
+            o[i] = int32(s);
+        }
+        Dim od(nd, o);
+        in.set_chunk(0);
+        go = new GridOut(this, 0, od, in.nt);
+        padl = diml, padr = dimr;
+        long r = long(od[1]) * long(od.prod(2));
+        zeros.assign(size_t(std::max(r, 1L)), 0);
+    }
+    void send_zeros(long n) {
+        long r = long(zeros.size());
+        for (long i = 0; i < n; i += r) go->send(std::min(r, n - i), zeros.data());
+    }
+
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_padding(diml_grid, diml, in, n, data); }
+    template <class T> void grin_2(GridInlet& in, long n, T* data) { store_padding(dimr_grid, dimr, in, n, data); }
+    // The grid is kept as it comes; a padding it cannot be leaves the old one.
+    template <class T> void store_padding(P<Grid>& g, Dim& d, GridInlet& in, long n, T* data) {
+        store_checked(g, in, n, data);
+        if (n == -2) d = g->to_dim();
+    }
+};
+
+VX_CLASS(GridBorder) {
+    c.constructor<&GridBorder::constructor>(P<Grid>(), P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32);
+    VX_GRID_INLET(2, uint8, int16, int32);
+    c.install("#border", 3, 1);
+}

@@ -1,0 +1,43 @@
+// The checks of the drawing classes' stored grids.
+#include "drawing/drawing.hpp"
+
+// Also a service of the analysis classes, which may bring their own: this one
+// is weak so that the two can be linked together.
+__attribute__((weak)) void expect_one_dim(const Dim& d, NumberTypeE) {
+    if (d.n != 1) RAISE("expecting Dim[n], got %s", d.to_s().c_str());
+}
+
+void expect_polygon(const Dim& d, NumberTypeE) {
+    if (d.n != 2 || d[1] != 2) RAISE("expecting Dim[n,2] polygon");
+}
+
+void expect_picture(const Dim& d, NumberTypeE) {
+    if (d.n != 3) RAISE("(height,width,chans) dimensions please");
+}
+
+void expect_position(const Dim& d, NumberTypeE) {
+    if (d.n != 1) RAISE("position should have 1 dimension, not %d", d.n);
+    if (d[0] != 2) RAISE("position dim 0 should have 2 elements, not %d", d[0]);
+}
+
+void expect_rgb_picture(const Dim& d, NumberTypeE) {
+    if (d.n != 3) RAISE("(height,width,chans) dimensions please");
+    if (d[2] != 3) RAISE("(red,green,blue) channels please");
+}
+
+void expect_scale_factor(const Dim& d, NumberTypeE) {
+    if (d.n > 1) RAISE("expecting no more than one dimension");
+    int64 n = d.prod();
+    if (n != 1 && n != 2) RAISE("expecting only one or two numbers");
+}
+
+int32 grid_int_at(const Grid& g, long i) {
+    switch (g.nt) {
+    case uint8_e: return g.as<uint8>()[i];
+    case int16_e: return g.as<int16>()[i];
+    case int32_e: return g.as<int32>()[i];
+    case int64_e: return truncate_to<int32>(g.as<int64>()[i]);
+    case float32_e: return truncate_to<int32>(g.as<float32>()[i]);
+    default: return truncate_to<int32>(g.as<float64>()[i]);
+    }
+}

@@ -1,0 +1,45 @@
+// What the drawing and geometry classes share: the checks of their stored
+// grids, the storing of right-inlet grids, and small reading helpers.
+#pragma once
+
+#include "grid_objects/grid_objects.hpp"
+#include "runtime/grid_truncate.hpp"
+
+// a modulo b in [0, b), also for negative a (b > 0): index grids wrap so.
+inline long floor_mod(long a, long b) {
+    long r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+// Grid constraints of the stored grids.
+void expect_one_dim(const Dim& d, NumberTypeE nt);       // Dim[n]
+void expect_polygon(const Dim& d, NumberTypeE nt);       // Dim[n,2]
+void expect_picture(const Dim& d, NumberTypeE nt);       // (height,width,chans)
+void expect_position(const Dim& d, NumberTypeE nt);      // (y x)
+void expect_rgb_picture(const Dim& d, NumberTypeE nt);   // (height,width,3)
+void expect_scale_factor(const Dim& d, NumberTypeE nt);  // one or two numbers
+
+// A right-inlet grid: at the begin a new grid of the announced shape, checked
+// by the slot's constraint (a refusal keeps the old grid and refuses the
+// transfer), then filled as the elements arrive. It starts cleared, so that a
+// transfer that stops short leaves zeros rather than stale memory.
+template <class T> void store_checked(P<Grid>& slot, GridInlet& in, long n, T* data) {
+    if (n == -1) assign_checked(slot, new Grid(in.dim, in.nt, true));
+    if (n <= 0) return;
+    std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+}
+
+// Element i of a grid of any type, as an int32 truncated toward zero (a value
+// that does not fit, or NaN, gives the most negative int32).
+int32 grid_int_at(const Grid& g, long i);
+
+// The grid of an attribute message or creation argument stored in a slot with
+// its constraint applied.
+inline void assign_checked(P<Grid>& slot, const P<Grid>& g) { assign_checked(slot, g.get()); }
+
+// A dimension number that counts from the end when negative, normalised for
+// a grid of n dimensions; -1 when it names none.
+inline int normalise_dim(int d, int n) {
+    if (d < 0) d += n;
+    return d >= 0 && d < n ? d : -1;
+}

@@ -1,0 +1,46 @@
+// #layer: an RGBA picture composited over a stored RGB picture of the same
+// size, pixel by pixel as it streams.
+#include "drawing/drawing.hpp"
+#include "drawing/image_kernels.hpp"
+
+static void expect_rgba_picture(const Dim& d) {
+    if (d.n != 3) RAISE("(height,width,chans) dimensions please");
+    if (d[2] != 4) RAISE("(red,green,blue,alpha) channels please");
+}
+
+struct GridLayer : FObject {
+    P<Grid> r;
+    P<Grid> under;  // the r of the picture under way, fixed at its begin
+    std::vector<uint64> work;
+
+    GridLayer() {
+        r.but(expect_rgb_picture);
+        assign_checked(r, new Grid(Dim(1, 1, 3), int32_e, true));
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            expect_same_type("in", in.nt, "r", r->nt);
+            expect_rgba_picture(in.dim);
+            if (in.dim[1] != r->dim[1]) RAISE("same width please");
+            if (in.dim[0] != r->dim[0]) RAISE("same height please");
+            in.set_chunk(2);
+            go = new GridOut(this, 0, r->dim, int32_e);
+            under = r;
+            return;
+        }
+        if (n <= 0) return;
+        long k = n / 4, p = in.dex / 4;
+        T* out = scratch_of<T>(work, 3 * k);
+        layer_blend(k, out, data, under->as<T>() + 3 * p);
+        go->send(3 * k, out);
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(r, in, n, data); }
+};
+
+VX_CLASS(GridLayer) {
+    VX_GRID_INLET(0, uint8, int16, int32);
+    VX_GRID_INLET(1, uint8, int16, int32);
+    c.install("#layer", 2, 1);
+    c.creator("@layer");
+}

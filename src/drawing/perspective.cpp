@@ -1,0 +1,42 @@
+// #perspective: each vector of the last dimension scaled by z and divided by
+// its last component, which is dropped.
+#include "drawing/drawing.hpp"
+
+struct GridPerspective : FObject {
+    int32 z = 256;
+    std::vector<uint64> work;
+
+    void constructor(int32 v) { z = v; }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            if (in.dim.n < 1) RAISE("expecting at least one dimension (a grid of vectors)");
+            Dim od = in.dim;
+            od.v[od.n - 1]--;
+            od.check();
+            in.set_chunk(-1);
+            go = new GridOut(this, 0, od, in.nt);
+            return;
+        }
+        long m = in.dim[in.dim.n - 1];
+        if (n <= 0 || m == 1) return;  // vectors of one component leave nothing
+        auto& mul = op_mul->on(T());
+        auto& div = op_div->on(T());
+        T* buf = scratch_of<T>(work, m - 1);
+        const T scale = T(z);  // the plain narrowing: uint8 keeps z modulo 256
+        for (long i = 0; i < n; i += m) {
+            std::memcpy(buf, data + i, size_t(m - 1) * sizeof(T));
+            mul.map(m - 1, buf, scale);
+            div.map(m - 1, buf, data[i + m - 1]);
+            go->send(m - 1, buf);
+        }
+    }
+};
+
+VX_CLASS(GridPerspective) {
+    c.constructor<&GridPerspective::constructor>(int32(256));
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.attr<&GridPerspective::z>("z", "int32");
+    c.install("#perspective", 1, 1);
+    c.creator("@perspective");
+}

@@ -1,0 +1,151 @@
+// #scale_by and #downscale_by: pictures enlarged by whole factors, or reduced
+// by sampling or block averages, row by row as they stream.
+#include "drawing/drawing.hpp"
+#include "drawing/scale_kernels.hpp"
+
+// The factors of a scale grid: the first number vertically, the last
+// horizontally; a factor below 1 becomes `below`.
+static void scale_factors(const Grid& g, int32 below, int32& sy, int32& sx) {
+    long n = long(g.dim.prod());
+    int32 a = grid_int_at(g, 0), b = grid_int_at(g, n - 1);
+    sy = a < 1 ? below : a;
+    sx = b < 1 ? below : b;
+}
+
+static P<Grid> default_scale() {
+    P<Grid> g(new Grid(Dim(1), int32_e));
+    g->as<int32>()[0] = 2;
+    return g;
+}
+
+// A size times a factor, refused beyond the range of a dimension.
+static int32 scaled_size(long v, long f) {
+    int64 r = int64(v) * f;
+    if (r > INT32_MAX) RAISE("scaled size %lld does not fit a dimension", (long long)r);
+    return int32(r);
+}
+
+// The scale grid of both classes, with its inlet.
+struct ScaleSetting : FObject {
+    P<Grid> scale;
+    int32 scaley = 1, scalex = 1;
+    int32 below = 1;  // what a factor below 1 becomes
+
+    explicit ScaleSetting(int32 below) : below(below) { scale.but(expect_scale_factor); }
+    void set_scale(P<Grid> g) {
+        assign_checked(scale, g ? g : default_scale());
+        prepare_scale_factor();
+    }
+    void prepare_scale_factor() { scale_factors(*scale, below, scaley, scalex); }
+    // The factors follow a new scale at once.
+    void _0_scale(P<Grid> g) {
+        set_scale(g);
+        changed(gensym("scale"));
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        store_checked(scale, in, n, data);
+        if (n == -2) prepare_scale_factor();
+    }
+};
+
+struct GridScaleBy : ScaleSetting {
+    int32 sy = 1, sx = 1;  // the factors of the picture under way, fixed at its begin
+    std::vector<uint64> work;
+
+    GridScaleBy() : ScaleSetting(1) {}
+    void constructor(P<Grid> g) { set_scale(g); }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            expect_picture(in.dim, in.nt);
+            sy = scaley, sx = scalex;
+            go = new GridOut(this, 0, Dim(scaled_size(in.dim[0], sy), scaled_size(in.dim[1], sx), in.dim[2]), in.nt);
+            in.set_chunk(1);
+            return;
+        }
+        if (n <= 0) return;
+        long w = in.dim[1], e = in.dim[2], rowlen = w * e, outlen = rowlen * sx;
+        T* out = scratch_of<T>(work, outlen);
+        for (long i = 0; i < n; i += rowlen) {
+            with_channels(e, [&](auto E) { widen_row<E.value>(w, e, sx, data + i, out); });
+            for (long r = 0; r < sy; r++) go->send(outlen, out);
+        }
+    }
+};
+
+struct GridDownscaleBy : ScaleSetting {
+    bool smoothly = false;
+    // The factors and mode of the picture under way, fixed at its begin.
+    int32 sy = 2, sx = 2;
+    bool smooth = false;
+    std::vector<uint64> temp, work;
+
+    GridDownscaleBy() : ScaleSetting(2) {}
+    void constructor(P<Grid> g, t_symbol* mode) {
+        set_scale(g);
+        smoothly = mode == gensym("smoothly");
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            if (in.dim.n != 3) RAISE("(height,width,chans) please");
+            sy = scaley, sx = scalex, smooth = smoothly;
+            long e = in.dim[2];
+            go = new GridOut(this, 0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt);
+            in.set_chunk(1);
+            long outlen = long(go->dim[1]) * e;
+            std::fill_n(scratch_of<BlockSum<T>>(temp, outlen), outlen, BlockSum<T>(0));
+            return;
+        }
+        if (n <= 0) return;
+        long w = in.dim[1], e = in.dim[2], rowlen = w * e;
+        long wo = go->dim[1], outlen = wo * e;
+        T* out = scratch_of<T>(work, outlen);
+        BlockSum<T>* sums = scratch_of<BlockSum<T>>(temp, outlen);
+        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
+            if (!smooth) {
+                if (!go->busy()) return;
+                if (y % sy) continue;
+                with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
+                go->send(outlen, out);
+                continue;
+            }
+            if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
+            with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
+            if ((y + 1) % sy || !go->busy()) continue;
+            send_means(outlen, sums, out);
+            std::fill_n(sums, outlen, BlockSum<T>(0));
+        }
+    }
+    template <class T> void send_means(long n, BlockSum<T>* sums, T* out) {
+        int64 d = int64(sy) * sx;
+        if constexpr (std::is_floating_point_v<T>) {
+            op_div->on(T()).map(n, sums, T(d));
+            go->send(n, sums);
+        } else {
+            block_means(n, sums, d, out);
+            go->send(n, out);
+        }
+    }
+};
+
+VX_CLASS(GridScaleBy) {
+    c.constructor<&GridScaleBy::constructor>(P<Grid>());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridScaleBy::scale>("scale");
+    c.method<&GridScaleBy::_0_scale>(0, "scale");
+    c.install("#scale_by", 2, 1);
+    c.creator("@scale_by");
+}
+
+VX_CLASS(GridDownscaleBy) {
+    c.constructor<&GridDownscaleBy::constructor>(P<Grid>(), (t_symbol*)nullptr);
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridDownscaleBy::scale>("scale");
+    c.attr<&GridDownscaleBy::smoothly>("smoothly");
+    c.method<&GridDownscaleBy::_0_scale>(0, "scale");
+    c.install("#downscale_by", 2, 1);
+    c.creator("@downscale_by");
+}
