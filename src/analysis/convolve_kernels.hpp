@@ -67,6 +67,7 @@ template <class F, class T> void each8(long n, T* __restrict d, const T* __restr
 
 // d[i] = s[i] * v; the factors 1 and -1 need no multiplication (uint8 has no -1).
 template <class T> void mul(long n, T* d, const T* s, T v) {
+    if (n <= 0) return;
     if (v == T(1)) std::memcpy(d, s, size_t(n) * sizeof(T));
     else if (!std::is_same_v<T, uint8> && v == T(-1)) each8<Neg<T>>(n, d, s, v);
     else each8<Mul<T>>(n, d, s, v);
@@ -74,6 +75,7 @@ template <class T> void mul(long n, T* d, const T* s, T v) {
 
 // d[i] += s[i] * v.
 template <class T> void muladd(long n, T* d, const T* s, T v) {
+    if (n <= 0) return;
     if (v == T(1)) each8<Add<T>>(n, d, s, v);
     else if (!std::is_same_v<T, uint8> && v == T(-1)) each8<Sub<T>>(n, d, s, v);
     else each8<MulAdd<T>>(n, d, s, v);
@@ -113,7 +115,7 @@ inline void row_runs(const Picture& p, const T* pic, T* dest, long count, int64 
 // count pixels of row y from column x on, as they are.
 template <class T> void copy_row(const Picture& p, const T* pic, T* dest, long count, int64 y, int64 x) {
     row_runs(p, pic, dest, count, y, x,
-             [](T* d, const T* s, long n) { std::memcpy(d, s, size_t(n) * sizeof(T)); });
+             [](T* d, const T* s, long n) { if (n > 0) std::memcpy(d, s, size_t(n) * sizeof(T)); });
 }
 // The same pixels times v, stored.
 template <class T> void mul_row(const Picture& p, const T* pic, T* dest, long count, int64 y, int64 x, T v) {
