@@ -1,13 +1,13 @@
 // #cluster_avg in the host: counts and means against a plain per-cluster
 // sum over every type, the worked cases, order of the outlets, refusals.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <random>
 
 using namespace vxtest;
 
 namespace {
 
-class ClusterAvg : public GridPatch {
+class ClusterAvg : public AnalysisPatch {
 protected:
     t_object* make(const std::string& text) {
         kept.clear();
@@ -96,32 +96,23 @@ TEST_F(ClusterAvg, WorkedCasesAndOutletOrder) {
 }
 
 TEST_F(ClusterAvg, RefusalsAndAttributes) {
-    struct Case {
-        const char* box;
-        int inlet;
-        const char* msg;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"#cluster_avg 3", 0, "4 1 # 0 1 3 0", "value out of range in left grid"},
-        {"#cluster_avg 3", 0, "4 1 # 0 -1 0 0", "value out of range in left grid"},
-        {"#cluster_avg 0", 0, "4 1 # 0 0 0 0", "value out of range in left grid"},
-        {"#cluster_avg 3", 0, "4 # 0 0 0 0", "left Dim[4] must be equal to right Dim[4,2] except last dimension should be 1"},
-        {"#cluster_avg 3", 0, "float 0", "left Dim[] must be equal to right Dim[4,2]"},
-        {"#cluster_avg 3", 0, "4 1 f # 0 0 0 0", "number type float32 not supported here"},
-        {"#cluster_avg -1", 0, "4 1 # 0 0 0 0", "Dim: negative dimension"},
-        {"#cluster_avg 3", 2, "float 3", "expecting at least one dimension, got Dim[]"},
-        {"#cluster_avg 3", 0, "r 3", "expecting at least one dimension, got Dim[]"},
-    };
-    for (const Case& c : cases) {
-        con.clear();
-        t_object* o = make(c.box);
-        p.send(o, 2, "4 2 # 1 2 3 4 5 6 7 8");
-        p.send(o, c.inlet, c.msg);
-        EXPECT_TRUE(con.has(c.error)) << c.box << " <- " << c.msg << "\n" << con.text;
-        EXPECT_TRUE(got_nothing("means")) << c.box << " <- " << c.msg;
-        EXPECT_TRUE(got_nothing("counts")) << c.box << " <- " << c.msg;
-    }
+    expect_refusals(
+        {
+            {"#cluster_avg 3", 0, "4 1 # 0 1 3 0", "value out of range in left grid"},
+            {"#cluster_avg 3", 0, "4 1 # 0 -1 0 0", "value out of range in left grid"},
+            {"#cluster_avg 0", 0, "4 1 # 0 0 0 0", "value out of range in left grid"},
+            {"#cluster_avg 3", 0, "4 # 0 0 0 0", "left Dim[4] must be equal to right Dim[4,2] except last dimension should be 1"},
+            {"#cluster_avg 3", 0, "float 0", "left Dim[] must be equal to right Dim[4,2]"},
+            {"#cluster_avg 3", 0, "4 1 f # 0 0 0 0", "number type float32 not supported here"},
+            {"#cluster_avg -1", 0, "4 1 # 0 0 0 0", "Dim: negative dimension"},
+            {"#cluster_avg 3", 2, "float 3", "expecting at least one dimension, got Dim[]"},
+            {"#cluster_avg 3", 0, "r 3", "expecting at least one dimension, got Dim[]"},
+        },
+        [this](t_object* o, const Refusal&) {
+            p.connect(o, 1, box("vxtest/gkeep counts"), 0);
+            p.send(o, 2, "4 2 # 1 2 3 4 5 6 7 8");
+        },
+        [this](t_object*, const Refusal& c) { EXPECT_TRUE(got_nothing("counts")) << c.box << " <- " << c.msg; });
     for (const char* bad : {"#cluster_avg", "#cluster_avg 1 2", "#cluster_avg x"}) EXPECT_FALSE(p.obj(bad)) << bad;
     t_object* o = box("#cluster_avg 2");
     p.connect(o, 1, box("vxtest/record r"), 0);

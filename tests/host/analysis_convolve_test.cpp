@@ -1,7 +1,7 @@
 // #convolve in the host: both computing paths against a direct per-cell
 // reference over every type, border modes, orientation and operator pairs;
 // the begin checks and the kernel inlet.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <cmath>
 #include <random>
 
@@ -56,7 +56,7 @@ std::vector<double> reference(const Pic& p, const Pic& k, Numop2* op, Numop2* fo
     return out;
 }
 
-class Convolve : public GridPatch {
+class Convolve : public AnalysisPatch {
 protected:
     std::mt19937 rng{12345};
 
@@ -193,48 +193,35 @@ TEST_F(Convolve, FloatNegationFlipsTheSignOfZero) {
 }
 
 TEST_F(Convolve, RefusedPicturesAndKernels) {
-    struct Case {
-        const char* box;
-        int inlet;
-        const char* msg;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"#convolve", 0, "2 2 f # 1 2 3 4", "same type please (in has float32; b has int32)"},
-        {"#convolve , seed (f # 1)", 0, "2 2 # 1 2 3 4", "same type please (in has int32; seed has float32)"},
-        {"#convolve", 0, "3 # 1 2 3", "left grid has less than two dimensions"},
-        {"#convolve", 0, "float 5", "left grid has less than two dimensions"},
-        {"#convolve , seed (1 # 1)", 0, "2 2 # 1 2 3 4", "seed must be scalar"},
-        {"#convolve (3 1 # 1 1 1)", 0, "2 2 # 1 2 3 4", "grid too small (y): 2 < 3"},
-        {"#convolve (1 3 # 1 1 1) , wrap 0", 0, "2 2 # 1 2 3 4", "grid too small (x): 2 < 3"},
-        {"#convolve", 1, "2 2 2 # 1", "only exactly two dimensions allowed for now (got 3)"},
-        {"#convolve", 1, "float 5", "only exactly two dimensions allowed for now (got 0)"},
-        {"#convolve", 1, "3 4 5", "only exactly two dimensions allowed for now (got 1)"},
-        {"#convolve", 0, "b 5", "only exactly two dimensions allowed for now (got 0)"},
-        {"#convolve", 0, "op abs", "this Numop doesn't have two arguments"},
-        {"#convolve", 0, "wrap 2", "value 2.000000 is out of range"},
-        {"#convolve (1 1 f # 1) , op gcd", 0, "1 1 f # 3", "operator gcd does not support type float32"},
-        {"#convolve (1 1 f # 1) , op * , fold gcd", 0, "1 1 f # 3", "operator gcd does not support type float32"},
-        // pairs of numbers cannot be taken one number at a time
-        {"#convolve (1 1 # 2) , op C.*", 0, "1 2 # 3 4", "works on groups of 2 numbers"},
-        {"#convolve (1 1 # 2) , fold C.*", 0, "1 2 # 3 4", "works on groups of 2 numbers"},
-    };
-    for (const Case& c : cases) {
-        kept.clear();
-        con.clear();
-        t_object* o = kept_box(c.box);
-        p.send(o, c.inlet, c.msg);
-        EXPECT_TRUE(con.has(c.error)) << c.box << " <- " << c.msg << ": wanted " << c.error << "\n" << con.text;
-        if (c.inlet == 0 && kept["out"].size()) {
-            EXPECT_TRUE(kept["out"][0].values.empty()) << c.box;
-        }
-        // the object keeps working with what it held
-        if (c.inlet == 1 || c.msg[0] == 'b') {
-            con.clear();
-            p.send(o, 0, "2 2 # 1 2 3 4");
-            EXPECT_TRUE(con.text.empty()) << c.box << ": " << con.text;
-        }
-    }
+    expect_refusals(
+        {
+            {"#convolve", 0, "2 2 f # 1 2 3 4", "same type please (in has float32; b has int32)"},
+            {"#convolve , seed (f # 1)", 0, "2 2 # 1 2 3 4", "same type please (in has int32; seed has float32)"},
+            {"#convolve", 0, "3 # 1 2 3", "left grid has less than two dimensions"},
+            {"#convolve", 0, "float 5", "left grid has less than two dimensions"},
+            {"#convolve , seed (1 # 1)", 0, "2 2 # 1 2 3 4", "seed must be scalar"},
+            {"#convolve (3 1 # 1 1 1)", 0, "2 2 # 1 2 3 4", "grid too small (y): 2 < 3"},
+            {"#convolve (1 3 # 1 1 1) , wrap 0", 0, "2 2 # 1 2 3 4", "grid too small (x): 2 < 3"},
+            {"#convolve", 1, "2 2 2 # 1", "only exactly two dimensions allowed for now (got 3)"},
+            {"#convolve", 1, "float 5", "only exactly two dimensions allowed for now (got 0)"},
+            {"#convolve", 1, "3 4 5", "only exactly two dimensions allowed for now (got 1)"},
+            {"#convolve", 0, "b 5", "only exactly two dimensions allowed for now (got 0)"},
+            {"#convolve", 0, "op abs", "this Numop doesn't have two arguments"},
+            {"#convolve", 0, "wrap 2", "value 2.000000 is out of range"},
+            {"#convolve (1 1 f # 1) , op gcd", 0, "1 1 f # 3", "operator gcd does not support type float32"},
+            {"#convolve (1 1 f # 1) , op * , fold gcd", 0, "1 1 f # 3", "operator gcd does not support type float32"},
+            // pairs of numbers cannot be taken one number at a time
+            {"#convolve (1 1 # 2) , op C.*", 0, "1 2 # 3 4", "works on groups of 2 numbers"},
+            {"#convolve (1 1 # 2) , fold C.*", 0, "1 2 # 3 4", "works on groups of 2 numbers"},
+        },
+        nullptr, [this](t_object* o, const Refusal& c) {
+            // the object keeps working with what it held
+            if (c.inlet == 1 || c.msg[0] == 'b') {
+                con.clear();
+                p.send(o, 0, "2 2 # 1 2 3 4");
+                EXPECT_TRUE(con.text.empty()) << c.box << ": " << con.text;
+            }
+        });
 }
 
 TEST_F(Convolve, CreationArguments) {

@@ -1,7 +1,7 @@
 // #labelling in the host: labels and region reports against a plain
 // breadth-first fill, the worked shapes, runs, label overflow and large
 // regions.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <deque>
 #include <random>
 
@@ -42,7 +42,7 @@ std::vector<Region> reference(int H, int W, std::vector<double>& pic) {
     return out;
 }
 
-class Labelling : public GridPatch {
+class Labelling : public AnalysisPatch {
 protected:
     t_object* o = nullptr;
     void make(const std::string& text) {
@@ -54,12 +54,6 @@ protected:
             p.connect(o, 2, box("vxtest/gkeep two"), 0);
             p.connect(o, 3, box("vxtest/record area"), 0);
         }
-    }
-    std::string picture(int H, int W, const std::string& type, const std::vector<double>& v) {
-        std::ostringstream os;
-        os << H << " " << W << " " << type << " #";
-        for (double x : v) os << " " << x;
-        return os.str();
     }
 };
 
@@ -76,7 +70,7 @@ TEST_F(Labelling, MatchesABreadthFirstFillOnEveryType) {
             std::vector<double> labelled = pic;
             std::vector<Region> want = reference(H, W, labelled);
             make("#labelling");
-            p.send(o, 0, picture(H, W, type, pic));
+            p.send(o, 0, grid_msg({H, W}, type, pic));
             KeptGrid g = take();
             EXPECT_EQ(g.dims(), "Dim[13,17,1]");
             EXPECT_EQ(g.type(), type);
@@ -115,7 +109,7 @@ TEST_F(Labelling, WorkedShapes) {
     };
     for (const Case& c : cases) {
         make("#labelling");
-        p.send(o, 0, picture(c.H, c.W, "int32", c.pic));
+        p.send(o, 0, grid_msg({c.H, c.W}, "int32", c.pic));
         EXPECT_EQ(records_of("area"), (Lines{c.area}));
         EXPECT_EQ(take("two").values, c.centroid);
         EXPECT_EQ(take("one").values, c.cov);
@@ -176,7 +170,7 @@ TEST_F(Labelling, Uint8LabelsStopBeforeOneComesBack) {
     std::vector<double> pic;
     for (int i = 0; i < 600; i++) pic.push_back(i % 2 ? 0 : 1);
     make("#labelling");
-    p.send(o, 0, picture(1, 600, "uint8", pic));
+    p.send(o, 0, grid_msg({1, 600}, "uint8", pic));
     EXPECT_EQ(records_of("area").size(), 255u);
     KeptGrid g = take();
     ASSERT_EQ(g.values.size(), 600u);

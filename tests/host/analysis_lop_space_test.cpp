@@ -1,6 +1,6 @@
 // #lop_space in the host: every type, dimension and direction against a
 // per-element reference, rounding of halves, weights per position, refusals.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <cmath>
 #include <random>
 
@@ -31,17 +31,9 @@ Values reference(const std::vector<int>& d, int k, bool reverse, const Values& x
     return out;
 }
 
-std::string grid_text(const std::vector<int>& d, const char* type, const Values& v) {
-    std::ostringstream os;
-    for (int x : d) os << x << " ";
-    os << type << " #";
-    for (double x : v) os << " " << x;
-    return os.str();
-}
-
 }  // namespace
 
-class LopSpace : public GridPatch {};
+class LopSpace : public AnalysisPatch {};
 
 TEST_F(LopSpace, MatchesTheRecurrenceOnEveryTypeDimensionAndDirection) {
     std::mt19937 rng(3);
@@ -63,8 +55,8 @@ TEST_F(LopSpace, MatchesTheRecurrenceOnEveryTypeDimensionAndDirection) {
                         for (int i = 0; i < nw; i++) w.push_back(wd(rng));
                         int kk = k < 0 ? k + int(d.size()) : k;
                         t_object* o = kept_box("#lop_space " + std::to_string(k) + " , reverse " + std::to_string(rev));
-                        p.send(o, 1, grid_text({nw}, type, w));
-                        p.send(o, 0, grid_text(d, type, x));
+                        p.send(o, 1, grid_msg({nw}, type, w));
+                        p.send(o, 0, grid_msg(d, type, x));
                         KeptGrid g = take();
                         Values want = reference(d, kk, rev, x, w, fl, bits);
                         ASSERT_EQ(g.values.size(), want.size());
@@ -105,30 +97,14 @@ TEST_F(LopSpace, Examples) {
 }
 
 TEST_F(LopSpace, RefusalsAndAttributes) {
-    struct Case {
-        const char* box;
-        int inlet;
-        const char* msg;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"#lop_space", 0, "2 2 f # 1 2 3 4", "same type please (in has float32; r has int32)"},
-        {"#lop_space", 0, "float 3", "at least 2 dimensions"},
-        {"#lop_space 3", 0, "2 3 4 # 1", "dim number 3 does not exist on 3-dimensional grids"},
-        {"#lop_space -4", 0, "2 3 4 # 1", "dim number -4 does not exist on 3-dimensional grids"},
-        {"#lop_space 1", 0, "reverse 3", "value 3.000000 is out of range"},
-        {"#lop_space 1", 1, "0 #", ""},
-    };
-    for (const Case& c : cases) {
-        kept.clear();
-        con.clear();
-        t_object* o = kept_box(c.box);
-        p.send(o, c.inlet, c.msg);
-        if (*c.error) {
-            EXPECT_TRUE(con.has(c.error)) << c.box << " <- " << c.msg << "\n" << con.text;
-        }
-        EXPECT_TRUE(got_nothing()) << c.box;
-    }
+    expect_refusals(
+        {
+            {"#lop_space", 0, "2 2 f # 1 2 3 4", "same type please (in has float32; r has int32)"},
+            {"#lop_space", 0, "float 3", "at least 2 dimensions"},
+            {"#lop_space 3", 0, "2 3 4 # 1", "dim number 3 does not exist on 3-dimensional grids"},
+            {"#lop_space -4", 0, "2 3 4 # 1", "dim number -4 does not exist on 3-dimensional grids"},
+            {"#lop_space 1", 0, "reverse 3", "value 3.000000 is out of range"},
+        });
     // an empty weight grid is refused when a grid comes to be filtered
     t_object* o = kept_box("#lop_space 1");
     p.send(o, 1, "0 #");

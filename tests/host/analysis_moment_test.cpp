@@ -1,7 +1,7 @@
 // #moment and #centroid in the host: the sums' formulas over random
 // pictures of every accepted type, the worked cases, announcement at begin,
 // refusals.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <random>
 
 using namespace vxtest;
@@ -10,15 +10,7 @@ namespace {
 
 int64_t tdiv(int64_t a, int64_t b) { return b ? a / b : 0; }
 
-class Moment : public GridPatch {
-protected:
-    std::string picture(int H, int W, const char* type, const Values& v) {
-        std::ostringstream os;
-        os << H << " " << W << " 1 " << type << " #";
-        for (double x : v) os << " " << x;
-        return os.str();
-    }
-};
+class Moment : public AnalysisPatch {};
 
 }  // namespace
 
@@ -49,7 +41,7 @@ TEST_F(Moment, MatchesTheFormulasOnEveryType) {
                 t_object* m1 = kept_box("#moment", "m1");
                 t_object* m2 = kept_box("#moment 2", "m2");
                 p.send(m2, 1, "2 # 2 -1");
-                std::string pic = picture(H, W, type, v);
+                std::string pic = grid_msg({H, W, 1}, type, v);
                 for (t_object* o : {c, m1, m2}) p.send(o, 0, pic);
                 Values mean{as_type(tdiv(sy, s)), as_type(tdiv(sx, s))};
                 EXPECT_EQ(take("c").values, mean) << type << " " << H << "x" << W;
@@ -74,7 +66,7 @@ TEST_F(Moment, WorkedCases) {
     Values v(12, 0);
     v[0] = 1;
     v[11] = 3;
-    std::string pic = picture(3, 4, "int32", v);
+    std::string pic = grid_msg({3, 4, 1}, "int32", v);
     p.send(c, 0, pic);
     p.send(m, 0, pic);
     EXPECT_EQ(take("c").values, (Values{1, 2}));
@@ -86,7 +78,7 @@ TEST_F(Moment, WorkedCases) {
     records.clear();
     Values tall(301, 0);
     tall[300] = 1;
-    p.send(c, 0, picture(301, 1, "uint8", tall));
+    p.send(c, 0, grid_msg({301, 1, 1}, "uint8", tall));
     EXPECT_EQ(take("c").values, (Values{44, 0}));
     EXPECT_EQ(records_of("y"), (Lines{"float 300"}));
     p.send(c, 0, "0 4 1 #");
@@ -108,32 +100,19 @@ TEST_F(Moment, ResultIsAnnouncedWhenThePictureBegins) {
 }
 
 TEST_F(Moment, Refusals) {
-    struct Case {
-        const char* box;
-        int inlet;
-        const char* msg;
-        const char* error;
-    };
-    const Case cases[] = {
-        {"#moment", 0, "2 2 # 1 2 3 4", "expecting 3 dims"},
-        {"#moment", 0, "2 2 3 # 1", "expecting 1 channel"},
-        {"#centroid", 0, "2 2 # 1 2 3 4", "expecting 3 dims"},
-        {"#centroid", 0, "2 2 2 # 1", "expecting 1 channel"},
-        {"#moment", 0, "2 2 1 f # 1", "number type float32 not supported here"},
-        {"#centroid", 0, "2 2 1 f # 1", "number type float32 not supported here"},
-        {"#moment", 1, "float 3", "expecting only two numbers. Dim(2)"},
-        {"#moment", 1, "3 # 1 2 3", "expecting only two numbers. Dim(2)"},
-        {"#moment", 0, "offset 3", "expecting only two numbers. Dim(2)"},
-        {"#moment , order 3", 0, "1 1 1 # 1", "supports only orders 1 and 2 for now"},
-    };
-    for (const Case& c : cases) {
-        kept.clear();
-        con.clear();
-        t_object* o = kept_box(c.box);
-        p.send(o, c.inlet, c.msg);
-        EXPECT_TRUE(con.has(c.error)) << c.box << " <- " << c.msg << "\n" << con.text;
-        EXPECT_TRUE(got_nothing()) << c.box;
-    }
+    expect_refusals(
+        {
+            {"#moment", 0, "2 2 # 1 2 3 4", "expecting 3 dims"},
+            {"#moment", 0, "2 2 3 # 1", "expecting 1 channel"},
+            {"#centroid", 0, "2 2 # 1 2 3 4", "expecting 3 dims"},
+            {"#centroid", 0, "2 2 2 # 1", "expecting 1 channel"},
+            {"#moment", 0, "2 2 1 f # 1", "number type float32 not supported here"},
+            {"#centroid", 0, "2 2 1 f # 1", "number type float32 not supported here"},
+            {"#moment", 1, "float 3", "expecting only two numbers. Dim(2)"},
+            {"#moment", 1, "3 # 1 2 3", "expecting only two numbers. Dim(2)"},
+            {"#moment", 0, "offset 3", "expecting only two numbers. Dim(2)"},
+            {"#moment , order 3", 0, "1 1 1 # 1", "supports only orders 1 and 2 for now"},
+        });
     EXPECT_FALSE(p.obj("#moment 3"));
     EXPECT_TRUE(con.has("supports only orders 1 and 2 for now")) << con.text;
     EXPECT_FALSE(p.obj("#centroid 1"));

@@ -1,5 +1,5 @@
 // #grade, #compress, #pack, #unpack and #noise_gate_yuvs in the host.
-#include "grid_patch_support.hpp"
+#include "analysis_support.hpp"
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -9,7 +9,7 @@ using namespace vxtest;
 
 namespace {
 
-class Small : public GridPatch {
+class Small : public AnalysisPatch {
 protected:
     struct Case {
         const char* box;
@@ -30,12 +30,7 @@ protected:
         EXPECT_EQ(g.values, c.out) << c.box << " <- " << c.msg;
     }
     void refused(const std::string& box_text, int inlet, const std::string& msg, const std::string& error) {
-        kept.clear();
-        con.clear();
-        t_object* o = kept_box(box_text);
-        p.send(o, inlet, msg);
-        EXPECT_TRUE(con.has(error)) << box_text << " <- " << msg << ": wanted " << error << "\n" << con.text;
-        EXPECT_TRUE(got_nothing()) << box_text << " <- " << msg;
+        expect_refusals({{box_text.c_str(), inlet, msg.c_str(), error.c_str()}});
     }
 };
 
