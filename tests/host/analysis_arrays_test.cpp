@@ -53,6 +53,15 @@ TEST_F(Arrays, TabreadClampsIndicesOfEveryType) {
     }
     p.send(o, 0, "2 2 # 1 2 3 4");
     EXPECT_EQ(take().dims(), "Dim[2,2]");
+    // NaN and numbers past the int32 range are held to the array too
+    t_object* nan = box("# log");
+    p.connect(nan, 0, o, 0);
+    p.send(nan, 0, "1 f # -1");
+    EXPECT_EQ(take().values, (Values{1}));
+    t_object* huge = box("# * (f # 1e30)");
+    p.connect(huge, 0, o, 0);
+    p.send(huge, 0, "2 f # 1 -1");
+    EXPECT_EQ(take().values, (Values{91, 1}));
     expect_quiet();
 }
 

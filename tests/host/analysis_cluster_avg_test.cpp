@@ -124,3 +124,18 @@ TEST_F(ClusterAvg, RefusalsAndAttributes) {
     p.send(o, 0, "get numClusters");
     EXPECT_EQ(records_of(), (Lines{"numClusters 2", "sums 0", "sums 1", "numClusters 1"}));
 }
+
+TEST_F(ClusterAvg, ARightGridArrivingDuringTheLabelsWaitsForTheNext) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* o = make("#cluster_avg 2");
+    p.connect(src, 0, o, 0);
+    p.send(o, 2, "2 2 # 1 2 3 4");
+    p.send(src, 0, "values 1 0");
+    p.send(src, 0, "partial 1 2 1");
+    p.send(o, 2, "1 5 f # 1 2 3 4 5");  // smaller, and of another type
+    p.send(o, 1, "float 9");
+    p.send(src, 0, "more 1");
+    EXPECT_EQ(take("counts").values, (Values{1, 1}));
+    EXPECT_EQ(take("means").values, (Values{3, 4, 1, 2}));
+    expect_quiet();
+}

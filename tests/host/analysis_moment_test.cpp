@@ -124,3 +124,17 @@ TEST_F(Moment, Refusals) {
     p.send(m, 0, "1 1 1 # 2");
     EXPECT_EQ(take().values, (Values{25, 35, 35, 49}));
 }
+
+TEST_F(Moment, SumsOfLargePicturesDoNotOverflow) {
+    // a 240 by 320 picture of 255s: its sum of y * v is beyond 32 bits
+    t_object* src = box("vxtest/gsrc");
+    t_object* c = kept_box("#centroid", "c");
+    t_object* m = kept_box("#moment", "m");
+    p.connect(src, 0, c, 0);
+    p.connect(src, 0, m, 0);
+    p.send(src, 0, "outtype int32");
+    p.send(src, 0, "values 255");
+    p.send(src, 0, "send 240 320 1");
+    EXPECT_EQ(take("c").values, (Values{119, 159}));
+    EXPECT_EQ(take("m").values, (Values{119, 159}));
+}

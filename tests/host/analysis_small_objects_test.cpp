@@ -233,3 +233,15 @@ TEST_F(Small, NoiseGate) {
     KeptGrid g = take("s");
     EXPECT_EQ(g.values, (Values{0, 0, 0, 0, 0, 0, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
 }
+
+TEST_F(Small, CompressKeepsTheMaskItBeganWith) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* o = kept_box("#compress");
+    p.connect(src, 0, o, 0);
+    p.send(o, 1, "4 # 1 0 1 1");
+    p.send(src, 0, "partial 2 4");
+    p.send(o, 1, "1 # 0");  // a shorter mask meanwhile
+    p.send(src, 0, "more 2");
+    EXPECT_EQ(take().values, (Values{0, 2, 3}));
+    expect_quiet();
+}
