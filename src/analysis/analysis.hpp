@@ -1,0 +1,36 @@
+// What the analysis, filtering and signal-bridge classes share: the grid
+// constraints they attach to their grid fields, and the storing of a grid
+// into such a field by a method.
+#pragma once
+
+#include "grid_objects/grid_objects.hpp"
+
+// Grid constraints (see P::but).
+void expect_convolution_matrix(const Dim& d, NumberTypeE nt);  // exactly two dimensions
+void expect_pair(const Dim& d, NumberTypeE nt);                // two numbers in all
+void expect_min_one_dim(const Dim& d, NumberTypeE nt);         // at least one dimension
+void expect_one_dim(const Dim& d, NumberTypeE nt);             // exactly one dimension
+
+// The grid made of one atom, checked by the slot's constraint before it
+// replaces what the slot holds.
+void store_atom(P<Grid>& slot, const t_atom2& a);
+
+// The right inlet of a class whose right grid is checked by its slot's
+// constraint: at the begin the new grid replaces it only when it passes.
+template <class T> void store_right_checked(P<Grid>& r, GridInlet& in, long n, T* data) {
+    if (n == -1) assign_checked(r, new Grid(in.dim, in.nt));
+    if (n <= 0) return;
+    std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+}
+
+// Calls f with a null pointer of the C++ type of nt; int64 and float64 are
+// refused with "type '%s' not available here".
+template <class F> void with_type(NumberTypeE nt, F&& f) {
+    switch (nt) {
+    case uint8_e: return f((uint8*)nullptr);
+    case int16_e: return f((int16*)nullptr);
+    case int32_e: return f((int32*)nullptr);
+    case float32_e: return f((float32*)nullptr);
+    default: RAISE("type '%s' not available here", number_type_name(nt));
+    }
+}

@@ -1,0 +1,170 @@
+// #convolve: every position of a picture combined with a small kernel under
+// a pair of operators (op per cell, fold to accumulate); with "*" and "+" a
+// linear filter. Borders wrap around or the output shrinks.
+#include "analysis/analysis.hpp"
+#include "analysis/convolve_kernels.hpp"
+
+using namespace convolve_kernels;
+
+namespace {
+
+template <class T> bool is_zero(T x) { return x == T(0); }
+
+}  // namespace
+
+struct GridConvolve : FObject {
+    Numop2* op = op_mul;
+    Numop2* fold = op_add;
+    P<Grid> seed;
+    P<Grid> b;
+    bool wrap = true;
+    bool anti = true;
+    Plan plan;
+    int32 margx = 0, margy = 0;
+
+    // What the picture under way was begun with: a kernel, seed or wrap that
+    // changes before its rows are out (a grid at inlet 1, a feedback loop)
+    // applies from the next picture, so no row reads a kernel it was not
+    // checked against and the announced size is the one sent.
+    P<Grid> b_used, seed_used;
+    bool wrap_used = true;
+    int32 outy = 0, outx = 0;
+    std::vector<uint64> row_buf, wide_buf;
+
+    GridConvolve() { b.but(expect_convolution_matrix); }
+    void constructor(t_atom2 kernel) {
+        if (kernel.a_type == A_NULL) b = new Grid(Dim(1, 1), int32_e, true);
+        else store_atom(b, kernel);
+    }
+    void _0_b(t_atom2 a) {
+        store_atom(b, a);
+        changed(gensym("b"));
+    }
+    void _0_seed(t_atom2 a) {
+        seed = new Grid(a);
+        changed(gensym("seed"));
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) return begin<T>(in);
+        if (n < 0) return;
+        if (n > 0) compute(in, data);
+        b_used = seed_used = nullptr;
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(b, in, n, data); }
+
+private:
+    template <class T> void begin(GridInlet& in);
+    template <class T> void make_plan(const Grid& k);
+    template <class T> void compute(GridInlet& in, const T* pic);
+    template <class T> void fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row);
+    template <class T> void general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row);
+};
+
+template <class T> void GridConvolve::begin(GridInlet& in) {
+    const Dim& d = in.dim;
+    expect_same_type("in", in.nt, "b", b->nt);
+    if (seed) expect_same_type("in", in.nt, "seed", seed->nt);
+    if (b->dim.n != 2) RAISE("right grid must have two dimensions");
+    if (d.n < 2) RAISE("left grid has less than two dimensions");
+    if (seed && seed->dim.n) RAISE("seed must be scalar");
+    const int32 dby = b->dim[0], dbx = b->dim[1];
+    if (d[0] < dby) RAISE("grid too small (y): %d < %d", d[0], dby);
+    if (d[1] < dbx) RAISE("grid too small (x): %d < %d", d[1], dbx);
+    margy = (dby - 1) / 2;
+    margx = (dbx - 1) / 2;
+    // A kernel size of 0 widens an unwrapped output by one: done wide, so
+    // that the size of the largest picture cannot wrap.
+    const int64 oy = wrap ? d[0] : int64(d[0]) - dby + 1;
+    const int64 ox = wrap ? d[1] : int64(d[1]) - dbx + 1;
+    if (oy > INT32_MAX || ox > INT32_MAX) RAISE("output too large: %lld by %lld", (long long)oy, (long long)ox);
+    Dim od = d;
+    od.v[0] = int32(oy);
+    od.v[1] = int32(ox);
+    in.set_chunk(0);
+    b_used = b;
+    seed_used = seed;
+    wrap_used = wrap;
+    outy = od[0];
+    outx = od[1];
+    go = new GridOut(this, 0, od, in.nt);
+    // An empty picture against a kernel with a size of 0 still has output
+    // positions, every one a fold over no cells; no data call will come.
+    if (d.prod() == 0 && od.prod() > 0 && go->busy()) {
+        send_filled(*go, row_buf, long(od.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
+        b_used = seed_used = nullptr;
+    }
+}
+
+template <class T> void GridConvolve::make_plan(const Grid& kg) {
+    plan.clear();
+    const int32 dby = kg.dim[0], dbx = kg.dim[1];
+    if (dby == 0 || dbx == 0) return;
+    const T* kv = kg.as<T>();
+    auto& r = op->on(T());
+    expect_single_numbers(op);
+    for (int32 y = 0; y < dby; y++) {
+        for (int32 x = 0; x < dbx; x++) {
+            int32 k = anti ? y * dbx + x : (dby - 1 - y) * dbx + (dbx - 1 - x);
+            T v = kv[k];
+            bool neutral = r.is_neutral(v, at_right);
+            if (r.is_absorbent(v, at_right)) {
+                T z = T(0);
+                r.map(1, &z, v);
+                if (fold->on(T()).is_neutral(z, at_right)) continue;
+            }
+            plan.push_back(PlanEntry{y, x, k, neutral});
+        }
+    }
+}
+
+template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
+    // Held: the rows sent may set off a new kernel, seed or picture.
+    P<Grid> kg = b_used, sg = seed_used;
+    P<GridOut> out = go;
+    make_plan<T>(*kg);
+    const long S = long(in.dim.prod(2));
+    T* row = scratch_of<T>(row_buf, long(outx) * S);
+    const T s = sg ? sg->as<T>()[0] : T(0);
+    if (op == op_mul && fold == op_add && is_zero(s)) fast_rows(*out, in.dim, pic, kg->as<T>(), row);
+    else general_rows(*out, in.dim, pic, kg->as<T>(), s, row);
+}
+
+template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
+    const Picture p(d);
+    const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
+    for (int32 r = 0; r < outy; r++) {
+        fast_row(p, pic, plan, kv, r, my, mx, outx, row);
+        if (!out.busy()) return;  // the transfer was ended from downstream
+        out.send(long(outx) * p.S, row);
+    }
+}
+
+template <class T>
+void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row) {
+    const Picture p(d);
+    const long sx = long(outx) + b_used->dim[1] - 1;
+    T* wide = scratch_of<T>(wide_buf, std::max(sx, 0L) * p.S);
+    const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
+    if (!plan.empty()) expect_single_numbers(fold);
+    for (int32 r = 0; r < outy; r++) {
+        general_row(p, pic, plan, kv, r, my, mx, outx, sx, op, fold, s, row, wide);
+        if (!out.busy()) return;
+        out.send(long(outx) * p.S, row);
+    }
+}
+
+VX_CLASS(GridConvolve) {
+    c.constructor<&GridConvolve::constructor>(t_atom2());
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    VX_GRID_INLET(1, uint8, int16, int32, float32);
+    c.attr<&GridConvolve::op>("op");
+    c.attr<&GridConvolve::b>("b");
+    c.attr<&GridConvolve::wrap>("wrap");
+    c.attr<&GridConvolve::fold>("fold");
+    c.attr<&GridConvolve::anti>("anti");
+    c.attr<&GridConvolve::seed>("seed");
+    c.method<&GridConvolve::_0_b>(0, "b");
+    c.method<&GridConvolve::_0_seed>(0, "seed");
+    c.install("#convolve", 2, 1);
+}

@@ -1,0 +1,141 @@
+// #moment and #centroid: the weighted mean position of a one-channel
+// picture, or its second moments about a point, folded row by row into
+// integer sums; the result grid is announced when the picture begins and
+// filled when it ends.
+#include "analysis/analysis.hpp"
+
+namespace {
+
+// S / total truncated toward zero, 0 for a total of 0; the quotient is
+// formed without overflow and kept to its low 32 bits.
+int32 mean_of(int64 s, int64 total) {
+    if (total == 0) return 0;
+    if (total == -1) return int32(uint32(0) - uint32(uint64(s)));
+    return int32(uint32(uint64(s / total)));
+}
+
+void expect_picture(const Dim& d) {
+    if (d.n != 3) RAISE("expecting 3 dims");
+    if (d[2] != 1) RAISE("expecting 1 channel");
+}
+
+}  // namespace
+
+// The sums are 64-bit and so are the products of each cell: pictures of any
+// size and weights of any int32 value give exact sums.
+struct GridMoment : FObject {
+    int32 order = 1;
+    P<Grid> offset;
+    int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
+
+    GridMoment() { offset.but(expect_pair); }
+    void constructor(int32 o) {
+        if (o != 1 && o != 2) RAISE("supports only orders 1 and 2 for now");
+        order = o;
+        offset = new Grid(Dim(2), int32_e, true);
+    }
+    void _0_offset(t_atom2 a) {
+        store_atom(offset, a);
+        changed(gensym("offset"));
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            expect_picture(in.dim);
+            if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
+            in.set_chunk(1);
+            go = new GridOut(this, 0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
+            sumy = sumxy = sumx = sum = y = 0;
+            return;
+        }
+        if (n == -2) return finish();
+        if (n == 0) return;
+        const long sx = in.dim[1];
+        int64 oy = 0, ox = 0;
+        with_type(offset->nt, [&](auto* t) {
+            auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
+            oy = int64(int32(v[0]));
+            ox = int64(int32(v[1]));
+        });
+        for (long i = 0; i < n; i += sx, y++) {
+            const T* row = data + i;
+            for (long x = 0; x < sx; x++) {
+                const int64 v = int64(row[x]);
+                if (order == 1) {
+                    sumy += y * v;
+                    sumx += x * v;
+                } else {
+                    const int64 dy = y - oy, dx = x - ox;
+                    sumy += dy * dy * v;
+                    sumxy += dx * dy * v;
+                    sumx += dx * dx * v;
+                }
+                sum += v;
+            }
+        }
+    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(offset, in, n, data); }
+
+private:
+    void finish() {
+        P<GridOut> o = go;
+        if (!o || !o->busy()) return;
+        if (o->dim.n == 1) {
+            int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
+            o->send(2, v);
+        } else {
+            int32 c = mean_of(sumxy, sum);
+            int32 v[4] = {mean_of(sumy, sum), c, c, mean_of(sumx, sum)};
+            o->send(4, v);
+        }
+    }
+};
+VX_CLASS(GridMoment) {
+    c.constructor<&GridMoment::constructor>(int32(1));
+    VX_GRID_INLET(0, uint8, int16, int32);
+    VX_GRID_INLET(1, uint8, int16, int32);
+    c.attr<&GridMoment::order>("order");
+    c.attr<&GridMoment::offset>("offset");
+    c.method<&GridMoment::_0_offset>(0, "offset");
+    c.install("#moment", 2, 1);
+}
+
+struct GridCentroid : FObject {
+    int64 sumx = 0, sumy = 0, sum = 0, y = 0;
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            expect_picture(in.dim);
+            in.set_chunk(1);
+            go = new GridOut(this, 0, Dim(2), in.nt);
+            sumx = sumy = sum = y = 0;
+            return;
+        }
+        if (n == -2) return finish();
+        if (n == 0) return;
+        const long sx = in.dim[1];
+        for (long i = 0; i < n; i += sx, y++) {
+            int64 rowsum = 0, rowx = 0;
+            for (long x = 0; x < sx; x++) {
+                rowsum += int64(data[i + x]);
+                rowx += x * int64(data[i + x]);
+            }
+            sum += rowsum;
+            sumx += rowx;
+            sumy += y * rowsum;
+        }
+    }
+
+private:
+    void finish() {
+        int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
+        P<GridOut> o = go;
+        if (o && o->busy()) o->send(2, v);
+        out[1](float(v[0]));
+        out[2](float(v[1]));
+    }
+};
+VX_CLASS(GridCentroid) {
+    VX_GRID_INLET(0, uint8, int16, int32);
+    c.install("#centroid", 1, 3);
+}

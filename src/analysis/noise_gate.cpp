@@ -1,0 +1,39 @@
+// #noise_gate_yuvs: pixels of a three-channel picture whose channel 0 is
+// not above the threshold become (0, 0, 0); the others pass.
+#include "analysis/analysis.hpp"
+
+struct GridNoiseGateYuvs : FObject {
+    int32 thresh = 0;
+    std::vector<uint64> buf;
+
+    void constructor(int32 t) { thresh = t; }
+    void _1_float(int32 t) { thresh = t; }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            if (in.dim.n != 3) RAISE("requires 3 dimensions: dim(y,x,3)");
+            if (in.dim[2] != 3) RAISE("requires 3 channels");
+            go = new GridOut(this, 0, in.dim, in.nt);
+            in.set_chunk(2);
+            return;
+        }
+        if (n <= 0) return;
+        T* o = scratch_of<T>(buf, n);
+        using C = std::conditional_t<std::is_floating_point_v<T>, float32, int32>;
+        const C t = C(thresh);
+        for (long i = 0; i < n; i += 3) {
+            const bool dark = t >= C(data[i]);
+            o[i] = dark ? T(0) : data[i];
+            o[i + 1] = dark ? T(0) : data[i + 1];
+            o[i + 2] = dark ? T(0) : data[i + 2];
+        }
+        P<GridOut> out = go;
+        if (out->busy()) out->send(n, o);
+    }
+};
+VX_CLASS(GridNoiseGateYuvs) {
+    c.constructor<&GridNoiseGateYuvs::constructor>(int32(0));
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.method<&GridNoiseGateYuvs::_1_float>(1, "float");
+    c.install("#noise_gate_yuvs", 2, 1);
+}
