@@ -1,12 +1,6 @@
 // The checks of the drawing classes' stored grids.
 #include "drawing/drawing.hpp"
 
-// Also a service of the analysis classes, which may bring their own: this one
-// is weak so that the two can be linked together.
-__attribute__((weak)) void expect_one_dim(const Dim& d, NumberTypeE) {
-    if (d.n != 1) RAISE("expecting Dim[n], got %s", d.to_s().c_str());
-}
-
 void expect_polygon(const Dim& d, NumberTypeE) {
     if (d.n != 2 || d[1] != 2) RAISE("expecting Dim[n,2] polygon");
 }

@@ -12,7 +12,7 @@ inline long floor_mod(long a, long b) {
 }
 
 // Grid constraints of the stored grids.
-void expect_one_dim(const Dim& d, NumberTypeE nt);       // Dim[n]
+void expect_one_dim(const Dim& d, NumberTypeE nt);       // Dim[n]; with the analysis checks
 void expect_polygon(const Dim& d, NumberTypeE nt);       // Dim[n,2]
 void expect_picture(const Dim& d, NumberTypeE nt);       // (height,width,chans)
 void expect_position(const Dim& d, NumberTypeE nt);      // (y x)

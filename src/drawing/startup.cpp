@@ -2,66 +2,60 @@
 // signal bridges, installed in one fixed order.
 #include "vexa/vexa.hpp"
 
-// Weak until every class of the unit is built: a record not linked in is skipped.
-#define VX_UNIT_CLASS(C) extern FClass ci##C __attribute__((weak));
-VX_UNIT_CLASS(GridToTilde)
-VX_UNIT_CLASS(GridFromTilde)
-VX_UNIT_CLASS(GridJoin)
-VX_UNIT_CLASS(GridGrade)
-VX_UNIT_CLASS(GridTranspose)
-VX_UNIT_CLASS(GridReverse)
-VX_UNIT_CLASS(GridCentroid)
-VX_UNIT_CLASS(GridMoment)
-VX_UNIT_CLASS(GridLabelling)
-VX_UNIT_CLASS(GridPerspective)
-VX_UNIT_CLASS(GridBorder)
-VX_UNIT_CLASS(GridConvolve)
-VX_UNIT_CLASS(GridScaleBy)
-VX_UNIT_CLASS(GridDownscaleBy)
-VX_UNIT_CLASS(GridLayer)
-VX_UNIT_CLASS(DrawPolygon)
-VX_UNIT_CLASS(DrawImage)
-VX_UNIT_CLASS(GridDrawPoints)
-VX_UNIT_CLASS(GridNoiseGateYuvs)
-VX_UNIT_CLASS(GridPack)
-VX_UNIT_CLASS(GridUnpack)
-VX_UNIT_CLASS(GridRotatificator)
-VX_UNIT_CLASS(GridClusterAvg)
-VX_UNIT_CLASS(GridLopSpace)
-VX_UNIT_CLASS(GridTabread)
-VX_UNIT_CLASS(GridTabwrite)
-VX_UNIT_CLASS(GridCompress)
+extern FClass ciGridToTilde;
+extern FClass ciGridFromTilde;
+extern FClass ciGridJoin;
+extern FClass ciGridGrade;
+extern FClass ciGridTranspose;
+extern FClass ciGridReverse;
+extern FClass ciGridCentroid;
+extern FClass ciGridMoment;
+extern FClass ciGridLabelling;
+extern FClass ciGridPerspective;
+extern FClass ciGridBorder;
+extern FClass ciGridConvolve;
+extern FClass ciGridScaleBy;
+extern FClass ciGridDownscaleBy;
+extern FClass ciGridLayer;
+extern FClass ciDrawPolygon;
+extern FClass ciDrawImage;
+extern FClass ciGridDrawPoints;
+extern FClass ciGridNoiseGateYuvs;
+extern FClass ciGridPack;
+extern FClass ciGridUnpack;
+extern FClass ciGridRotatificator;
+extern FClass ciGridClusterAvg;
+extern FClass ciGridLopSpace;
+extern FClass ciGridTabread;
+extern FClass ciGridTabwrite;
+extern FClass ciGridCompress;
 
 void startup_classes3() {
-    FClass* const order[] = {
-        &ciGridToTilde,
-        &ciGridFromTilde,
-        &ciGridJoin,
-        &ciGridGrade,
-        &ciGridTranspose,
-        &ciGridReverse,
-        &ciGridCentroid,
-        &ciGridMoment,
-        &ciGridLabelling,
-        &ciGridPerspective,
-        &ciGridBorder,
-        &ciGridConvolve,
-        &ciGridScaleBy,
-        &ciGridDownscaleBy,
-        &ciGridLayer,
-        &ciDrawPolygon,
-        &ciDrawImage,
-        &ciGridDrawPoints,
-        &ciGridNoiseGateYuvs,
-        &ciGridPack,
-        &ciGridUnpack,
-        &ciGridRotatificator,
-        &ciGridClusterAvg,
-        &ciGridLopSpace,
-        &ciGridTabread,
-        &ciGridTabwrite,
-        &ciGridCompress,
-    };
-    for (FClass* c : order)
-        if (c) fclass_install(c, &ciFObject);
+    fclass_install(&ciGridToTilde, &ciFObject);
+    fclass_install(&ciGridFromTilde, &ciFObject);
+    fclass_install(&ciGridJoin, &ciFObject);
+    fclass_install(&ciGridGrade, &ciFObject);
+    fclass_install(&ciGridTranspose, &ciFObject);
+    fclass_install(&ciGridReverse, &ciFObject);
+    fclass_install(&ciGridCentroid, &ciFObject);
+    fclass_install(&ciGridMoment, &ciFObject);
+    fclass_install(&ciGridLabelling, &ciFObject);
+    fclass_install(&ciGridPerspective, &ciFObject);
+    fclass_install(&ciGridBorder, &ciFObject);
+    fclass_install(&ciGridConvolve, &ciFObject);
+    fclass_install(&ciGridScaleBy, &ciFObject);
+    fclass_install(&ciGridDownscaleBy, &ciFObject);
+    fclass_install(&ciGridLayer, &ciFObject);
+    fclass_install(&ciDrawPolygon, &ciFObject);
+    fclass_install(&ciDrawImage, &ciFObject);
+    fclass_install(&ciGridDrawPoints, &ciFObject);
+    fclass_install(&ciGridNoiseGateYuvs, &ciFObject);
+    fclass_install(&ciGridPack, &ciFObject);
+    fclass_install(&ciGridUnpack, &ciFObject);
+    fclass_install(&ciGridRotatificator, &ciFObject);
+    fclass_install(&ciGridClusterAvg, &ciFObject);
+    fclass_install(&ciGridLopSpace, &ciFObject);
+    fclass_install(&ciGridTabread, &ciFObject);
+    fclass_install(&ciGridTabwrite, &ciFObject);
+    fclass_install(&ciGridCompress, &ciFObject);
 }
