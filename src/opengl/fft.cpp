@@ -51,6 +51,9 @@ struct GridFFT : FObject {
     int32 skip = 0;   // 1: along the columns of each row
     bool real = false;
     bool lastreal = false;
+    // The mode the plan was made for: receivers of the output may set the
+    // attributes while a transform is under way.
+    int32 plansign = -1, planskip = 0;
     // Private copies: FFTW's planner and its complex-to-real transform write
     // their input, which may be the sender's own grid.
     FftwArray in_buf, out_buf;
@@ -71,12 +74,11 @@ struct GridFFT : FObject {
         discard();
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data);
-    void begin(const Dim& d);
+    void check_shape(const Dim& d) const;
     void transform(const Dim& d, const float32* data);
-    fftwf_plan make_plan(int rows, int cols, int chans, float* in, float* out) const;
 };
 
-void GridFFT::begin(const Dim& d) {
+void GridFFT::check_shape(const Dim& d) const {
     if (real && sign == -1) {
         if (d.n != 2 && d.n != 3) RAISE("expecting 2 or 3 dimensions: rows,columns,channels?");
         return;
@@ -85,7 +87,7 @@ void GridFFT::begin(const Dim& d) {
     if (d[d.n - 1] != 2) RAISE("expecting Dim(...,2): real,imaginary (got %d)", d[d.n - 1]);
 }
 
-fftwf_plan GridFFT::make_plan(int rows, int cols, int chans, float* in, float* out) const {
+static fftwf_plan make_plan(bool real, int sign, int skip, int rows, int cols, int chans, float* in, float* out) {
     int n2[2] = {rows, cols};
     auto* cin = reinterpret_cast<fftwf_complex*>(in);
     auto* cout = reinterpret_cast<fftwf_complex*>(out);
@@ -100,7 +102,10 @@ fftwf_plan GridFFT::make_plan(int rows, int cols, int chans, float* in, float* o
 }
 
 void GridFFT::transform(const Dim& d, const float32* data) {
+    const bool real = this->real;
+    const int32 sign = this->sign, skip = this->skip;
     if (skip && real) RAISE("can't do 1-D FFT in real mode, sorry");
+    check_shape(d);  // the mode may have changed since the grid began
     bool forward_real = real && sign == -1;
     Dim od = d;
     if (forward_real) {
@@ -120,11 +125,15 @@ void GridFFT::transform(const Dim& d, const float32* data) {
         float* out = out_buf.get(size_t(out_count));
         alignment_warning(this, 71, "data", data);
         alignment_warning(this, 72, "tada", out);
-        if (plan && haslastdim && (d != lastdim || chans != lastchans || real != lastreal)) discard();
+        if (plan && (!haslastdim || d != lastdim || chans != lastchans || real != lastreal || sign != plansign ||
+                     skip != planskip))
+            discard();
         if (!plan) {
             haslastdim = false;
-            plan = make_plan(rows, cols, chans, in, out);  // writes both arrays while it measures
+            plan = make_plan(real, sign, skip, rows, cols, chans, in, out);  // writes both arrays while it measures
             if (!plan) RAISE("FFTW has no plan for %s", d.to_s().c_str());
+            plansign = sign;
+            planskip = skip;
         }
         std::memcpy(in, data, sizeof(float) * size_t(in_count));
         auto* cin = reinterpret_cast<fftwf_complex*>(in);
@@ -159,7 +168,7 @@ void GridFFT::transform(const Dim& d, const float32* data) {
 
 template <class T> void GridFFT::grin_0(GridInlet& in, long n, T* data) {
     if (n == -1) {
-        begin(in.dim);
+        check_shape(in.dim);
         in.set_chunk(0);
     } else if (n > 0) {
         Dim d = in.dim;  // what the output sets off may reuse the inlet

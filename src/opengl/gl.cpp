@@ -113,7 +113,7 @@ void get(FObject* self, int argc, t_atom2* argv) {
     if (n <= 0) RAISE("reading this property isn't currently supported by Vexa");
     GLfloat v[64] = {};  // more than any parameter of the table returns
     glGetFloatv(p, v);
-    t_atom a[16];
+    t_atom a[64];
     for (int i = 0; i < n; i++) SETFLOAT(&a[i], v[i]);
     self->out[0](get_parameter.reverse(p), n, a);
 }

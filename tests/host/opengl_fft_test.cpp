@@ -197,6 +197,20 @@ TEST_F(FFT, EachGridGetsItsOwnPlan) {
     expect_quiet();
 }
 
+// A grid that began in one mode and ends in another is checked again: a real
+// grid read as complex would be read twice as far.
+TEST_F(FFT, ModeChangedWhileAGridArrives) {
+    t_object* src = box("vxtest/gsrc");
+    p.connect(src, 0, fft = kept_box("#fft, real"), 0);
+    p.send(src, 0, "outtype float32");
+    p.send(src, 0, "datatype float32");
+    p.send(src, 0, "partial 10 4 6");
+    p.send(fft, 0, "real 0");
+    p.send(src, 0, "more 14");
+    expect_error("expecting 3 or 4 dimensions: rows,columns,channels?,complex");
+    EXPECT_TRUE(got_nothing());
+}
+
 TEST_F(FFT, AttributesAndRefusals) {
     make();
     t_object* r = box("vxtest/record r");
