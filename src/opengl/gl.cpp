@@ -157,25 +157,38 @@ void check_pixels(const Grid& g, int64 w, int64 h, int64 d, GLenum format, GLenu
         RAISE("$%d: the grid holds %ld bytes, the image needs %zu", atom, g.bytes(), need);
 }
 
+// The shape of a texture image: its grid's dimensions, which choose the GL
+// call and must suit the target.
+struct TexShape {
+    GLenum target;
+    int n;
+    GLsizei w, h, d;
+};
+TexShape tex_shape(const t_atom2& target, const Grid& g, int atom, bool has_3d) {
+    TexShape s{tex_target(target), g.dim.n, 0, 1, 1};
+    if (s.n < 1 || s.n > 3) RAISE("$%d: wrong number of dimensions (need 1 or 2 or 3, got %d)", atom, s.n);
+    if (s.n == 3 && !has_3d) RAISE("%s", need_1_2);
+    if (s.n == 1 && s.target != GL_TEXTURE_1D) RAISE("must be texture_1d");
+    if (s.n == 3 && s.target != GL_TEXTURE_3D) RAISE("must be texture_3d");
+    s.w = g.dim[0];
+    if (s.n > 1) s.h = g.dim[1];
+    if (s.n > 2) s.d = g.dim[2];
+    return s;
+}
+
 void tex_image(FObject*, int argc, t_atom2* argv) {
     check_count(argc, 7);
     auto v = convert_args<t_atom2, int32, t_atom2, int32, t_atom2, t_atom2, P<Grid>>(argv);
     GLint level = std::get<1>(v), border = std::get<3>(v);
     const Grid& g = *std::get<6>(v);
-    GLenum target = tex_target(argv[0]);
-    int n = g.dim.n;
-    if (n < 1 || n > 3) RAISE("$7: wrong number of dimensions (need 1 or 2 or 3, got %d)", n);
-    auto tex_image3d = n == 3 ? gate(__glewTexImage3D, need_1_2) : nullptr;
-    if (n == 1 && target != GL_TEXTURE_1D) RAISE("must be texture_1d");
-    if (n == 3 && target != GL_TEXTURE_3D) RAISE("must be texture_3d");
+    auto image3d = __glewTexImage3D;
+    TexShape s = tex_shape(argv[0], g, 7, image3d != nullptr);
     GLenum type = tex_type(argv[5]), format = tex_format(argv[4]);
     GLint iformat = GLint(tex_iformat(argv[2]));
-    int64 w = g.dim[0], h = n > 1 ? g.dim[1] : 1, d = n > 2 ? g.dim[2] : 1;
-    check_pixels(g, w, h, d, format, type, 7);
-    if (n == 1) glTexImage1D(GL_TEXTURE_1D, level, iformat, GLsizei(w), border, format, type, g.data);
-    if (n == 2) glTexImage2D(target, level, iformat, GLsizei(w), GLsizei(h), border, format, type, g.data);
-    if (n == 3)
-        tex_image3d(GL_TEXTURE_3D, level, iformat, GLsizei(w), GLsizei(h), GLsizei(d), border, format, type, g.data);
+    check_pixels(g, s.w, s.h, s.d, format, type, 7);
+    if (s.n == 1) glTexImage1D(s.target, level, iformat, s.w, border, format, type, g.data);
+    if (s.n == 2) glTexImage2D(s.target, level, iformat, s.w, s.h, border, format, type, g.data);
+    if (s.n == 3) image3d(s.target, level, iformat, s.w, s.h, s.d, border, format, type, g.data);
 }
 
 // The offsets are the grid's first values, whatever its element type.
@@ -197,22 +210,15 @@ void tex_sub_image(FObject*, int argc, t_atom2* argv) {
     auto v = convert_args<t_atom2, int32, P<Grid>, t_atom2, t_atom2, P<Grid>>(argv);
     GLint level = std::get<1>(v);
     const Grid& g = *std::get<5>(v);
-    GLenum target = tex_target(argv[0]);
-    int n = g.dim.n;
-    if (n < 1 || n > 3) RAISE("$6: wrong number of dimensions (need 1 or 2 or 3, got %d)", n);
-    auto tex_sub_image3d = n == 3 ? gate(__glewTexSubImage3D, need_1_2) : nullptr;
-    if (n == 1 && target != GL_TEXTURE_1D) RAISE("must be texture_1d");
-    if (n == 3 && target != GL_TEXTURE_3D) RAISE("must be texture_3d");
+    auto sub_image3d = __glewTexSubImage3D;
+    TexShape s = tex_shape(argv[0], g, 6, sub_image3d != nullptr);
     GLenum type = tex_type(argv[4]), format = tex_format(argv[3]);
     GLint o[3] = {};
-    offsets(*std::get<2>(v), n, o);
-    int64 w = g.dim[0], h = n > 1 ? g.dim[1] : 1, d = n > 2 ? g.dim[2] : 1;
-    check_pixels(g, w, h, d, format, type, 6);
-    if (n == 1) glTexSubImage1D(GL_TEXTURE_1D, level, o[0], GLsizei(w), format, type, g.data);
-    if (n == 2) glTexSubImage2D(target, level, o[0], o[1], GLsizei(w), GLsizei(h), format, type, g.data);
-    if (n == 3)
-        tex_sub_image3d(GL_TEXTURE_3D, level, o[0], o[1], o[2], GLsizei(w), GLsizei(h), GLsizei(d), format, type,
-                        g.data);
+    offsets(*std::get<2>(v), s.n, o);
+    check_pixels(g, s.w, s.h, s.d, format, type, 6);
+    if (s.n == 1) glTexSubImage1D(s.target, level, o[0], s.w, format, type, g.data);
+    if (s.n == 2) glTexSubImage2D(s.target, level, o[0], o[1], s.w, s.h, format, type, g.data);
+    if (s.n == 3) sub_image3d(s.target, level, o[0], o[1], o[2], s.w, s.h, s.d, format, type, g.data);
 }
 
 void tex_parameter(FObject*, int argc, t_atom2* argv) {
