@@ -28,8 +28,8 @@ template <class F> F gate(F f, const char* need) {
     if (!f) RAISE("%s", need);
     return f;
 }
-const char need_1_2[] = "need OpenGL 1.2";
-const char need_1_3[] = "need OpenGL 1.3";
+const char gl_1_2[] = "need OpenGL 1.2";
+const char gl_1_3[] = "need OpenGL 1.3";
 
 // GL reads every enabled client array while it draws; no selector gives
 // one its data, and an array without data would be read at address 0.
@@ -58,10 +58,11 @@ void check_client_arrays() {
 
 // ---------------------------------------------------------------- drawing
 
+// The refusals of the selectors whose count picks the entry point.
 const char need_2_3_4[] = "need 2, 3 or 4 args";
 const char need_3_4[] = "need 3 or 4 args";
 const char need_1_2_3_4[] = "need 1, 2, 3 or 4 args";
-typedef float f;
+typedef float f;  // the float kind, short for the table below
 
 void array_element(FObject*, int argc, t_atom2* argv) {
     check_count(argc, 1);
@@ -167,7 +168,7 @@ struct TexShape {
 TexShape tex_shape(const t_atom2& target, const Grid& g, int atom, bool has_3d) {
     TexShape s{tex_target(target), g.dim.n, 0, 1, 1};
     if (s.n < 1 || s.n > 3) RAISE("$%d: wrong number of dimensions (need 1 or 2 or 3, got %d)", atom, s.n);
-    if (s.n == 3 && !has_3d) RAISE("%s", need_1_2);
+    if (s.n == 3 && !has_3d) RAISE("%s", gl_1_2);
     if (s.n == 1 && s.target != GL_TEXTURE_1D) RAISE("must be texture_1d");
     if (s.n == 3 && s.target != GL_TEXTURE_3D) RAISE("must be texture_3d");
     s.w = g.dim[0];
@@ -315,7 +316,7 @@ void copy_tex_sub_image_1D(FObject*, int argc, t_atom2* argv) {
 void copy_tex_sub_image_3D(FObject*, int argc, t_atom2* argv) {
     check_count(argc, 9);
     auto v = convert_args<t_atom2, int32, int32, int32, int32, int32, int32, int32, int32>(argv);
-    auto f = gate(__glewCopyTexSubImage3D, need_1_2);
+    auto f = gate(__glewCopyTexSubImage3D, gl_1_2);
     if (copy_tex_target(argv[0]) != GL_TEXTURE_3D) RAISE("must be texture_3d");
     f(GL_TEXTURE_3D, std::get<1>(v), std::get<2>(v), std::get<3>(v), std::get<4>(v), std::get<5>(v),
       std::get<6>(v), std::get<7>(v), std::get<8>(v));
@@ -451,7 +452,7 @@ void map2(FObject*, int argc, t_atom2* argv) {
 }
 
 const char need_3_6[] = "need 3 or 6 args";
-const char need_1_2_args[] = "need 1 or 2 args";
+const char need_1_2[] = "need 1 or 2 args";
 const char need_3_5[] = "need 3 or 5 args";
 
 // ---------------------------------------------------------------- matrices, lists, names
@@ -473,13 +474,13 @@ void mult_matrix(FObject*, int argc, t_atom2* argv) {
     glMultMatrixf(m);
 }
 void load_transpose_matrix(FObject*, int argc, t_atom2* argv) {
-    auto f = gate(__glewLoadTransposeMatrixf, need_1_3);
+    auto f = gate(__glewLoadTransposeMatrixf, gl_1_3);
     GLfloat m[16];
     matrix16(argc, argv, m);
     f(m);
 }
 void mult_transpose_matrix(FObject*, int argc, t_atom2* argv) {
-    auto f = gate(__glewMultTransposeMatrixf, need_1_3);
+    auto f = gate(__glewMultTransposeMatrixf, gl_1_3);
     GLfloat m[16];
     matrix16(argc, argv, m);
     f(m);
@@ -626,8 +627,8 @@ const Entry selectors[] = {
     {"map1", map1},
     {"map2", map2},
     {"map_grid", by_count<need_3_6, FN(glMapGrid1f, int32, f, f), FN(glMapGrid2f, int32, f, f, int32, f, f)>},
-    {"eval_coord", by_count<need_1_2_args, FN(glEvalCoord1f, f), FN(glEvalCoord2f, f, f)>},
-    {"eval_point", by_count<need_1_2_args, FN(glEvalPoint1, int32), FN(glEvalPoint2, int32, int32)>},
+    {"eval_coord", by_count<need_1_2, FN(glEvalCoord1f, f), FN(glEvalCoord2f, f, f)>},
+    {"eval_point", by_count<need_1_2, FN(glEvalPoint1, int32), FN(glEvalPoint2, int32, int32)>},
     {"eval_mesh", by_count<need_3_5, FN(glEvalMesh1, En<polygon_mode>, int32, int32),
                            FN(glEvalMesh2, En<polygon_mode>, int32, int32, int32, int32)>},
     {"get_map", get_map},

@@ -420,6 +420,50 @@ TEST_F(GLDraw, PointerArgumentsAndSelection) {
     expect_quiet();
 }
 
+TEST_F(GLDraw, PixelsAndControlPointsFromMemory) {
+    unsigned char px[4 * 4 * 4];
+    for (int i = 0; i < 16; i++) {
+        px[4 * i] = 10;
+        px[4 * i + 1] = 20;
+        px[4 * i + 2] = 30;
+        px[4 * i + 3] = 255;
+    }
+    vxgl::gl_buffer_add(px, sizeof px);
+    run(pixel_space);
+    run("raster_pos 2 2");
+    send("draw_pixels", {atoms("4")[0], atoms("5")[0], atoms("rgba")[0], atoms("unsigned_byte")[0], pointer_atom(px)});
+    EXPECT_TRUE(con.has("is not a buffer of at least 80 bytes")) << con.text;
+    con.clear();
+    send("draw_pixels", {atoms("4")[0], atoms("4")[0], atoms("rgba")[0], atoms("unsigned_byte")[0], pointer_atom(px)});
+    EXPECT_EQ(pixel(3, 3), (Rgba{10, 20, 30, 255}));
+    EXPECT_EQ(pixel(6, 6), (Rgba{0, 0, 0, 0}));
+    // GL reads as far as the skipped rows say
+    run("pixel_store unpack_skip_rows 1");
+    send("draw_pixels", {atoms("4")[0], atoms("4")[0], atoms("rgba")[0], atoms("unsigned_byte")[0], pointer_atom(px)});
+    EXPECT_TRUE(con.has("is not a buffer of at least 80 bytes")) << con.text;
+    con.clear();
+    run("pixel_store unpack_skip_rows 0");
+    px[0] = 0xff;  // one bit set: the bitmap's first pixel
+    run("color 0 1 0, raster_pos 8 8");
+    send("bitmap", {atoms("8")[0], atoms("1")[0], atoms("0")[0], atoms("0")[0], atoms("0")[0], atoms("0")[0],
+                    pointer_atom(px)});
+    EXPECT_EQ(pixel(8, 8), (Rgba{0, 255, 0, 255}));
+    vxgl::gl_buffer_remove(px);
+    GLfloat points[6] = {0, 0, 0, 16, 16, 0};
+    vxgl::gl_buffer_add(points, sizeof points);
+    send("map1", {atoms("map1_vertex_3")[0], atoms("0")[0], atoms("1")[0], atoms("3")[0], atoms("3")[0],
+                  pointer_atom(points)});
+    EXPECT_TRUE(con.has("is not a buffer of at least 36 bytes")) << con.text;
+    con.clear();
+    send("map1", {atoms("map1_vertex_3")[0], atoms("0")[0], atoms("1")[0], atoms("3")[0], atoms("2")[0],
+                  pointer_atom(points)});
+    GLint order = 0;
+    glGetMapiv(GL_MAP1_VERTEX_3, GL_ORDER, &order);
+    EXPECT_EQ(order, 2);
+    vxgl::gl_buffer_remove(points);
+    expect_quiet();
+}
+
 // No selector gives a client array its data: drawing from one enabled
 // without it would read address 0.
 TEST_F(GLDraw, EnabledArraysWithoutData) {
