@@ -11,9 +11,6 @@
 #include <tuple>
 #include <utility>
 
-inline uint32 convert(const t_atom2& a, uint32*) { return uint32(atom_rounded(a, 0.f, 4294967296.f)); }
-inline uint16 convert(const t_atom2& a, uint16*) { return uint16(atom_rounded(a, 0.f, 65536.f)); }
-
 namespace vxgl {
 
 // A pointer atom: memory that a patch hands to GL. Only blocks registered
