@@ -14,6 +14,10 @@ extern "C" void vexa_test_setup();
 
 namespace vxtest {
 
+static GLuint framebuffer;
+
+void use_test_framebuffer(bool on) { glBindFramebuffer(GL_FRAMEBUFFER, on ? framebuffer : 0); }
+
 static bool make_current() {
     auto get_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!get_display) return false;
@@ -23,9 +27,9 @@ static bool make_current() {
     if (!eglBindAPI(EGL_OPENGL_API)) return false;
     EGLContext ctx = eglCreateContext(dpy, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, nullptr);
     if (ctx == EGL_NO_CONTEXT || !eglMakeCurrent(dpy, EGL_NO_SURFACE, EGL_NO_SURFACE, ctx)) return false;
-    GLuint fb, colour, depth;
-    glGenFramebuffers(1, &fb);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    GLuint colour, depth;
+    glGenFramebuffers(1, &framebuffer);
+    use_test_framebuffer(true);
     glGenRenderbuffers(1, &colour);
     glBindRenderbuffer(GL_RENDERBUFFER, colour);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, FB_SIZE, FB_SIZE);

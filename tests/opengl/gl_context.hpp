@@ -16,6 +16,8 @@ std::array<int, 4> pixel(int x, int y);
 // Sets or clears GLEW's pointers to the six entry points after GL 1.1, as if
 // some code in the process had initialised GLEW or none had.
 void glew_entry_points(bool on);
+// Binds the frame buffer the tests draw into, or none.
+void use_test_framebuffer(bool on);
 // Clears GL's error flags, its matrices and the state the tests change.
 void reset_gl();
 

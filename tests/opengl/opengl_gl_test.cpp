@@ -240,6 +240,15 @@ TEST_F(GLDraw, ErrorsAreReadInTheOrderGLGivesThem) {
     send("get_error");
     EXPECT_TRUE(answers().empty());
     expect_quiet();
+    // later GL versions have codes the table lacks: drawing without a frame buffer
+    use_test_framebuffer(false);
+    send("clear 16384");
+    use_test_framebuffer(true);
+    send("get_error");
+    expect_error("get_error", "unknown gl_error GLenum 1286 (at least not allowed in this context)");
+    send("get_error");
+    EXPECT_TRUE(answers().empty());
+    expect_quiet();
 }
 
 TEST_F(GLDraw, MatricesAndGateOfTheTransposes) {
@@ -257,7 +266,6 @@ TEST_F(GLDraw, MatricesAndGateOfTheTransposes) {
     glGetFloatv(GL_MODELVIEW_MATRIX, v);
     EXPECT_EQ(v[3], 5.f);
     EXPECT_EQ(v[12], 0.f);
-    send("load_identity, rotate 90 0 0 1");
     send("load_identity");
     send("rotate 90 0 0 1");
     glGetFloatv(GL_MODELVIEW_MATRIX, v);
@@ -268,7 +276,15 @@ TEST_F(GLDraw, MatricesAndGateOfTheTransposes) {
     glGetFloatv(GL_PROJECTION_MATRIX, v);
     EXPECT_NEAR(v[5], 1 / std::tan(M_PI / 6), 1e-5);
     EXPECT_NEAR(v[0], v[5] / 1.5, 1e-5);
-    con.clear();
+    send("load_identity");
+    send("look_at 0 0 5 0 0 0 0 1 0");
+    glGetFloatv(GL_PROJECTION_MATRIX, v);
+    EXPECT_NEAR(v[14], -5.f, 1e-5);  // the eye moved back to z = 5
+    send("load_identity");
+    send("frustum -1 1 -1 1 1 3");
+    glGetFloatv(GL_PROJECTION_MATRIX, v);
+    EXPECT_NEAR(v[10], -2.f, 1e-5);  // -(far + near) / (far - near)
+    expect_quiet();
 }
 
 TEST_F(GLDraw, GatedEntryPoints) {
@@ -296,7 +312,6 @@ TEST_F(GLDraw, DisplayListsReplayTheirCalls) {
     ASSERT_EQ(a.size(), 1u);
     int n = std::stoi(a[0].substr(6));  // "float n"
     EXPECT_GT(n, 0);
-    send(pixel_space);  // one message: the commas are not split here
     run(pixel_space);
     run("new_list " + std::to_string(n + 1) + " compile, color 0 1 0, rect 0 0 16 16, end_list");
     EXPECT_EQ(pixel(5, 5), (Rgba{0, 0, 0, 0}));  // compiled, not drawn
@@ -306,7 +321,7 @@ TEST_F(GLDraw, DisplayListsReplayTheirCalls) {
     EXPECT_EQ(answers(), (std::vector<std::string>{"float 1", "float 0"}));
     run("delete_lists " + std::to_string(n) + " 3");
     EXPECT_FALSE(glIsList(GLuint(n + 1)));
-    con.clear();
+    expect_quiet();
 }
 
 // Textures: a grid becomes the image, drawn back through a textured quad.
