@@ -13,13 +13,7 @@
 
 namespace vxgl {
 
-// A pointer atom: memory that a patch hands to GL. Only blocks registered
-// here are taken, and only when they hold the bytes the call will touch:
-// any other address (a [pointer] of the patch) would let GL read or write
-// memory it was never given.
-void gl_buffer_add(const void* p, size_t bytes);
-void gl_buffer_remove(const void* p);
-void* gl_buffer(const t_atom2& a, size_t need);
+// A pointer atom, as it comes: what it may point at is vetted by gl_buffer.
 inline void* convert_pointer(const t_atom2& a) {
     if (a.a_type != A_POINTER) atom_expected("pointer", a);
     return a.a_w.w_gpointer;
