@@ -100,6 +100,8 @@ inline float convert(const t_atom2& a, float*) {
 }
 inline int32 convert(const t_atom2& a, int32*) { return int32(atom_rounded(a, -2147483648.f, 2147483648.f)); }
 inline int16 convert(const t_atom2& a, int16*) { return int16(atom_rounded(a, -32768.f, 32768.f)); }
+inline uint32 convert(const t_atom2& a, uint32*) { return uint32(atom_rounded(a, 0.f, 4294967296.f)); }
+inline uint16 convert(const t_atom2& a, uint16*) { return uint16(atom_rounded(a, 0.f, 65536.f)); }
 inline uint8 convert(const t_atom2& a, uint8*) { return uint8(atom_rounded(a, 0.f, 256.f)); }
 inline bool convert(const t_atom2& a, bool*) { return atom_rounded(a, 0.f, 2.f) != 0; }
 inline t_symbol* convert(const t_atom2& a, t_symbol**) {

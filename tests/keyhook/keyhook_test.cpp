@@ -1,0 +1,114 @@
+// What vexa_keyhook sends to the GUI, and what it makes of key events: the
+// script runs in tclsh beside stand-ins for the GUI's own procedures.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+extern "C" void vexa_keyhook_setup();
+
+static std::vector<std::string> sent;
+extern "C" void sys_gui(const char* s) { sent.push_back(s); }
+
+namespace {
+
+std::string script() {
+    sent.clear();
+    vexa_keyhook_setup();
+    EXPECT_EQ(sent.size(), 1u);
+    return sent.empty() ? "" : sent[0];
+}
+
+TEST(KeyHook, SendsOneScriptOfSixLines) {
+    std::string s = script();
+    EXPECT_EQ(s.size(), 398u);
+    const char* lines[] = {
+        "catch {rename pdtk_canvas_sendkey pdtk_canvas_sendqui",
+        "proc pdtk_canvas_sendkey {name state key iso shift} {",
+        "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0} {",
+        "  binary scan [encoding convertto $iso] c* bytes",
+        "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}",
+        "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}",
+    };
+    std::string want;
+    for (const char* l : lines) want += std::string(l) + "\n";
+    EXPECT_EQ(s, want);
+}
+
+// What tclsh prints for this script.
+std::string tcl(const std::string& text) {
+    char path[] = "/tmp/vexa_keyhook_XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0) return "mkstemp failed";
+    close(fd);
+    std::ofstream(path) << text;
+    std::string out;
+    if (FILE* p = popen((std::string(VEXA_TCLSH) + " " + path + " 2>&1").c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    unlink(path);
+    return out;
+}
+
+// Runs the GUI stand-in, the script (twice when asked), then the key events;
+// gives what reached the host (pd ...) and the GUI's own procedure (orig ...).
+std::string run_gui(const std::string& events, bool twice = false) {
+    std::string s = script();
+    return tcl("proc pdtk_canvas_sendkey {name state key iso shift} {puts \"orig $name $state $key {$iso} $shift\"}\n"
+               "proc canvastosym {name} {return \"pd-[string range $name 0 end-2]\"}\n"
+               "proc pd {args} {puts \"pd [join $args { }]\"}\n" +
+               s + (twice ? s : "") + events);
+}
+
+class KeyHookGui : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(VEXA_TCLSH).find("NOTFOUND") != std::string::npos) GTEST_SKIP() << "no tclsh";
+    }
+};
+
+TEST_F(KeyHookGui, CharactersBecomeBytesInTheSystemEncoding) {
+    std::string events =
+        "encoding system utf-8\n"
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 97 a 1\n"
+        "encoding system cp1252\n"
+        "pdtk_canvas_sendkey .x1.c 0 233 \\u00e9 0\n";
+    EXPECT_EQ(run_gui(events),
+              "pd pd-.x1 key 1 195 0 ;\n"
+              "pd pd-.x1 key 1 169 0 ;\n"
+              "pd pd-.x1 key 1 97 1 ;\n"
+              "pd pd-.x1 key 0 233 0 ;\n");
+}
+
+TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
+    std::string events =
+        "pdtk_canvas_sendkey .x1.c 1 Up {} 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 8 BackSpace 0\n"
+        "pdtk_canvas_sendkey .x1.c 0 32 Space 1\n"
+        "pdtk_canvas_sendkey .x1.c 1 127 KP_Delete 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 42 * 0\n";  // a pattern that matches the first word
+    EXPECT_EQ(run_gui(events),
+              "orig .x1.c 1 Up {} 0\n"
+              "orig .x1.c 1 8 {BackSpace} 0\n"
+              "orig .x1.c 0 32 {Space} 1\n"
+              "orig .x1.c 1 127 {KP_Delete} 0\n"
+              "orig .x1.c 1 42 {*} 0\n");
+}
+
+// A second script finds the procedure's new name taken and changes nothing:
+// no procedure ends up calling itself.
+TEST_F(KeyHookGui, SendingTwiceChangesNothing) {
+    EXPECT_EQ(run_gui("pdtk_canvas_sendkey .x1.c 1 Up {} 0\npdtk_canvas_sendkey .x1.c 1 98 b 0\n", true),
+              "orig .x1.c 1 Up {} 0\npd pd-.x1 key 1 98 0 ;\n");
+}
+
+TEST_F(KeyHookGui, AGuiWithoutTheProcedureStaysAsItIs) {
+    EXPECT_EQ(tcl(script() + "puts [llength [info procs pdtk_canvas_*]]\n"), "0\n");
+}
+
+}  // namespace
