@@ -16,4 +16,26 @@ static const char keyhook_script[] =
     "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}\n"
     "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}\n";
 
-extern "C" void vexa_keyhook_setup() { sys_gui(keyhook_script); }
+// A GUI that forwards keys through ::pd_bindings::sendkey (with a sixth
+// argument, the key code) and has no pdtk_canvas_sendkey, canvastosym or pd
+// gets them here first, so that the script above finds what it replaces.
+static const char keyhook_layer[] =
+    "if {[info commands ::pdtk_canvas_sendkey] eq \"\" && [info commands ::pd_bindings::sendkey] ne \"\"} {\n"
+    "  namespace eval ::vexa_keyhook {variable keycode {}}\n"
+    "  rename ::pd_bindings::sendkey ::vexa_keyhook::sendkey\n"
+    "  proc ::pd_bindings::sendkey {window state key iso shift {keycode {}}} {\n"
+    "    set ::vexa_keyhook::keycode $keycode\n"
+    "    ::pdtk_canvas_sendkey $window $state $key $iso $shift}\n"
+    "  proc ::pdtk_canvas_sendkey {name state key iso shift} {\n"
+    "    ::vexa_keyhook::sendkey $name $state $key $iso $shift $::vexa_keyhook::keycode}}\n"
+    "if {[info commands ::canvastosym] eq \"\"} {\n"
+    "  proc ::canvastosym {name} {\n"
+    "    if {[winfo exists $name] && [winfo class [winfo toplevel $name]] eq \"PatchWindow\"} {\n"
+    "      return [winfo toplevel $name]}\n"
+    "    return pd}}\n"
+    "if {[info commands ::pd] eq \"\"} {proc ::pd {args} {pdsend [join $args \" \"]}}\n";
+
+extern "C" void vexa_keyhook_setup() {
+    sys_gui(keyhook_layer);
+    sys_gui(keyhook_script);
+}

@@ -14,11 +14,18 @@ extern "C" void sys_gui(const char* s) { sent.push_back(s); }
 
 namespace {
 
+// The layer for GUIs that forward keys otherwise, then the script.
+std::string layer() {
+    sent.clear();
+    vexa_keyhook_setup();
+    EXPECT_EQ(sent.size(), 2u);
+    return sent.size() < 2 ? "" : sent[0];
+}
 std::string script() {
     sent.clear();
     vexa_keyhook_setup();
-    EXPECT_EQ(sent.size(), 1u);
-    return sent.empty() ? "" : sent[0];
+    EXPECT_EQ(sent.size(), 2u);
+    return sent.size() < 2 ? "" : sent[1];
 }
 
 TEST(KeyHook, SendsOneScriptOfSixLines) {
@@ -109,6 +116,31 @@ TEST_F(KeyHookGui, SendingTwiceChangesNothing) {
 
 TEST_F(KeyHookGui, AGuiWithoutTheProcedureStaysAsItIs) {
     EXPECT_EQ(tcl(script() + "puts [llength [info procs pdtk_canvas_*]]\n"), "0\n");
+    EXPECT_EQ(tcl(layer() + "proc pd {args} {}\nproc canvastosym {n} {}\n" + script() +
+                  "puts [llength [info procs pdtk_canvas_*]]\n"),
+              "0\n");
+}
+
+// A GUI whose bindings call ::pd_bindings::sendkey with a key code: the
+// layer gives the script its procedure, and the keys it passes on reach the
+// GUI's own procedure with their key code.
+TEST_F(KeyHookGui, TheLayerAdaptsAGuiThatForwardsKeysWithAKeyCode) {
+    std::string gui =
+        "namespace eval ::pd_bindings {}\n"
+        "proc ::pd_bindings::sendkey {window state key iso shift {keycode {}}} "
+        "{puts \"orig $window $state $key {$iso} $shift $keycode\"}\n"
+        "proc canvastosym {name} {return \"pd-[string range $name 0 end-2]\"}\n"
+        "proc pd {args} {puts \"pd [join $args { }]\"}\n";
+    std::string events =
+        "encoding system utf-8\n"
+        "::pd_bindings::sendkey .x1.c 1 eacute \\u00e9 0 26\n"
+        "::pd_bindings::sendkey .x1.c 1 Up {} 0 111\n"
+        "::pd_bindings::sendkey .x1.c 0 Tab Tab 1\n";
+    EXPECT_EQ(tcl(gui + layer() + script() + layer() + script() + events),
+              "pd pd-.x1 key 1 195 0 ;\n"
+              "pd pd-.x1 key 1 169 0 ;\n"
+              "orig .x1.c 1 Up {} 0 111\n"
+              "orig .x1.c 0 Tab {Tab} 1 \n");
 }
 
 }  // namespace
