@@ -3,8 +3,8 @@
 // coordinates through an inner mouse spy.
 #include "patch_gui/see.hpp"
 #include "patch_gui/mouse_spy.hpp"
+#include "patch_gui/see_pixels.hpp"
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -102,31 +102,8 @@ void GridSee::_0_receive(t_symbol* name) {
     pd_bind(&bself->te.ob_pd, receive);
 }
 
-// A sample's low 8 bits as shown: integers wrap, floats are first truncated
-// toward zero (exactly, for every finite float).
-static inline uint8 sample_byte(uint8 v) { return v; }
-static inline uint8 sample_byte(int16 v) { return uint8(v); }
-static inline uint8 sample_byte(int32 v) { return uint8(v); }
-static inline uint8 sample_byte(float32 v) {
-    if (std::fabs(v) < 2147483648.f) return uint8(int32(v));
-    if (!std::isfinite(v)) return 0;
-    double r = std::fmod(double(v), 256.0);  // v is an integer here
-    return uint8(int(r < 0 ? r + 256 : r));
-}
-
 template <class T> void GridSee::pixels(uint8* rgb) {
-    const long n = long(buf->dim.prod(0, 1));
-    const int k = buf->dim[2];
-    const T* p = buf->as<T>();
-    if (k < 3) {
-        for (long i = 0; i < n; i++, p += k, rgb += 3) rgb[0] = rgb[1] = rgb[2] = sample_byte(p[0]);
-    } else {
-        for (long i = 0; i < n; i++, p += k, rgb += 3) {
-            rgb[0] = sample_byte(p[0]);
-            rgb[1] = sample_byte(p[1]);
-            rgb[2] = sample_byte(p[2]);
-        }
-    }
+    see_pixels::to_rgb(buf->as<T>(), long(buf->dim.prod(0, 1)), buf->dim[2], rgb);
 }
 
 void GridSee::sendbuf() {
@@ -149,12 +126,8 @@ void GridSee::sendbuf() {
         rewind(file);
         sys_vgui("image create photo %s -file %s\n", rsym->s_name, tcl_escape(filename).c_str());
     } else {
-        static const char hex[] = "0123456789abcdef";
         std::string text(n * 2, '0');
-        for (size_t i = 0; i < n; i++) {
-            text[2 * i] = hex[rgb[i] >> 4];
-            text[2 * i + 1] = hex[rgb[i] & 15];
-        }
+        see_pixels::to_hex(rgb.data(), n, &text[0]);
         sys_gui("set zut ");
         sys_gui(text.c_str());
         sys_vgui("\nimage create photo %s -data \"P6\\n%d %d\\n255\\n[binary format H* $zut]\"\n", rsym->s_name, cols,
