@@ -22,7 +22,21 @@ std::string canvas_name(t_canvas* c) {
 }
 }  // namespace
 
+// A message to a box and what its outlet must send in reply (null: nothing).
+struct Step {
+    const char* msg;
+    const char* out;
+};
+
 struct PatchGui : GridPatch {
+    template <size_t n> void run_steps(t_object* o, const Step (&steps)[n]) {
+        for (const Step& s : steps) {
+            records.clear();
+            p.send(o, 0, s.msg);
+            if (s.out) EXPECT_EQ(records_of(), Lines{s.out}) << s.msg;
+            else EXPECT_TRUE(records_of().empty()) << s.msg;
+        }
+    }
     // Sends a message to whatever is bound to name, as the GUI would.
     void send_to(const std::string& name, const std::string& text) {
         t_symbol* s = gensym(name.c_str());
@@ -181,10 +195,7 @@ TEST(DisplayQuote, NothingInTheTextRunsAsTcl) {
 TEST_F(PatchGui, MouseSpyTracksButtonsAndModifiers) {
     t_object* spy = box("vx/mouse_spy empty");
     recorder(spy);
-    const struct {
-        const char* msg;
-        const char* out;  // null: nothing
-    } steps[] = {
+    const Step steps[] = {
         {"mouse 30 20 1 0", "position 20 30 256"},
         {"motion 35 25 0", "position 25 35 256"},
         {"mouseup 35 25 1", "position 25 35 0"},
@@ -207,12 +218,7 @@ TEST_F(PatchGui, MouseSpyTracksButtonsAndModifiers) {
         {"key 1 353 0", "keypress 0 0 2 a"},  // low 8 bits: 97
         {"key 1 3e+10 0", "keypress 0 0 2 "},
     };
-    for (auto& s : steps) {
-        records.clear();
-        p.send(spy, 0, s.msg);
-        if (s.out) EXPECT_EQ(records_of(), Lines{s.out}) << s.msg;
-        else EXPECT_TRUE(records_of().empty()) << s.msg;
-    }
+    run_steps(spy, steps);
     p.send(spy, 0, "mouse 1 2");
     expect_error("got 2 args instead of at least 3, at most 4");
     p.send(spy, 0, "key 1 97");
@@ -307,10 +313,7 @@ TEST_F(PatchGui, SeeReportsEventsInPictureCoordinates) {
     o->te_xpix = 100;
     o->te_ypix = 50;
     recorder(o);
-    const struct {
-        const char* msg;
-        const char* out;
-    } steps[] = {
+    const Step steps[] = {
         {"position 55 103 256", "position 1 1 256"},  // press inside: held
         {"position 10 10 0", "position -44 -92 0"},   // release outside, still reported
         {"position 10 10 0", nullptr},                // not held any more
@@ -321,12 +324,7 @@ TEST_F(PatchGui, SeeReportsEventsInPictureCoordinates) {
         {"position 102 165 0", nullptr},
         {"position 101 166 0", nullptr},
     };
-    for (auto& s : steps) {
-        records.clear();
-        p.send(o, 0, s.msg);
-        if (s.out) EXPECT_EQ(records_of(), Lines{s.out}) << s.msg;
-        else EXPECT_TRUE(records_of().empty()) << s.msg;
-    }
+    run_steps(o, steps);
     // margins move the origin to the picture frame's corner
     p.send(o, 0, "margins 10 10 10 10");
     records.clear();
