@@ -12,10 +12,11 @@ gridsee_update vxADDR .xADDR.c 300 50 7 10 3 5 3 5 #cccccc #aaaaaa
 display_update vxADDR .xADDR.c 10 200 #000000 #ffffc8 #aaaaaa 12 "symbol \x7b\[\$\\\\\"\x7d\];"
 display_update vxADDR .xADDR.c 200 300 #000000 #ffffc8 #aaaaaa 12 "..."
 vx/tk_button.update vxADDR .xADDR.c 300 200 64 32 #ffffff #eeeeee
-.xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #0000ff
-.xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #aaaaaa
 .xADDR.c itemconfigure vxADDRR -outline #0000ff
 .xADDR.c itemconfigure vxADDRTEXT -fill #0000ff
+.xADDR.c move vxADDR 10 10
 .xADDR.c itemconfigure vxADDRR -outline #aaaaaa
 .xADDR.c itemconfigure vxADDRTEXT -fill #000000
+.xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #0000ff
+.xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #aaaaaa
 display_update vxADDR .xADDR.c 200 300 #000000 #ffffc8 #aaaaaa 12 "events"
