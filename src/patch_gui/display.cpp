@@ -73,7 +73,7 @@ std::string display_quote(const std::string& s) {
 void Display::show() {
     std::string quoted = display_quote(text.str());
     t_glist* c = mom;
-    if (vis) {
+    if (drawn()) {
         int font = sys_hostfontsize(glist_getfont(c), glist_getzoom(c));
         sys_vgui("display_update %s %s %d %d #000000 #ffffc8 %s %d \"%s\"\n", rsym->s_name, tk_canvas(c).c_str(),
                  text_xpix(&bself->te, c), text_ypix(&bself->te, c), selected ? "#0000ff" : "#aaaaaa", font,

@@ -24,6 +24,9 @@ struct GUI_FObject : FObject {
     // services its GUI queue, so a burst of changes costs one drawing.
     void changed(t_symbol* attribute = nullptr) override;
     virtual void show() = 0;
+    // Drawn in a window that exists in the GUI now. The host closes a window
+    // without hiding its boxes first, so vis alone can outlive the window.
+    bool drawn() const { return vis && mom && glist_isvisible(mom); }
 
     // The Tk canvas path of the window that shows glist.
     static std::string tk_canvas(t_glist* glist);

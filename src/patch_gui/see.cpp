@@ -139,7 +139,7 @@ void GridSee::show() {
     const int32 osx = sx, osy = sy;
     // A window that is not drawn has no canvas in the GUI to draw into; the
     // next show-hook queues a full redraw.
-    if (vis) {
+    if (drawn()) {
         if (buf) sendbuf();
         t_canvas* can = glist_getcanvas(mom);
         if (sx != osx || sy != osy) canvas_fixlinesfor(can, &bself->te);

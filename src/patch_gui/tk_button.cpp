@@ -4,6 +4,7 @@
 
 static const char* tcl_tk_button_create =
     "proc vx/tk_button.create {self c x1 y1 text} {\n"
+    "if {[winfo exists $c.$self]} return\n"
     "button $c.$self -text $text -borderwidth 1 -command [list pd $self bang \\;]\n"
     "place $c.$self -x 0 -y 0\n"
     "}\n";
@@ -24,6 +25,7 @@ static const char* tcl_tk_button_update =
 static const char* tcl_tk_button_destroy = "proc vx/tk_button.destroy {self c} {destroy $c.$self}\n";
 
 void VXTkButton::show() {
+    if (!drawn()) return;
     sys_vgui("vx/tk_button.update %s %s %d %d %d %d #ffffff %s\n", rsym->s_name, tk_canvas(mom).c_str(),
              text_xpix(&bself->te, mom), text_ypix(&bself->te, mom), sx, sy,
              selected ? "#0000ff" : outline.c_str());
@@ -32,7 +34,10 @@ void VXTkButton::show() {
 void VXTkButton::visfn(t_gobj* g, t_glist* glist, int flag) {
     VXTkButton* self = static_cast<VXTkButton*>(of(g));
     std::string can = tk_canvas(glist);
-    if (flag && !self->vis) {
+    // Shown again while vis is still set: the host closed the window (and the
+    // widget with it) without hiding the box, or redrew the canvas (and the
+    // widget is still there, which the create procedure checks).
+    if (flag) {
         // The label is one Tcl word that keeps every character and runs nothing.
         sys_vgui("vx/tk_button.create %s %s %d %d %s\n", self->rsym->s_name, can.c_str(),
                  text_xpix(&self->bself->te, self->mom), text_ypix(&self->bself->te, self->mom),

@@ -22,6 +22,21 @@ std::string canvas_name(t_canvas* c) {
 }
 }  // namespace
 
+// Makes the patch count as shown in a window while it lives, so that the
+// objects draw (into the GUI that batch mode does not have).
+struct Shown {
+    t_canvas* c;
+    unsigned loading;
+    explicit Shown(t_canvas* c) : c(c), loading(c->gl_loading) {
+        c->gl_mapped = 1;
+        c->gl_loading = 0;
+    }
+    ~Shown() {
+        c->gl_mapped = 0;
+        c->gl_loading = loading;
+    }
+};
+
 // A message to a box and what its outlet must send in reply (null: nothing).
 struct Step {
     const char* msg;
@@ -357,6 +372,7 @@ std::string file_bytes(const std::string& path) {
 }  // namespace
 
 TEST_F(PatchGui, SeeFastModeWritesPixelsToItsFile) {
+    Shown shown(p.canvas);
     t_object* o = box("#see 1");
     ASSERT_TRUE(o);
     GridSee* s = lib<GridSee>(o);
@@ -388,6 +404,7 @@ TEST_F(PatchGui, SeeFastModeWritesPixelsToItsFile) {
 }
 
 TEST_F(PatchGui, SeeFastModeSwitchedOnLater) {
+    Shown shown(p.canvas);
     t_object* o = box("#see");
     GridSee* s = lib<GridSee>(o);
     EXPECT_TRUE(s->filename.empty());

@@ -20,3 +20,9 @@ vx/tk_button.update vxADDR .xADDR.c 300 200 64 32 #ffffff #eeeeee
 .xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #0000ff
 .xADDR.c itemconfigure {vxADDRR || vxADDRTEXT} -outline #aaaaaa
 display_update vxADDR .xADDR.c 200 300 #000000 #ffffc8 #aaaaaa 12 "events"
+destroy .xADDR ;
+pdtk_canvas_new .xADDR 600 450 {+0+0} 0 ;
+vx/tk_button.create vxADDR .xADDR.c 300 200 \[x\]\{y\}
+set zut 010203
+gridsee_update vxADDR .xADDR.c 100 50 6 10 3 5 3 5 #cccccc #aaaaaa
+vx/tk_button.update vxADDR .xADDR.c 300 200 64 32 #ffffff #eeeeee

@@ -73,7 +73,28 @@ proc ::vexa_view_check::checks {c} {
     }
     # the pointer, as the canvas's spy hears it
     event generate $c <Motion> -x 30 -y 20
-    after 500 {pdsend "pd quit"}
+    # closed and opened again, the window gets its button back
+    pdsend "pd-xvfb_view.pd vis 0"
+    pdsend "pd-xvfb_view.pd vis 1"
+    after 300 ::vexa_view_check::reopened
+}
+
+proc ::vexa_view_check::reopened {} {
+    variable tries
+    set w [window]
+    set buttons {}
+    if {$w ne ""} {
+        foreach b [winfo children $w.c] {
+            if {[string match *.vx* $b] && [winfo class $b] eq "Button"} {lappend buttons $b}
+        }
+    }
+    if {[llength $buttons] == 0 && [incr tries] < 200} {
+        after 100 ::vexa_view_check::reopened
+        return
+    }
+    report reopened-buttons [llength $buttons]
+    foreach b $buttons {$b invoke}
+    after 300 {pdsend "pd quit"}
 }
 
 after 100 ::vexa_view_check::start
