@@ -1,0 +1,96 @@
+// The patch-window object base: its receive name, widget hooks and queued
+// redraw, and the Tcl its subclasses share.
+#include "patch_gui/gui_object.hpp"
+
+const char* tcl_max = "proc max {a b} {if {$a>$b} {return $a} {return $b}}\n";
+
+const char* tcl_gui_fobject_update =
+    "proc GUI_FObject_update {self c x1 y1 sx sy bg outline} {\n"
+    "$c delete $self\n"
+    "set x2 [expr {$x1+$sx}]; set y2 [expr {$y1+$sy}]; set x7 [expr {$x1+7}]\n"
+    "$c create rectangle $x1 $y1            $x2 $y2            -fill $bg   -tags [list $self ${self}R ] -outline $outline\n"
+    "$c create rectangle $x1 $y1            $x7 [expr {$y1+2}] -fill white -tags [list $self ${self}i0] -outline black\n"
+    "$c create rectangle $x1 [expr {$y2-2}] $x7 $y2            -fill white -tags [list $self ${self}o0] -outline black\n"
+    "}\n";
+
+GUI_FObject::GUI_FObject() {
+    // The full address: eight digits would not keep names unique on 64 bits.
+    rsym = symprintf("vx%08lx", (unsigned long)(uintptr_t)this);
+    pd_bind(&bself->te.ob_pd, rsym);
+}
+
+GUI_FObject::~GUI_FObject() noexcept(false) {
+    pd_unbind(&bself->te.ob_pd, rsym);
+    sys_unqueuegui(bself);
+}
+
+void GUI_FObject::changed(t_symbol*) { sys_queuegui(bself, mom, redraw); }
+
+std::string GUI_FObject::tk_canvas(t_glist* glist) {
+    char buf[40];
+    snprintf(buf, sizeof buf, ".x%lx.c", (unsigned long)(uintptr_t)glist_getcanvas(glist));
+    return buf;
+}
+
+void GUI_FObject::redraw(t_gobj* client, t_glist*) {
+    BFObject* bself = reinterpret_cast<BFObject*>(client);
+    guarded([&] { of(client)->show(); }, [&](const Barf& b) { b.error(bself, -1, gensym("redraw")); });
+}
+
+void GUI_FObject::getrectfn(t_gobj* g, t_glist* glist, int* x1, int* y1, int* x2, int* y2) {
+    GUI_FObject* self = of(g);
+    t_text* t = reinterpret_cast<t_text*>(g);
+    *x1 = text_xpix(t, glist);
+    *y1 = text_ypix(t, glist);
+    *x2 = *x1 + self->sx;
+    *y2 = *y1 + self->sy;
+}
+
+void GUI_FObject::displacefn(t_gobj* g, t_glist* glist, int dx, int dy) {
+    GUI_FObject* self = of(g);
+    t_text* t = reinterpret_cast<t_text*>(g);
+    t->te_xpix = short(t->te_xpix + dx);
+    t->te_ypix = short(t->te_ypix + dy);
+    sys_vgui("%s move %s %d %d\n", tk_canvas(glist).c_str(), self->rsym->s_name, dx, dy);
+    canvas_fixlinesfor(glist, t);
+}
+
+void GUI_FObject::selectfn(t_gobj* g, t_glist* glist, int state) {
+    GUI_FObject* self = of(g);
+    self->selected = state != 0;
+    sys_vgui("%s itemconfigure {%sR || %sTEXT} -outline %s\n", tk_canvas(glist).c_str(), self->rsym->s_name,
+             self->rsym->s_name, self->selected ? "#0000ff" : self->outline.c_str());
+}
+
+void GUI_FObject::activatefn(t_gobj*, t_glist*, int) {}
+
+void GUI_FObject::deletefn(t_gobj* g, t_glist* glist) {
+    sys_vgui("%s delete %s\n", tk_canvas(glist).c_str(), of(g)->rsym->s_name);
+    canvas_deletelinesfor(glist, reinterpret_cast<t_text*>(g));
+    sys_unqueuegui(g);
+}
+
+void GUI_FObject::visfn(t_gobj* g, t_glist* glist, int flag) {
+    GUI_FObject* self = of(g);
+    self->vis = flag != 0;
+    if (self->vis) {
+        self->changed();
+    } else {
+        sys_vgui("%s delete %s\n", tk_canvas(glist).c_str(), self->rsym->s_name);
+        sys_unqueuegui(g);
+    }
+}
+
+int GUI_FObject::clickfn(t_gobj*, t_glist*, int, int, int, int, int, int) { return 0; }
+
+void GUI_FObject::install_widget(FClass* fc, t_selectfn select, t_visfn vis) {
+    t_widgetbehavior* wb = new t_widgetbehavior;
+    wb->w_getrectfn = getrectfn;
+    wb->w_displacefn = displacefn;
+    wb->w_selectfn = select ? select : selectfn;
+    wb->w_activatefn = activatefn;
+    wb->w_deletefn = deletefn;
+    wb->w_visfn = vis ? vis : visfn;
+    wb->w_clickfn = clickfn;
+    class_setwidget(fc->bfclass, wb);
+}

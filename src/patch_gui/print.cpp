@@ -1,0 +1,66 @@
+// vx/print, also every box typed as print: messages as console lines.
+#include "patch_gui/print.hpp"
+#include "patch_gui/mouse_spy.hpp"
+#include "grid_objects/grid_print.hpp"
+#include <sstream>
+
+void VXPrint::constructor(int argc, t_atom2* argv) {
+    vx::check_count_range(argc, 0, 1);
+    std::ostringstream p;
+    if (argc) p << argv[0];
+    prefix = argc ? p.str() : "print";
+    t_atom a;
+    SETSYMBOL(&a, argc ? gensym(prefix.c_str()) : &s_);
+    gp = make_inner_object("#print", 1, &a);
+    if (!gp) RAISE("no grid printer?");
+}
+
+VXPrint::~VXPrint() noexcept(false) {
+    if (gp) pd_free(&gp->te.ob_pd);
+}
+
+void VXPrint::redirect(std::ostream* s) {
+    dest = s;
+    static_cast<GridPrint*>(gp->self)->redirect(s);
+}
+
+void VXPrint::_0_grid(int argc, t_atom2* argv) { pd_typedmess(&gp->te.ob_pd, s_grid, argc, argv); }
+
+// One console line of any length: the host's post cuts its text at a
+// thousand characters, so a long one goes in pieces.
+static void post_long(const std::string& line) {
+    const size_t piece = 800;
+    for (size_t i = 0; i < line.size(); i += piece) startpost("%s", line.substr(i, piece).c_str());
+    endpost();
+}
+
+// argv: the inlet, the selector, then the message's atoms.
+void VXPrint::anything(int argc, t_atom2* argv) {
+    t_symbol* sel = argv[1].a_w.w_symbol;
+    int n = argc - 2;
+    t_atom2* v = argv + 2;
+    std::ostringstream local;
+    std::ostream& o = dest ? *dest : local;
+    // A float, or a list that starts with one, prints as its atoms alone.
+    bool bare = (sel == &s_float && n == 1 && v[0].a_type == A_FLOAT) ||
+                (sel == &s_list && n >= 1 && v[0].a_type == A_FLOAT);
+    if (bare) {}
+    else if (sel == &s_list && n == 1 && v[0].a_type == A_SYMBOL) o << "symbol";
+    else if (sel == &s_list && n == 1 && v[0].a_type == A_POINTER) o << "pointer";
+    else if (sel == &s_list && n == 0) o << "bang";
+    else o << argv[1];
+    for (int i = 0; i < n; i++) {
+        if (i || !bare) o << " ";
+        o << v[i];
+    }
+    if (!dest) post_long(prefix + ": " + local.str());
+}
+
+VX_CLASS(VXPrint) {
+    c.constructor<&VXPrint::constructor>();
+    c.method<&VXPrint::_0_grid>(0, "grid");
+    c.anything<&VXPrint::anything>();
+    c.install("vx/print", 1, 0, CLASS_NOPARENS);
+    c.creator("vx.print");
+    c.take_over("print");
+}

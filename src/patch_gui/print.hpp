@@ -1,0 +1,21 @@
+// The console printer behind every print box: one line per message after a
+// prefix, grids through an inner grid printer, all of it redirectable into
+// a stream (the patch-window text box reads it that way).
+#pragma once
+
+#include "vexa/vexa.hpp"
+#include <ostream>
+#include <string>
+
+struct VXPrint : FObject {
+    BFObject* gp = nullptr;
+    std::ostream* dest = nullptr;  // not owned; null: the host console
+    std::string prefix;
+
+    void constructor(int argc, t_atom2* argv);
+    ~VXPrint() noexcept(false) override;
+    void anything(int argc, t_atom2* argv);
+    void _0_grid(int argc, t_atom2* argv);
+    // From now on everything goes to s, which must outlive this printer.
+    void redirect(std::ostream* s);
+};
