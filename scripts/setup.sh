@@ -6,9 +6,9 @@ packages=(
   build-essential cmake pkg-config
   puredata-core puredata-dev
   libsdl1.2-dev libjpeg62-turbo-dev libpng-dev zlib1g-dev libfftw3-dev
-  libgl1-mesa-dev libglu1-mesa-dev libglew-dev libegl-dev libegl1-mesa-dev
+  libgl1-mesa-dev libglu1-mesa-dev libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
-  puredata-gui tk8.6 xvfb xauth
+  puredata-gui tcl8.6 tk8.6 xvfb xauth
 )
 
 missing=()

@@ -1,24 +1,18 @@
 // The objects drawn inside the patch window, installed in one fixed order.
 #include "vexa/vexa.hpp"
 
-// Weak until every class of the unit is built: a record not linked in is skipped.
-#define VX_UNIT_CLASS(C) extern FClass ci##C __attribute__((weak));
-VX_UNIT_CLASS(VXPrint)
-VX_UNIT_CLASS(Display)
-VX_UNIT_CLASS(MouseSpyProxy)
-VX_UNIT_CLASS(MouseSpy)
-VX_UNIT_CLASS(GridSee)
-VX_UNIT_CLASS(VXTkButton)
+extern FClass ciVXPrint;
+extern FClass ciDisplay;
+extern FClass ciMouseSpyProxy;
+extern FClass ciMouseSpy;
+extern FClass ciGridSee;
+extern FClass ciVXTkButton;
 
 void startup_classes_gui() {
-    FClass* const order[] = {
-        &ciVXPrint,
-        &ciDisplay,
-        &ciMouseSpyProxy,
-        &ciMouseSpy,
-        &ciGridSee,
-        &ciVXTkButton,
-    };
-    for (FClass* c : order)
-        if (c) fclass_install(c, &ciFObject);
+    fclass_install(&ciVXPrint, &ciFObject);
+    fclass_install(&ciDisplay, &ciFObject);
+    fclass_install(&ciMouseSpyProxy, &ciFObject);
+    fclass_install(&ciMouseSpy, &ciFObject);
+    fclass_install(&ciGridSee, &ciFObject);
+    fclass_install(&ciVXTkButton, &ciFObject);
 }
