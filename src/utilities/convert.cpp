@@ -27,7 +27,7 @@ struct VXS2L : FObject {
     t_symbol* sep = nullptr;
     void constructor(t_symbol* s) { sep = s; }
     void _0_symbol(t_symbol* s) {
-        t_atom pieces[max_pieces];
+        t_atom2 pieces[max_pieces];
         int n = 0;
         const char c = sep->s_name[0];
         const char* t = s->s_name;
@@ -36,11 +36,11 @@ struct VXS2L : FObject {
             const char* p = t;
             for (; *p && n < max_pieces; p++) {
                 if (*p != c) continue;
-                SETSYMBOL(&pieces[n++], symprintf("%.*s", int(p - start), start));
+                pieces[n++] = t_atom2(A_SYMBOL, symprintf("%.*s", int(p - start), start));
                 start = p + 1;
             }
             // The rest is the last piece, unless the limit was reached.
-            if (n < max_pieces) SETSYMBOL(&pieces[n++], gensym(start));
+            if (n < max_pieces) pieces[n++] = t_atom2(A_SYMBOL, gensym(start));
         }
         out[0](n, pieces);
     }

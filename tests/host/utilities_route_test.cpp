@@ -12,14 +12,14 @@ std::string outlets_of(const Lines& l) {
 }
 }  // namespace
 
-struct Shunt : Utilities {
+struct ShuntTest : Utilities {
     std::string bangs(t_object* o, int n) {
         for (int i = 0; i < n; i++) p.send(o, 0, "bang");
         return outlets_of(sent());
     }
 };
 
-TEST_F(Shunt, DefaultsPassEverythingLeftUnchanged) {
+TEST_F(ShuntTest, DefaultsPassEverythingLeftUnchanged) {
     t_object* o = box("shunt");
     ASSERT_TRUE(o);
     EXPECT_EQ(obj_noutlets(o), 2);
@@ -29,7 +29,7 @@ TEST_F(Shunt, DefaultsPassEverythingLeftUnchanged) {
     expect_quiet();
 }
 
-TEST_F(Shunt, StepRules) {
+TEST_F(ShuntTest, StepRules) {
     struct Case { const char* create; const char* settings; const char* order; };
     const Case cases[] = {
         {"shunt 4", "mode 1", "0 1 2 3 0 1 "},
@@ -55,7 +55,7 @@ TEST_F(Shunt, StepRules) {
     expect_quiet();
 }
 
-TEST_F(Shunt, RightInletChoosesTheOutletModuloItsCount) {
+TEST_F(ShuntTest, RightInletChoosesTheOutletModuloItsCount) {
     t_object* o = box("shunt 4");
     ASSERT_TRUE(o);
     const std::pair<const char*, int> cases[] = {{"-1", 3}, {"5", 1}, {"1.5", 2}, {"4", 0}, {"list 2", 2}};
@@ -79,7 +79,7 @@ TEST_F(Shunt, RightInletChoosesTheOutletModuloItsCount) {
     EXPECT_EQ(sent(), Lines{"o3: index 2"});
 }
 
-TEST_F(Shunt, AttributesAnswerOnTheLastOutletAndGetIsNeverRouted) {
+TEST_F(ShuntTest, AttributesAnswerOnTheLastOutletAndGetIsNeverRouted) {
     t_object* o = box("shunt 3 1");
     ASSERT_TRUE(o);
     send(o, "mode -1;lo 0;hi 1;get");
@@ -90,7 +90,7 @@ TEST_F(Shunt, AttributesAnswerOnTheLastOutletAndGetIsNeverRouted) {
     expect_error("[shunt 3 1] inlet 0 method get: unknown attr foo");
 }
 
-TEST_F(Shunt, CreationArguments) {
+TEST_F(ShuntTest, CreationArguments) {
     refused("shunt 1 2 3", "[shunt 1 2 3]: got 3 args instead of at least 0, at most 2");
     refused("shunt x", "[shunt x]: expected float, got x");
     refused("shunt 1e10", "value 10000000000.000000 is out of range");
@@ -102,7 +102,7 @@ TEST_F(Shunt, CreationArguments) {
     EXPECT_EQ(sent(), Lines{"o2: bang"});
 }
 
-TEST_F(Shunt, AnIndexThatNamesNoOutletIsReportedAndTheStepGoesOn) {
+TEST_F(ShuntTest, AnIndexThatNamesNoOutletIsReportedAndTheStepGoesOn) {
     t_object* o = box("shunt 2 5");
     ASSERT_TRUE(o);
     p.send(o, 0, "bang");
@@ -124,7 +124,7 @@ TEST_F(Shunt, AnIndexThatNamesNoOutletIsReportedAndTheStepGoesOn) {
     expect_quiet();
 }
 
-TEST_F(Shunt, AMessageSentBackDuringItsSendIsRoutedByTheCurrentIndex) {
+TEST_F(ShuntTest, AMessageSentBackDuringItsSendIsRoutedByTheCurrentIndex) {
     t_object* o = box("shunt 3");
     ASSERT_TRUE(o);
     p.send(o, 0, "mode 1");
