@@ -9,6 +9,10 @@ static int32 floor_mod(int64 a, int64 m) {
     return int32(r < 0 ? r + m : r);
 }
 
+static int32 saturate(int64 v) {
+    return int32(std::min<int64>(std::max<int64>(v, INT32_MIN), INT32_MAX));
+}
+
 static bool is_simple_selector(t_symbol* s) {
     return s == &s_bang || s == &s_float || s == &s_symbol || s == &s_pointer;
 }
@@ -27,17 +31,19 @@ struct Shunt : FObject {
         index = index_;
         hi = n - 1;
     }
+    // In 64 bits: settings at the ends of the int32 range must not overflow.
     void step() {
         if (mode == 0) return;
-        index += sgn(mode, 0);
-        if (lo <= index && index <= hi) return;
-        if (mode == 1 || mode == -1) {
+        int64 i = int64(index) + sgn(mode, 0);
+        if (lo <= i && i <= hi) {
+            index = int32(i);
+        } else if (mode == 1 || mode == -1) {
             int64 k = int64(hi) - lo + 1;
             // An empty range has no place to wrap into but its lower bound.
-            index = k <= 0 ? lo : int32(lo + floor_mod(int64(index) - lo, k));
+            index = k <= 0 ? lo : int32(lo + floor_mod(i - lo, k));
         } else {
-            mode = -mode;
-            index += mode;
+            mode = saturate(-int64(mode));
+            index = saturate(i + mode);
         }
     }
     void anything(int32 inlet, t_symbol* sel, int argc, t_atom2* argv) {

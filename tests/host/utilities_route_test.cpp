@@ -113,6 +113,16 @@ TEST_F(ShuntTest, AnIndexThatNamesNoOutletIsReportedAndTheStepGoesOn) {
     EXPECT_EQ(outlets_of(sent()), "0 1 ");
     expect_error("index 5 names no outlet");
 
+    // settings at the ends of the int32 range step without overflow
+    t_object* far = box("shunt 4");
+    ASSERT_TRUE(far);
+    send(far, "index -2147483648;mode -1;bang;bang;bang");
+    EXPECT_EQ(outlets_of(sent()), "3 2 ");
+    expect_error("index -2147483648 names no outlet");
+    send(far, "index 0;mode -2147483648;bang;bang;bang;bang");
+    EXPECT_EQ(outlets_of(sent()), "0 0 ");
+    expect_error("index 2147483646 names no outlet");
+
     t_object* none = box("shunt 0");
     ASSERT_TRUE(none);
     EXPECT_EQ(obj_noutlets(none), 0);
