@@ -46,17 +46,11 @@ TEST_F(AttrStore, AWalkSurvivesEntriesChangedDuringItsSends) {
     // Every entry sent comes back as "remove" of every name, then sets x.
     t_object* o = box("attr");
     ASSERT_TRUE(o);
-    t_object* gate = p.obj("spigot 1");
-    t_object* order = p.obj("t b b b");
-    t_object* shut = p.obj("float 0");
+    t_object* order = once(o, 0, "b b");
     t_object* set = p.obj("list prepend x");
     t_object* as_msg = p.obj("list trim");
     t_object* rm = p.obj("symbol remove");
     t_object* rm_msg = p.obj("list trim");
-    p.connect(o, 0, gate, 0);
-    p.connect(gate, 0, order, 0);
-    p.connect(order, 2, shut, 0);
-    p.connect(shut, 0, gate, 1);
     p.connect(order, 1, rm, 0);
     p.connect(rm, 0, rm_msg, 0);
     p.connect(rm_msg, 0, o, 0);

@@ -57,14 +57,8 @@ TEST_F(Lists, FlattenFedBackDuringItsSend) {
     // A nested list back at the inlet while the outer flat list is being sent.
     t_object* o = box("listflatten");
     ASSERT_TRUE(o);
-    t_object* gate = p.obj("spigot 1");
-    t_object* order = p.obj("t l b");
-    t_object* zero = p.obj("float 0");
+    t_object* order = once(o, 0, "l");
     t_object* again = p.obj("list prepend 9");
-    p.connect(o, 0, gate, 0);
-    p.connect(gate, 0, order, 0);
-    p.connect(order, 1, zero, 0);
-    p.connect(zero, 0, gate, 1);
     p.connect(order, 0, again, 0);
     p.connect(again, 0, o, 0);
     send_list(o, 0, {flt(1), nested.of("2 3")});

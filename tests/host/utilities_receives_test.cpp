@@ -91,16 +91,18 @@ TEST_F(ReceivesTest, DeletionReleasesTheNames) {
 }
 
 TEST_F(ReceivesTest, NamesReplacedWhileAMessageIsBeingReported) {
-    // The name answer goes straight back as a new name list: the entry that
-    // reports is released between its two sends.
+    // The name answer goes straight back as a longer name list: the entry
+    // that reports is released, and its storage freed, between its two sends.
     t_object* o = box("receives vxk- a b");
     ASSERT_TRUE(o);
-    p.connect(o, 1, o, 0);
+    t_object* more = p.obj("list append x y z");
+    p.connect(o, 1, more, 0);
+    p.connect(more, 0, o, 0);
     ASSERT_TRUE(to("vxk-a", "foo 1"));
     EXPECT_EQ(sent(), (Lines{"o1: symbol a", "o0: foo 1"}));
     EXPECT_FALSE(to("vxk-b", "bang"));
-    ASSERT_TRUE(to("vxk-a", "bang"));
-    sent();
+    ASSERT_TRUE(to("vxk-z", "bang"));
+    EXPECT_EQ(sent(), (Lines{"o1: symbol z", "o0: bang"}));
     // the same with two entries on one name: the host's list of receivers
     // changes while it walks it
     send(o, "list a a");

@@ -138,15 +138,7 @@ TEST_F(ShuntTest, AMessageSentBackDuringItsSendIsRoutedByTheCurrentIndex) {
     t_object* o = box("shunt 3");
     ASSERT_TRUE(o);
     p.send(o, 0, "mode 1");
-    // outlet 0 feeds one bang back, once: the spigot closes itself first
-    t_object* once = p.obj("spigot 1");
-    t_object* order = p.obj("t b b");
-    t_object* zero = p.obj("float 0");
-    p.connect(o, 0, once, 0);
-    p.connect(once, 0, order, 0);
-    p.connect(order, 1, zero, 0);
-    p.connect(zero, 0, once, 1);
-    p.connect(order, 0, o, 0);
+    p.connect(once(o, 0, "b"), 0, o, 0);
     p.send(o, 0, "bang");
     // the inner bang goes out of outlet 0 again (before the outer step), then
     // steps to 1; the outer step follows to 2

@@ -41,6 +41,19 @@ protected:
         EXPECT_TRUE(con.has(error)) << text << "\nmissing: " << error << "\nconsole:\n" << con.text;
         con.clear();
     }
+    // Feeds from's outlet once into a new [t <outlets> b] through a gate:
+    // the trigger's rightmost outlet shuts the gate before the others fire,
+    // so that a patch loop through them runs once. Returns the trigger.
+    t_object* once(t_object* from, int outlet, const std::string& outlets) {
+        t_object* gate = p.obj("spigot 1");
+        t_object* order = p.obj("t " + outlets + " b");
+        t_object* shut = p.obj("float 0");
+        p.connect(from, outlet, gate, 0);
+        p.connect(gate, 0, order, 0);
+        p.connect(order, obj_noutlets(order) - 1, shut, 0);
+        p.connect(shut, 0, gate, 1);
+        return order;
+    }
     void expect_error(const std::string& text) {
         EXPECT_TRUE(con.has(text)) << "missing: " << text << "\nconsole:\n" << con.text;
         con.clear();
