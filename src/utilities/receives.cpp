@@ -52,6 +52,15 @@ struct Receives : FObject {
         _0_list(1, &a);
     }
 };
+// Every message sent to a bound name: the name first, then the message.
+static void ReceivesProxy_anything(ReceivesProxy* e, t_symbol* s, int argc, t_atom* argv) {
+    // The first send may replace the names and free this entry: what the
+    // second send needs is read before it.
+    Receives* parent = e->parent;
+    parent->out[1](e->suffix);
+    parent->out[0](s, argc, argv);
+}
+
 VX_CLASS(Receives) {
     c.constructor<&Receives::constructor>();
     c.method<&Receives::_0_list>(0, "list");
@@ -59,11 +68,5 @@ VX_CLASS(Receives) {
     c.install("receives", 1, 2);
     ReceivesProxy_class = class_new(gensym("receives.proxy"), nullptr, nullptr, sizeof(ReceivesProxy),
                                     CLASS_PD | CLASS_NOINLET, A_NULL);
-    class_addanything(ReceivesProxy_class, host_fn<t_method>(+[](ReceivesProxy* e, t_symbol* s, int argc, t_atom* argv) {
-        // The first send may replace the names and free this entry: what the
-        // second send needs is read before.
-        Receives* parent = e->parent;
-        parent->out[1](e->suffix);
-        parent->out[0](s, argc, argv);
-    }));
+    class_addanything(ReceivesProxy_class, host_fn<t_method>(ReceivesProxy_anything));
 }

@@ -1,5 +1,6 @@
 // Objects that pass a message on to one of several outlets, or name its kind.
 #include "vexa/vexa.hpp"
+#include <algorithm>
 
 static int sgn(int32 a, int32 b) { return a < b ? -1 : a > b ? 1 : 0; }
 
