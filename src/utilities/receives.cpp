@@ -26,7 +26,7 @@ struct Receives : FObject {
             ReceivesProxy& e = rp[size_t(i)];
             e.x_pd = ReceivesProxy_class;
             e.parent = this;
-            e.suffix = argv[i];  // "expected symbol, got %s"
+            e.suffix = argv[i];  // a non-symbol ends the binding here
             pd_bind(&e.x_pd, local(e.suffix));
             nbound = size_t(i) + 1;
         }
