@@ -1,0 +1,74 @@
+// The base of the file and device objects (#io.grid, #io.ppm, #io.jpeg,
+// #io.png, #io.sdl) and the table from file-name suffixes to their classes.
+#pragma once
+
+#include "vexa/vexa.hpp"
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+struct Format : FObject {
+    enum Mode { mode_out = 2, mode_in = 4 };
+    int mode = 0;
+    int fd = -1;
+    FILE* f = nullptr;
+    NumberTypeE cast = int32_e;
+    long frame = 0;
+
+    ~Format() override { _0_close(); }
+    // Called before the file is closed (by close, open or destruction), so
+    // that a library still holding the stream lets go of it first. Not
+    // called on the subclass during destruction: subclasses release their
+    // own library state in their destructors.
+    virtual void closing() {}
+
+    // Records the mode of argv[0] ("unknown mode" for anything else).
+    void init_mode(int argc, t_atom2* argv);
+    // The creation of every file format: the mode, exactly (mode, name), then
+    // the file opened, so that a created object always has its file.
+    void init_file(int argc, t_atom2* argv);
+
+    void _0_open(t_symbol* mode, t_symbol* name);
+    void _0_close();
+    void _0_rewind();
+    void _0_seek(int32 frame);
+    void _0_cast(NumberTypeE nt);
+
+    // The open file; refuses the message when there is none (after close or
+    // a failed open).
+    FILE* file();
+    // Runs a reader; when it fails, the grid it left unfinished is dropped
+    // (its receivers are finished short) before the failure travels on.
+    template <class F> void reading(F&& read) {
+        try {
+            read();
+        } catch (...) {
+            go = nullptr;
+            throw;
+        }
+    }
+    // Where the name of an open leads: "in" tries the data path, then the
+    // patch's folder, then the name itself; "out" writes relative names
+    // into the patch's folder.
+    std::string resolve(const std::string& name, bool in) const;
+};
+
+extern FClass ciFormat;
+
+// Lower-case suffix to the host name of the class that handles it.
+extern std::map<std::string, std::string> suffix_table;
+// Enters each suffix of list (blanks or commas between) that is not there yet.
+void suffixes_are(const char* class_name, const char* list);
+
+// The low 8 bits of a grid value, as the picture writers store it; a float
+// is truncated toward zero first (values no integer can hold give 0).
+inline uint8 low_byte(uint8 v) { return v; }
+inline uint8 low_byte(int16 v) { return uint8(v); }
+inline uint8 low_byte(int32 v) { return uint8(v); }
+inline uint8 low_byte(float32 v) {
+    return std::isfinite(v) && std::fabs(v) < 9.2e18f ? uint8(int64(v)) : 0;
+}
+
+// The text of the current error number, or "end of file" when f is at its end.
+const char* file_error_text(FILE* f);
