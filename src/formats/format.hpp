@@ -62,13 +62,20 @@ extern std::map<std::string, std::string> suffix_table;
 void suffixes_are(const char* class_name, const char* list);
 
 // The low 8 bits of a grid value, as the picture writers store it; a float
-// is truncated toward zero first (values no integer can hold give 0).
+// is truncated toward zero first, saturating at the int32 range (NaN gives
+// 0). Branch-free so that row loops vectorise.
 inline uint8 low_byte(uint8 v) { return v; }
 inline uint8 low_byte(int16 v) { return uint8(v); }
 inline uint8 low_byte(int32 v) { return uint8(v); }
 inline uint8 low_byte(float32 v) {
-    return std::isfinite(v) && std::fabs(v) < 9.2e18f ? uint8(int64(v)) : 0;
+    float c = v > -2147483648.f ? v : -2147483648.f;
+    c = c < 2147483520.f ? c : 2147483520.f;
+    return uint8(int32(c));
 }
+
+// Bytes after the position of a regular file; -1 when that is unknown (a
+// pipe, a device). Readers size their buffers by it, not by what a header claims.
+int64 bytes_left(FILE* f);
 
 // The text of the current error number, or "end of file" when f is at its end.
 const char* file_error_text(FILE* f);

@@ -81,6 +81,13 @@ FILE* Format::file() {
     return f;
 }
 
+int64 bytes_left(FILE* f) {
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    off_t at = ftello(f);
+    return at < 0 ? -1 : std::max<int64>(0, int64(st.st_size) - at);
+}
+
 const char* file_error_text(FILE* f) {
     if (feof(f)) return "end of file";
     return strerror(errno);

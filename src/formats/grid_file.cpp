@@ -3,7 +3,6 @@
 #include "formats/format.hpp"
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 #include <type_traits>
 
 struct GridHeader {
@@ -30,14 +29,6 @@ static void send_typed(GridOut* go, NumberTypeE t, long n, void* data) {
     case int32_e: go->send(n, (int32*)data); break;
     default: go->send(n, (float32*)data); break;
     }
-}
-
-// Bytes left after the position of a regular file; -1 when that is unknown.
-static int64 bytes_left(FILE* f) {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    off_t at = ftello(f);
-    return at < 0 ? -1 : std::max<int64>(0, int64(st.st_size) - at);
 }
 
 struct FormatGrid : Format {

@@ -70,8 +70,15 @@ struct FormatNetPBM : Format {
                 o->send(1, &v);
             }
         } else {
-            row.resize(size_t(n));
             for (long y = 0; y < d[0] && o->busy(); y++) {
+                // A row the file cannot hold is not allocated first.
+                int64 left = bytes_left(f);
+                if (left >= 0 && left < n) {
+                    fseeko(f, 0, SEEK_END);
+                    getc(f);
+                    RAISE("error reading header: %s", file_error_text(f));
+                }
+                row.resize(size_t(n));
                 if (fread(row.data(), 1, size_t(n), f) < size_t(n))
                     RAISE("error reading header: %s", file_error_text(f));
                 o->send(n, row.data());

@@ -351,3 +351,24 @@ TEST_F(FormatsTest, PngDamagedFilesAreRefused) {
     bang(r);
     EXPECT_EQ(take().dims(), "Dim[8,8,3]");
 }
+
+// The file goes away in the middle of a picture being written: the library
+// lets go of the stream first, the rest of that picture is dropped, and the
+// next picture is written whole.
+TEST_F(FormatsTest, JpegFileClosedInTheMiddleOfAPicture) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* w = writer("#io.jpeg", "first.jpg");
+    p.connect(src, 0, w, 0);
+    p.send(src, 0, "values 10 200 30");
+    p.send(src, 0, "partial 48 32 16 3");  // one row of 16 pixels
+    p.send(w, 0, "close");
+    p.send(src, 0, "more 48");
+    p.send(w, 0, "open out " + path("second.jpg"));
+    p.send(src, 0, "more 1440");
+    EXPECT_TRUE(get("second.jpg").empty()) << "no part of the first picture in the second file";
+    p.send(src, 0, "send 32 16 3");
+    expect_quiet();
+    t_object* r = reader("#io.jpeg", "second.jpg");
+    bang(r);
+    EXPECT_EQ(take().dims(), "Dim[32,16,3]");
+}

@@ -450,6 +450,13 @@ TEST_F(FormatsTest, NetPBMSeveralImagesAndShortRaster) {
     expect_error("error reading header: end of file");
     g = take();
     EXPECT_EQ(g.values, values({'a', 'b', 'c'}));
+    // a header claiming a row far longer than the file fails at once
+    put("claim.pgm", std::string("P5 700000000 1 255 ") + "abc");
+    bang(reader("#io.ppm", "claim.pgm"));
+    expect_error("error reading header: end of file");
+    g = take();
+    EXPECT_EQ(g.dims(), "Dim[1,700000000,1]");
+    EXPECT_TRUE(g.values.empty());
 }
 
 TEST_F(FormatsTest, NetPBMWriter) {
