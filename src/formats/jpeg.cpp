@@ -165,11 +165,17 @@ struct FormatJPEG : Format {
         jpeg_start_compress(&cjpeg, TRUE);
         return true;
     }
-    template <class T> bool compress_rows(long n, T* data) {
+    // Compresses the rows of n values, or with n = -2 finishes the picture.
+    template <class T> bool compress(long n, T* data) {
         if (setjmp(jerr.back)) {
             failure = jerr.text;
             abandon_compression();
             return false;
+        }
+        if (n == -2) {
+            jpeg_finish_compress(&cjpeg);
+            abandon_compression();
+            return true;
         }
         const long w = long(cjpeg.image_width) * 3;
         for (long i = 0; i < n; i += w) {
@@ -177,16 +183,6 @@ struct FormatJPEG : Format {
             JSAMPROW r = row.data();
             jpeg_write_scanlines(&cjpeg, &r, 1);
         }
-        return true;
-    }
-    bool compress_end() {
-        if (setjmp(jerr.back)) {
-            failure = jerr.text;
-            abandon_compression();
-            return false;
-        }
-        jpeg_finish_compress(&cjpeg);
-        abandon_compression();
         return true;
     }
 
@@ -199,10 +195,8 @@ struct FormatJPEG : Format {
             abandon_compression();
             row.resize(size_t(in.dim[1]) * 3);
             if (!compress_begin(f, in.dim[1], in.dim[0])) RAISE("%s", failure.c_str());
-        } else if (compressing && n > 0) {
-            if (!compress_rows(n, data)) RAISE("%s", failure.c_str());
-        } else if (compressing && n == -2) {
-            if (!compress_end()) RAISE("%s", failure.c_str());
+        } else if (compressing && n != 0) {
+            if (!compress(n, data)) RAISE("%s", failure.c_str());
         }
     }
 };

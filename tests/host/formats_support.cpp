@@ -9,21 +9,7 @@ struct FKeep : FObject {
     void constructor(t_symbol* l) { label = l->s_name; }
     void _0_bang() {}  // before the grid inlet's list method takes it as an empty grid
     void anything(int, t_atom2*) {}
-    template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        std::vector<KeptGrid>& v = kept[label];
-        if (n == -1) {
-            v.push_back(KeptGrid());
-            v.back().dim = in.dim;
-            v.back().nt = in.nt;
-        } else if (v.empty()) {
-            return;
-        } else if (n == -2) {
-            v.back().ended = true;
-        } else {
-            v.back().packets.push_back(n);
-            v.back().values.insert(v.back().values.end(), data, data + n);
-        }
-    }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) { keep_call(label, in, n, data); }
 };
 VX_CLASS(FKeep) {
     c.constructor<&FKeep::constructor>();
