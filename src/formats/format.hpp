@@ -15,12 +15,14 @@ struct Format : FObject {
     FILE* f = nullptr;
     NumberTypeE cast = int32_e;
     long frame = 0;
+    long closings = 0;  // files closed so far: a reader that sends between
+                        // reads checks it, as a receiver may close the file
 
     ~Format() override { _0_close(); }
     // Called before the file is closed (by close, open or destruction), so
-    // that a library still holding the stream lets go of it first. Not
-    // called on the subclass during destruction: subclasses release their
-    // own library state in their destructors.
+    // that a library still holding the stream for writing lets go of it
+    // first. Not called on the subclass during destruction: subclasses
+    // release their own library state in their destructors.
     virtual void closing() {}
 
     // Records the mode of argv[0] ("unknown mode" for anything else).
@@ -38,6 +40,11 @@ struct Format : FObject {
     // The open file; refuses the message when there is none (after close or
     // a failed open).
     FILE* file();
+    // Refuses to read on when the file was closed since `before` (by a
+    // receiver of what the reader sent).
+    void check_still_open(long before) {
+        if (closings != before) RAISE("the file was closed while it was read");
+    }
     // Runs a reader; when it fails, the grid it left unfinished is dropped
     // (its receivers are finished short) before the failure travels on.
     template <class F> void reading(F&& read) {

@@ -58,6 +58,7 @@ void Format::_0_close() {
     if (f) {
         closing();
         fclose(f);
+        closings++;
     }
     f = nullptr;
     fd = -1;

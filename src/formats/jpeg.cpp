@@ -50,7 +50,7 @@ struct FormatJPEG : Format {
 
     bool compressing = false;  // cjpeg holds a picture being written
     bool decoding = false;     // djpeg holds a picture being read
-    bool lost_file = false;    // the file was closed while decoding
+    long opened = 0;           // closings when the picture being read began
     std::vector<uint8> row;
     std::string failure;       // why the last library call sequence stopped
 
@@ -60,10 +60,7 @@ struct FormatJPEG : Format {
     }
     ~FormatJPEG() override { abandon_compression(); }
 
-    void closing() override {
-        abandon_compression();
-        if (decoding) lost_file = true;
-    }
+    void closing() override { abandon_compression(); }
     void abandon_compression() {
         if (compressing) jpeg_destroy_compress(&cjpeg);
         compressing = false;
@@ -97,6 +94,7 @@ struct FormatJPEG : Format {
                       djpeg.output_components);
             go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
                              cast);
+            check_still_open(opened);
             row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
             return true;
         } catch (const Barf& b) {
@@ -109,7 +107,7 @@ struct FormatJPEG : Format {
     bool send_row() {
         try {
             if (go) go->send(long(row.size()), row.data());
-            if (lost_file) RAISE("the file was closed while its picture was read");
+            check_still_open(opened);
             return true;
         } catch (const Barf& b) {
             failure = b.text;
@@ -119,7 +117,7 @@ struct FormatJPEG : Format {
 
     bool decode(FILE* f) {
         decoding = true;
-        lost_file = false;
+        opened = closings;
         djpeg.err = &jerr.pub;
         jpeg_errors(jerr);
         if (setjmp(jerr.back)) {

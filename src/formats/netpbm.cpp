@@ -62,8 +62,10 @@ struct FormatNetPBM : Format {
         P<GridOut> o = new GridOut(this, 0, d, cast);
         go = o;
         const long n = long(d.prod(1));  // values per row
+        const long opened = closings;
         if (kind == '2' || kind == '3') {
             for (long i = long(d.prod()); i > 0 && o->busy(); i--) {
+                check_still_open(opened);
                 int32 v;
                 errno = 0;
                 if (fscanf(f, "%d", &v) != 1) RAISE("error reading header: %s", raster_error(f));
@@ -71,6 +73,7 @@ struct FormatNetPBM : Format {
             }
         } else {
             for (long y = 0; y < d[0] && o->busy(); y++) {
+                check_still_open(opened);
                 // A row the file cannot hold is not allocated first.
                 int64 left = bytes_left(f);
                 if (left >= 0 && left < n) {

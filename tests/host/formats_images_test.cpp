@@ -372,3 +372,26 @@ TEST_F(FormatsTest, JpegFileClosedInTheMiddleOfAPicture) {
     bang(r);
     EXPECT_EQ(take().dims(), "Dim[32,16,3]");
 }
+
+// A receiver closes the reader's file after the first rows: the reader stops
+// there instead of reading a stream that is gone.
+TEST_F(FormatsTest, ReadersStopWhenAReceiverClosesTheirFile) {
+    std::ostringstream rows;
+    rows << "3 100 3 #";
+    for (int i = 0; i < 900; i++) rows << " " << i % 256;
+    p.send(writer("#io.jpeg", "rows.jpg"), 0, rows.str());
+    p.send(writer("#io.ppm", "rows.ppm"), 0, rows.str());
+    for (const char* cls : {"#io.jpeg", "#io.ppm"}) {
+        std::string name = std::string("rows.") + (cls[4] == 'j' ? "jpg" : "ppm");
+        t_object* r = reader(cls, name);
+        p.connect(r, 0, box("vxtest/fclose"), 0);
+        close_target = r;
+        bang(r);
+        expect_error("the file was closed while it was read");
+        std::vector<KeptGrid>& v = kept["out"];
+        ASSERT_EQ(v.size(), 1u) << cls;
+        EXPECT_TRUE(v[0].ended) << cls;
+        EXPECT_EQ(v[0].values.size(), 300u) << cls << ": the first row only";
+        kept.clear();
+    }
+}

@@ -1,5 +1,6 @@
 // [vxtest/fkeep L]: keeps the grids it gets as [vxtest/gkeep L] does, and
 // ignores every other message (end-of-file bangs, get answers).
+// [vxtest/fclose]: closes close_target's file from inside a transfer.
 #include "formats_support.hpp"
 
 namespace vxtest {
@@ -19,7 +20,25 @@ VX_CLASS(FKeep) {
     c.install("vxtest/fkeep", 1, 0);
 }
 
-static void formats_support_startup() { fclass_install(&ciFKeep, &ciFObject); }
+t_object* close_target = nullptr;
+
+struct FClose : FObject {
+    template <class T> void grin_0(GridInlet&, long n, T*) {
+        if (n <= 0 || !close_target) return;
+        t_object* t = close_target;
+        close_target = nullptr;
+        pd_typedmess(&t->ob_pd, gensym("close"), 0, nullptr);
+    }
+};
+VX_CLASS(FClose) {
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.install("vxtest/fclose", 1, 0);
+}
+
+static void formats_support_startup() {
+    fclass_install(&ciFKeep, &ciFObject);
+    fclass_install(&ciFClose, &ciFObject);
+}
 VX_TEST_STARTUP(formats_support_startup);
 
 }  // namespace vxtest
