@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 struct GridHeader {
     char magic[5];
@@ -103,12 +104,11 @@ struct FormatGrid : Format {
         P<GridOut> out0 = new GridOut(this, 0, d, cast);
         go = out0;
         send_typed(out0, t, room, body.data);
-        static const uint64 zeros[512] = {};
-        for (long k = room; k < n && out0->busy();) {
-            long m = std::min(n - k, long(sizeof zeros) / size);
-            send_typed(out0, t, m, (void*)zeros);
-            k += m;
-        }
+        if (room == n) return;
+        std::vector<uint64> zeros(512);
+        const long block = long(zeros.size() * sizeof(uint64)) / size;
+        for (long k = room; k < n && out0->busy(); k += block)
+            send_typed(out0, t, std::min(n - k, block), zeros.data());
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {

@@ -30,6 +30,27 @@ static uint32 getuint(FILE* f) {
     return v;
 }
 
+// One decimal raster value after blanks, with an optional sign, as "%d"
+// reads it; values beyond int32 saturate (a formatted read would be
+// undefined there). False when no number is there.
+static bool getint(FILE* f, int32& out) {
+    int c;
+    do c = getc(f);
+    while (is_blank(c));
+    bool negative = c == '-';
+    if (c == '-' || c == '+') c = getc(f);
+    if (c < '0' || c > '9') {
+        if (c != EOF) ungetc(c, f);
+        return false;
+    }
+    int64 v = 0;
+    for (; c >= '0' && c <= '9'; c = getc(f)) v = std::min<int64>(v * 10 + (c - '0'), int64(1) << 31);
+    if (c != EOF) ungetc(c, f);
+    v = negative ? -v : v;
+    out = int32(std::max<int64>(std::min<int64>(v, INT32_MAX), INT32_MIN));
+    return true;
+}
+
 // Why a raster value could not be read.
 static const char* raster_error(FILE* f) {
     if (feof(f)) return "end of file";
@@ -68,7 +89,7 @@ struct FormatNetPBM : Format {
                 check_still_open(opened);
                 int32 v;
                 errno = 0;
-                if (fscanf(f, "%d", &v) != 1) RAISE("error reading header: %s", raster_error(f));
+                if (!getint(f, v)) RAISE("error reading header: %s", raster_error(f));
                 o->send(1, &v);
             }
         } else {

@@ -311,6 +311,13 @@ TEST_F(FormatsTest, GridFileHeaderless) {
     EXPECT_EQ(v[2].dims(), "Dim[2,2]");
     EXPECT_EQ(said(), (Lines{"bang", "bang"}));
 
+    // sizes given as one nested list, in the creation's message groups
+    t_object* nested = keeping("#io.grid in " + path("ten.raw") + ", headerless (1 3), type b", "nested");
+    bang(nested);
+    KeptGrid n = take("nested");
+    EXPECT_EQ(n.dims(), "Dim[1,3]");
+    EXPECT_EQ(n.values, values({1, 2, 3}));
+
     p.send(r, 0, "headerless -1");
     expect_error("Dim: negative dimension");
     p.send(r, 0, "headerless 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16");
@@ -387,6 +394,8 @@ TEST_F(FormatsTest, NetPBMReadsTheFourKinds) {
         {"P5 with comments", "P5\n# made here\n4 2\n# max next\n255\n01234567", "Dim[2,4,1]",
          {48, 49, 50, 51, 52, 53, 54, 55}},
         {"P2 unchecked values", "P2 2 1 255\n-3 300\n", "Dim[1,2,1]", {-3, 300}},
+        {"P2 beyond int32", "P2 3 1 255 +7 99999999999 -99999999999", "Dim[1,3,1]",
+         {7, 2147483647., -2147483648.}},
         {"P3", "P3\t1 1\r255\n1 2\n 3", "Dim[1,1,3]", {1, 2, 3}},
     };
     for (const Case& c : cases) {
