@@ -51,6 +51,7 @@ static const char* png_decode(FILE* f, PngPicture& pic) {
     if (depth == 16) png_set_strip_16(png);
     double gamma;
     if (png_get_gAMA(png, info, &gamma)) png_set_gamma(png, 2.2, gamma);
+    png_set_interlace_handling(png);  // interlaced files: all passes into the one image
     png_read_update_info(png, info);
     pic.rowbytes = png_get_rowbytes(png, info);
     pic.channels = png_get_channels(png, info);

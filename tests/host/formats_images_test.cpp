@@ -43,6 +43,8 @@ struct PngSpec {
     std::vector<png_color> palette;      // for palette pictures
     Bytes trns;                          // transparency entries, if any
     int trns_grey = -1;                  // the transparent grey value, if any
+    int interlace = PNG_INTERLACE_NONE;
+    double gamma = 0;                    // a gamma chunk, if not 0
 };
 
 void write_png(const std::string& path, const PngSpec& s) {
@@ -53,15 +55,18 @@ void write_png(const std::string& path, const PngSpec& s) {
         ADD_FAILURE() << "libpng failed writing " << path;
     } else {
         png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(s.w), png_uint_32(s.h), s.depth, s.color, PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, png_uint_32(s.w), png_uint_32(s.h), s.depth, s.color, s.interlace,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
         if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), int(s.palette.size()));
         if (!s.trns.empty()) png_set_tRNS(png, info, s.trns.data(), int(s.trns.size()), nullptr);
         png_color_16 grey = {};
         grey.gray = png_uint_16(s.trns_grey);
         if (s.trns_grey >= 0) png_set_tRNS(png, info, nullptr, 0, &grey);
+        if (s.gamma) png_set_gAMA(png, info, s.gamma);
         png_write_info(png, info);
-        for (const Bytes& r : s.rows) png_write_row(png, r.data());
+        int passes = png_set_interlace_handling(png);
+        for (int pass = 0; pass < passes; pass++)
+            for (const Bytes& r : s.rows) png_write_row(png, r.data());
         png_write_end(png, info);
     }
     png_destroy_write_struct(&png, &info);
@@ -274,6 +279,12 @@ TEST_F(FormatsTest, PngKindsTheWriterDoesNotMake) {
     // grey with a transparent value: grey and alpha
     PngSpec gt{2, 1, 8, PNG_COLOR_TYPE_GRAY, {{5, 9}}, {}, {}, 9};
     write_png(path("greyt.png"), gt);
+    // interlaced (Adam7), 3 x 3 grey
+    PngSpec il{3, 3, 8, PNG_COLOR_TYPE_GRAY, {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {}, {}, -1, PNG_INTERLACE_ADAM7};
+    write_png(path("adam7.png"), il);
+    // linear values (gamma 1) brought to a screen of gamma 2.2
+    PngSpec lin{3, 1, 8, PNG_COLOR_TYPE_GRAY, {{0, 128, 255}}, {}, {}, -1, PNG_INTERLACE_NONE, 1.0};
+    write_png(path("linear.png"), lin);
     struct Case {
         const char* file;
         const char* dims;
@@ -283,6 +294,8 @@ TEST_F(FormatsTest, PngKindsTheWriterDoesNotMake) {
         {"bits.png", "Dim[1,4,1]", {255, 0, 255, 0}},
         {"pal.png", "Dim[1,2,4]", {40, 50, 60, 255, 10, 20, 30, 7}},
         {"greyt.png", "Dim[1,2,2]", {5, 255, 9, 0}},
+        {"adam7.png", "Dim[3,3,1]", iota(9, 1)},
+        {"linear.png", "Dim[1,3,1]", {0, 186, 255}},
     };
     for (const Case& c : cases) {
         bang(reader("#io.png", c.file));
