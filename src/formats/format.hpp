@@ -15,6 +15,7 @@ struct Format : FObject {
     FILE* f = nullptr;
     NumberTypeE cast = int32_e;
     long frame = 0;
+    bool in_read = false;
     long closings = 0;  // files closed so far: a reader that sends between
                         // reads checks it, as a receiver may close the file
 
@@ -46,14 +47,20 @@ struct Format : FObject {
         if (closings != before) RAISE("the file was closed while it was read");
     }
     // Runs a reader; when it fails, the grid it left unfinished is dropped
-    // (its receivers are finished short) before the failure travels on.
+    // (its receivers are finished short) before the failure travels on. A
+    // receiver asking for the next grid while this one is read is refused:
+    // the file is in the middle of it.
     template <class F> void reading(F&& read) {
+        if (in_read) RAISE("already reading from this file");
+        in_read = true;
         try {
             read();
         } catch (...) {
+            in_read = false;
             go = nullptr;
             throw;
         }
+        in_read = false;
     }
     // Where the name of an open leads: "in" tries the data path, then the
     // patch's folder, then the name itself; "out" writes relative names

@@ -49,9 +49,9 @@ struct FormatJPEG : Format {
     int16 quality = 75;
 
     bool compressing = false;  // cjpeg holds a picture being written
-    bool decoding = false;     // djpeg holds a picture being read
     long opened = 0;           // closings when the picture being read began
-    std::vector<uint8> row;
+    // Apart, because a receiver of a row read may send this object a grid to write.
+    std::vector<uint8> read_row, write_row;
     std::string failure;       // why the last library call sequence stopped
 
     void constructor(int argc, t_atom2* argv) {
@@ -69,8 +69,9 @@ struct FormatJPEG : Format {
     void _0_quality(int16 q) { quality = q < 0 ? 0 : q > 100 ? 100 : q; }
 
     void _0_bang() {
-        FILE* f = file();
-        if (decoding) RAISE("already reading a picture");
+        reading([this] { read(file()); });
+    }
+    void read(FILE* f) {
         off_t p = ftello(f);
         fseeko(f, 0, SEEK_END);
         off_t end = ftello(f);
@@ -79,9 +80,7 @@ struct FormatJPEG : Format {
             out[0]();
             return;
         }
-        reading([&] {
-            if (!decode(f)) RAISE("%s", failure.c_str());
-        });
+        if (!decode(f)) RAISE("%s", failure.c_str());
     }
 
     // Opens the grid of the picture in djpeg; false with failure set when
@@ -95,7 +94,7 @@ struct FormatJPEG : Format {
             go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
                              cast);
             check_still_open(opened);
-            row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
+            read_row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
             return true;
         } catch (const Barf& b) {
             failure = b.text;
@@ -106,7 +105,7 @@ struct FormatJPEG : Format {
     }
     bool send_row() {
         try {
-            if (go) go->send(long(row.size()), row.data());
+            if (go) go->send(long(read_row.size()), read_row.data());
             check_still_open(opened);
             return true;
         } catch (const Barf& b) {
@@ -116,14 +115,12 @@ struct FormatJPEG : Format {
     }
 
     bool decode(FILE* f) {
-        decoding = true;
         opened = closings;
         djpeg.err = &jerr.pub;
         jpeg_errors(jerr);
         if (setjmp(jerr.back)) {
             failure = jerr.text;
             jpeg_destroy_decompress(&djpeg);
-            decoding = false;
             return false;
         }
         jpeg_create_decompress(&djpeg);
@@ -132,13 +129,12 @@ struct FormatJPEG : Format {
         jpeg_start_decompress(&djpeg);
         bool ok = open_grid();
         for (JDIMENSION y = 0; ok && y < djpeg.image_height; y++) {
-            JSAMPROW r = row.data();
+            JSAMPROW r = read_row.data();
             jpeg_read_scanlines(&djpeg, &r, 1);
             ok = send_row();
         }
         if (ok) jpeg_finish_decompress(&djpeg);
         jpeg_destroy_decompress(&djpeg);
-        decoding = false;
         return ok;
     }
 
@@ -177,8 +173,8 @@ struct FormatJPEG : Format {
         }
         const long w = long(cjpeg.image_width) * 3;
         for (long i = 0; i < n; i += w) {
-            bit_packing->pack(long(cjpeg.image_width), data + i, row.data());
-            JSAMPROW r = row.data();
+            bit_packing->pack(long(cjpeg.image_width), data + i, write_row.data());
+            JSAMPROW r = write_row.data();
             jpeg_write_scanlines(&cjpeg, &r, 1);
         }
         return true;
@@ -191,7 +187,7 @@ struct FormatJPEG : Format {
             if (in.dim[2] != 3) RAISE("expecting 3 channels (got %d)", in.dim[2]);
             in.set_chunk(1);
             abandon_compression();
-            row.resize(size_t(in.dim[1]) * 3);
+            write_row.resize(size_t(in.dim[1]) * 3);
             if (!compress_begin(f, in.dim[1], in.dim[0])) RAISE("%s", failure.c_str());
         } else if (compressing && n != 0) {
             if (!compress(n, data)) RAISE("%s", failure.c_str());

@@ -58,7 +58,7 @@ static const char* raster_error(FILE* f) {
 }
 
 struct FormatNetPBM : Format {
-    std::vector<uint8> row;
+    std::vector<uint8> row;  // the writer's
 
     void constructor(int argc, t_atom2* argv) { init_file(argc, argv); }
 
@@ -84,6 +84,7 @@ struct FormatNetPBM : Format {
         go = o;
         const long n = long(d.prod(1));  // values per row
         const long opened = closings;
+        std::vector<uint8> raster;  // its own: a receiver may make this object read again
         if (kind == '2' || kind == '3') {
             for (long i = long(d.prod()); i > 0 && o->busy(); i--) {
                 check_still_open(opened);
@@ -102,10 +103,10 @@ struct FormatNetPBM : Format {
                     getc(f);
                     RAISE("error reading header: %s", file_error_text(f));
                 }
-                row.resize(size_t(n));
-                if (fread(row.data(), 1, size_t(n), f) < size_t(n))
+                raster.resize(size_t(n));
+                if (fread(raster.data(), 1, size_t(n), f) < size_t(n))
                     RAISE("error reading header: %s", file_error_text(f));
-                o->send(n, row.data());
+                o->send(n, raster.data());
             }
         }
     }

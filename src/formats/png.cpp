@@ -122,7 +122,9 @@ struct FormatPNG : Format {
     void constructor(int argc, t_atom2* argv) { init_file(argc, argv); }
 
     void _0_bang() {
-        FILE* f = file();
+        reading([this] { read(file()); });
+    }
+    void read(FILE* f) {
         png_byte sig[8];
         size_t got = fread(sig, 1, 8, f);
         if (got == 0) {
@@ -133,11 +135,9 @@ struct FormatPNG : Format {
         PngPicture pic;
         if (const char* failure = png_decode(f, pic)) RAISE("%s", failure);
         std::unique_ptr<uint8, void (*)(void*)> data(pic.data, free);
-        reading([&] {
-            P<GridOut> o = new GridOut(this, 0, Dim(int32(pic.height), int32(pic.width), pic.channels), cast);
-            go = o;
-            o->send(long(pic.height * pic.rowbytes), data.get());
-        });
+        P<GridOut> o = new GridOut(this, 0, Dim(int32(pic.height), int32(pic.width), pic.channels), cast);
+        go = o;
+        o->send(long(pic.height * pic.rowbytes), data.get());
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {

@@ -386,25 +386,52 @@ TEST_F(FormatsTest, JpegFileClosedInTheMiddleOfAPicture) {
     EXPECT_EQ(take().dims(), "Dim[32,16,3]");
 }
 
-// A receiver closes the reader's file after the first rows: the reader stops
-// there instead of reading a stream that is gone.
-TEST_F(FormatsTest, ReadersStopWhenAReceiverClosesTheirFile) {
+// Receivers of the first row send the reader a message of their own: the
+// reader is not misled and reads nothing that is gone.
+TEST_F(FormatsTest, ReadersAnswerTheirReceiversInTheMiddle) {
     std::ostringstream rows;
     rows << "3 100 3 #";
     for (int i = 0; i < 900; i++) rows << " " << i % 256;
     p.send(writer("#io.jpeg", "rows.jpg"), 0, rows.str());
-    p.send(writer("#io.ppm", "rows.ppm"), 0, rows.str());
-    for (const char* cls : {"#io.jpeg", "#io.ppm"}) {
-        std::string name = std::string("rows.") + (cls[4] == 'j' ? "jpg" : "ppm");
-        t_object* r = reader(cls, name);
-        p.connect(r, 0, box("vxtest/fclose"), 0);
-        close_target = r;
+    p.send(writer("#io.png", "rows.png"), 0, rows.str());
+    t_object* w = writer("#io.ppm", "rows.ppm");
+    p.send(w, 0, rows.str());
+    p.send(w, 0, rows.str());
+    struct Case {
+        const char* cls;
+        const char* file;
+        const char* poke;
+        const char* error;  // what the poke gets, if anything
+        size_t values;      // what arrives of the grid being read
+    } cases[] = {
+        {"#io.jpeg", "rows.jpg", "close", "the file was closed while it was read", 300},
+        {"#io.ppm", "rows.ppm", "close", "the file was closed while it was read", 300},
+        {"#io.jpeg", "rows.jpg", "bang", "already reading from this file", 900},
+        {"#io.jpeg", "rows.jpg", "1 1 3 # 1 2 3", "Output file write error", 900},
+        {"#io.ppm", "rows.ppm", "bang", "already reading from this file", 900},
+        {"#io.png", "rows.png", "bang", "already reading from this file", 900},
+    };
+    for (const Case& c : cases) {
+        t_object* r = reader(c.cls, c.file);
+        p.connect(r, 0, box("vxtest/fpoke"), 0);
+        poke_target = r;
+        poke_text = c.poke;
         bang(r);
-        expect_error("the file was closed while it was read");
+        expect_error(c.error);
         std::vector<KeptGrid>& v = kept["out"];
-        ASSERT_EQ(v.size(), 1u) << cls;
-        EXPECT_TRUE(v[0].ended) << cls;
-        EXPECT_EQ(v[0].values.size(), 300u) << cls << ": the first row only";
+        ASSERT_EQ(v.size(), 1u) << c.cls << " " << c.poke;
+        EXPECT_TRUE(v[0].ended) << c.cls << " " << c.poke;
+        EXPECT_EQ(v[0].values.size(), c.values) << c.cls << " " << c.poke;
         kept.clear();
     }
+    // the second picture of the file was left where it was
+    t_object* r = reader("#io.ppm", "rows.ppm");
+    p.connect(r, 0, box("vxtest/fpoke"), 0);
+    poke_target = r;
+    poke_text = "bang";
+    bang(r);
+    expect_error("already reading from this file");
+    bang(r);
+    EXPECT_EQ(kept["out"].size(), 2u);
+    EXPECT_EQ(kept["out"].back().values, kept["out"].front().values);
 }

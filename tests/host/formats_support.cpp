@@ -1,6 +1,6 @@
 // [vxtest/fkeep L]: keeps the grids it gets as [vxtest/gkeep L] does, and
 // ignores every other message (end-of-file bangs, get answers).
-// [vxtest/fclose]: closes close_target's file from inside a transfer.
+// [vxtest/fpoke]: sends a message to another box from inside a transfer.
 #include "formats_support.hpp"
 
 namespace vxtest {
@@ -20,24 +20,27 @@ VX_CLASS(FKeep) {
     c.install("vxtest/fkeep", 1, 0);
 }
 
-t_object* close_target = nullptr;
+t_object* poke_target = nullptr;
+std::string poke_text;
 
-struct FClose : FObject {
+struct FPoke : FObject {
     template <class T> void grin_0(GridInlet&, long n, T*) {
-        if (n <= 0 || !close_target) return;
-        t_object* t = close_target;
-        close_target = nullptr;
-        pd_typedmess(&t->ob_pd, gensym("close"), 0, nullptr);
+        if (n <= 0 || !poke_target) return;
+        t_object* t = poke_target;
+        poke_target = nullptr;
+        std::vector<t_atom> v = atoms(poke_text);
+        if (v[0].a_type == A_SYMBOL) pd_typedmess(&t->ob_pd, v[0].a_w.w_symbol, int(v.size()) - 1, v.data() + 1);
+        else pd_typedmess(&t->ob_pd, &s_list, int(v.size()), v.data());
     }
 };
-VX_CLASS(FClose) {
+VX_CLASS(FPoke) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
-    c.install("vxtest/fclose", 1, 0);
+    c.install("vxtest/fpoke", 1, 0);
 }
 
 static void formats_support_startup() {
     fclass_install(&ciFKeep, &ciFObject);
-    fclass_install(&ciFClose, &ciFObject);
+    fclass_install(&ciFPoke, &ciFObject);
 }
 VX_TEST_STARTUP(formats_support_startup);
 

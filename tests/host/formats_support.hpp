@@ -14,9 +14,10 @@ namespace vxtest {
 
 typedef std::vector<uint8> Bytes;
 
-// [vxtest/fclose] sends "close" to this box when its first packet arrives,
-// as a patch might do to the reader that feeds it.
-extern t_object* close_target;
+// [vxtest/fpoke] sends poke_text to poke_target when its first packet
+// arrives, as a patch might do to the reader that feeds it.
+extern t_object* poke_target;
+extern std::string poke_text;
 
 class FormatsTest : public GridPatch {
 protected:
