@@ -45,13 +45,14 @@ struct FormatJPEG : Format {
     P<BitPacking> bit_packing;
     jpeg_compress_struct cjpeg;
     jpeg_decompress_struct djpeg;
-    JpegError jerr;
+    // One each: a receiver of a row read may start a picture to write, and
+    // the writer's recovery point must not replace the reader's.
+    JpegError rerr, werr;
     int16 quality = 75;
 
     bool compressing = false;  // cjpeg holds a picture being written
     long opened = 0;           // closings when the picture being read began
-    // Apart, because a receiver of a row read may send this object a grid to write.
-    std::vector<uint8> read_row, write_row;
+    std::vector<uint8> read_row, write_row;  // apart for the same reason
     std::string failure;       // why the last library call sequence stopped
 
     void constructor(int argc, t_atom2* argv) {
@@ -116,10 +117,10 @@ struct FormatJPEG : Format {
 
     bool decode(FILE* f) {
         opened = closings;
-        djpeg.err = &jerr.pub;
-        jpeg_errors(jerr);
-        if (setjmp(jerr.back)) {
-            failure = jerr.text;
+        djpeg.err = &rerr.pub;
+        jpeg_errors(rerr);
+        if (setjmp(rerr.back)) {
+            failure = rerr.text;
             jpeg_destroy_decompress(&djpeg);
             return false;
         }
@@ -139,10 +140,10 @@ struct FormatJPEG : Format {
     }
 
     bool compress_begin(FILE* f, int columns, int rows) {
-        cjpeg.err = &jerr.pub;
-        jpeg_errors(jerr);
-        if (setjmp(jerr.back)) {
-            failure = jerr.text;
+        cjpeg.err = &werr.pub;
+        jpeg_errors(werr);
+        if (setjmp(werr.back)) {
+            failure = werr.text;
             jpeg_destroy_compress(&cjpeg);
             compressing = false;
             return false;
@@ -161,8 +162,8 @@ struct FormatJPEG : Format {
     }
     // Compresses the rows of n values, or with n = -2 finishes the picture.
     template <class T> bool compress(long n, T* data) {
-        if (setjmp(jerr.back)) {
-            failure = jerr.text;
+        if (setjmp(werr.back)) {
+            failure = werr.text;
             abandon_compression();
             return false;
         }
