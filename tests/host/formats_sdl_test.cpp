@@ -249,3 +249,22 @@ TEST_F(FormatsSdlTest, CursorForwardingAndLoadbang) {
     EXPECT_EQ(records, (Lines{"s: keypress 1 2 3 q", "s: keyrelease", "s: position 5 6", "s: nogrey"}));
     expect_quiet();
 }
+
+// Another object's picture resizes the window while rows of a larger one
+// are still coming: they are drawn only as far as the smaller window goes.
+TEST_F(FormatsSdlTest, AnotherPictureResizesTheWindowMeanwhile) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* a = window("a");
+    t_object* b = window("b");
+    ASSERT_TRUE(src && a && b);
+    p.connect(src, 0, a, 0);
+    p.send(src, 0, "values 255");
+    p.send(src, 0, "partial 600 100 100 3");  // two rows of 100 pixels
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 100);
+    p.send(b, 0, "10 10 3 #");
+    SDL_Surface* s = SDL_GetVideoSurface();
+    ASSERT_EQ(s->w, 10);
+    p.send(src, 0, "more 29400");
+    EXPECT_EQ(pixel(9, 9), SDL_MapRGB(s->format, 255, 255, 255)) << "the rows that fit are drawn";
+    expect_quiet();
+}
