@@ -25,21 +25,10 @@ void Format::init_file(int argc, t_atom2* argv) {
     _0_open(m, name);
 }
 
-static bool exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
+// A name to read is looked up in the data path and otherwise used as given,
+// like a name to write.
 std::string Format::resolve(const std::string& name, bool in) const {
-    if (in) {
-        std::string p = vx_find_file(name);
-        if (p != name) return p;
-    }
-    if (name.empty() || name[0] == '/' || !mom) return name;
-    std::string dir = canvas_getdir(mom)->s_name;
-    if (dir.empty() || dir == ".") return name;
-    std::string p = dir + "/" + name;
-    return !in || exists(p) ? p : name;
+    return in ? vx_find_file(name) : name;
 }
 
 void Format::_0_open(t_symbol* m, t_symbol* name) {

@@ -110,41 +110,32 @@ TEST_F(FormatsTest, OpenCloseRewindSeekCast) {
     EXPECT_TRUE(got_nothing());
 }
 
-// The data path comes first, then the patch's folder, then the name as given.
-TEST_F(FormatsTest, NamesResolveThroughDataPathThenPatchFolder) {
+// A name to read is looked up in the data path first, then used as given;
+// a name to write is used as given.
+TEST_F(FormatsTest, NamesResolveThroughTheDataPathThenAsGiven) {
     mkdir(path("data").c_str(), 0755);
-    mkdir(path("patch").c_str(), 0755);
+    mkdir(path("other").c_str(), 0755);
     Bytes in_data{0x7f, 'g', 'r', 'i', 'd', 9, 0, 0, 1};
-    Bytes in_patch{0x7f, 'g', 'r', 'i', 'd', 9, 0, 0, 2};
+    Bytes in_other{0x7f, 'g', 'r', 'i', 'd', 9, 0, 0, 2};
     put("data/both.grid", in_data);
-    put("patch/both.grid", in_patch);
-    put("patch/only.grid", in_patch);
+    put("other/both.grid", in_other);
     vx_data_path.insert(vx_data_path.begin(), path("data"));
 
-    glob_setfilename(nullptr, gensym("folder.pd"), gensym(path("patch").c_str()));
-    t_canvas* cv = canvas_new(nullptr, nullptr, 0, nullptr);
-    pd_popsym(&cv->gl_pd);
-    auto make = [&](const std::string& text) -> t_object* {
-        std::vector<t_atom> v = atoms("10 10 " + text);
-        pd_typedmess(&cv->gl_pd, gensym("obj"), int(v.size()), v.data());
-        t_gobj* g = cv->gl_list;
-        while (g && g->g_next) g = g->g_next;
-        return g ? pd_checkobject(&g->g_pd) : nullptr;
-    };
-    t_object* sink = make("vxtest/gkeep out");
-    for (auto [name, want] : {std::pair<const char*, double>{"both.grid", 1}, {"only.grid", 2}}) {
-        t_object* r = make(std::string("#io.grid in ") + name);
+    t_object* sink = box("vxtest/gkeep out");
+    for (auto [name, want] : {std::pair<std::string, double>{"both.grid", 1}, {path("other/both.grid"), 2}}) {
+        t_object* r = box("#io.grid in " + name);
         ASSERT_TRUE(r) << name;
-        obj_connect(r, 0, sink, 0);
+        p.connect(r, 0, sink, 0);
         pd_bang(&r->ob_pd);
         EXPECT_EQ(take().values, values({want})) << name;
     }
-    // written relative to the patch
-    t_object* w = make("#io.grid out made.grid");
+    EXPECT_FALSE(p.obj("#io.grid in vexa-nowhere.grid"));
+    EXPECT_TRUE(con.has("can't open file 'vexa-nowhere.grid': No such file or directory")) << con.text;
+
+    t_object* w = box("#io.grid out " + path("other/made.grid"));
     ASSERT_TRUE(w);
     pd_float(&w->ob_pd, 4);
-    EXPECT_EQ(get("patch/made.grid").size(), 12u);
-    pd_free(&cv->gl_pd);
+    EXPECT_EQ(get("other/made.grid").size(), 12u);
     vx_data_path.erase(vx_data_path.begin());
 }
 
