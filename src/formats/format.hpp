@@ -63,8 +63,7 @@ struct Format : FObject {
         in_read = false;
     }
     // Where the name of an open leads: "in" tries the data path, then the
-    // patch's folder, then the name itself; "out" writes relative names
-    // into the patch's folder.
+    // name itself; "out" uses the name as given.
     std::string resolve(const std::string& name, bool in) const;
 };
 
