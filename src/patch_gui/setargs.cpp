@@ -101,20 +101,19 @@ struct VXSetArgs : FObject {
         if (evaluating) return;
         t_canvasenvironment* penv = canvas->gl_owner ? canvas_getenv(canvas->gl_owner) : nullptr;
         if (!penv) RAISE("no canvas environment for canvas containing abstraction that [setargs] is in");
+        // The atoms go in as they are, dollars included, for the evaluation
+        // to fill them in.
         t_binbuf* msg = binbuf_new();
         t_atom head;
         static t_symbol* s_args = gensym("args");
         SETSYMBOL(&head, s_args);
         binbuf_add(msg, 1, &head);
         if (binbuf_getnatom(b) > 1) binbuf_add(msg, binbuf_getnatom(b) - 1, binbuf_getvec(b) + 1);
-        t_binbuf* copy = binbuf_new();
-        binbuf_addbinbuf(copy, msg);
         pd_pushsym(&canvas->gl_pd);
         evaluating = true;
-        binbuf_eval(copy, &bself->te.ob_pd, penv->ce_argc, penv->ce_argv);
+        binbuf_eval(msg, &bself->te.ob_pd, penv->ce_argc, penv->ce_argv);
         evaluating = false;
         pd_popsym(&canvas->gl_pd);
-        binbuf_free(copy);
         binbuf_free(msg);
         sys_queuegui(bself, mom, redraw);
     }
