@@ -18,6 +18,10 @@ static void text_visfn_hax0r(t_gobj* z, t_glist* canvas, int vis) {
     if (t_rtext* r = glist_findrtext(canvas, ob)) glist_eraseiofor(canvas, ob, rtext_gettag(r));
 }
 
+// The host tags the line of a wire "l" and its connection's address as %p
+// writes it: "l0x...".
+#define WIRE "l0x%lx"
+
 static bool comment_sort_y_lt(t_object* a, t_object* b) { return a->te_ypix < b->te_ypix; }
 
 struct VXLOL : FObject {
@@ -59,12 +63,12 @@ struct VXLOL : FObject {
 
     void _0_wire_hide() {
         t_glist* p = parent();
-        for (auto& r : reached()) sys_vgui(".x%lx.c delete l%lx\n", addr(p), addr(r.second));
+        for (auto& r : reached()) sys_vgui(".x%lx.c delete " WIRE "\n", addr(p), addr(r.second));
     }
     void _0_wire_dotted(int32 r, int32 g, int32 b) {
         t_glist* p = parent();
         for (auto& w : reached())
-            sys_vgui(".x%lx.c itemconfigure l%lx -fill #%02x%02x%02x -dash {3 3 3 3}\n", addr(p), addr(w.second),
+            sys_vgui(".x%lx.c itemconfigure " WIRE " -fill #%02x%02x%02x -dash {3 3 3 3}\n", addr(p), addr(w.second),
                      unsigned(r), unsigned(g), unsigned(b));
     }
     void _0_wire_bracket(int32 r, int32 g, int32 b) {
@@ -77,8 +81,8 @@ struct VXLOL : FObject {
         while (t_outconnect* c = linetraverser_next(&t)) {
             if (t.tr_outlet != o) continue;
             const int x1 = t.tr_lx1, y1 = t.tr_ly1, x2 = t.tr_lx2, y2 = t.tr_ly2;
-            sys_vgui(".x%lx.c itemconfigure l%lx -fill #%02x%02x%02x -dash {}\n"
-                     "; .x%lx.c coords l%lx %d %d %d %d %d %d %d %d %d %d\n",
+            sys_vgui(".x%lx.c itemconfigure " WIRE " -fill #%02x%02x%02x -dash {}\n"
+                     "; .x%lx.c coords " WIRE " %d %d %d %d %d %d %d %d %d %d\n",
                      addr(p), addr(c), unsigned(r), unsigned(g), unsigned(b), addr(p), addr(c), x1, y1, x1, y1 + 3,
                      x1 + 7, y1 + 3, x1 + 7, y2 + 8, x2 - 2, y2 + 8);
         }

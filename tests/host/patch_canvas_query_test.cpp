@@ -196,3 +196,77 @@ TEST_F(CanvasQuery, SendForwardsEveryMessageButGet) {
     send_to(send, "bang");  // reaches the canvas as it is
     EXPECT_TRUE(console.has("no method for 'bang'")) << console.text;
 }
+
+TEST_F(CanvasQuery, WindowObjectsCheckTheirArgumentsAndCanvas) {
+    struct Case { const char* text; const char* error; } refused[] = {
+        {"vx/canvas_hohoho", "got 0 args instead of 1"},
+        {"vx/canvas_hehehe", "got 0 args instead of 1"},
+        {"vx/canvas_hehehe 1 2", "got 2 args instead of 1"},
+        {"vx/canvas_xid 1 2", "got 2 args instead of at least 0, at most 1"},
+    };
+    for (auto& c : refused) {
+        console.clear();
+        EXPECT_FALSE(box_in(sub, c.text)) << c.text;
+        EXPECT_TRUE(console.has(c.error)) << c.text << console.text;
+    }
+    t_object* ho = box_in(sub, "vx/canvas_hohoho 0");
+    t_object* far = box_in(sub, "vx/canvas_hohoho 5");
+    t_object* he = box_in(sub, "vx/canvas_hehehe 5");
+    struct Msg { t_object* o; const char* msg; const char* error; } msgs[] = {
+        {ho, "1 2 3", "got 3 args instead of 4"},
+        {ho, "bang", "got 0 args instead of 4"},
+        {ho, "1 2 3 x", "expected float, got x"},
+        {ho, "hide 1", "got 1 args instead of 0"},
+        {far, "1 2 3 4", "no such canvas"},
+        {he, "400", "no such canvas"},
+    };
+    for (auto& m : msgs) {
+        console.clear();
+        send_to(m.o, m.msg);
+        EXPECT_TRUE(console.has(m.error)) << m.msg << console.text;
+    }
+    // Without a window the rectangle commands go nowhere, but the calls are whole.
+    send_to(ho, "1 2 3 4");
+    send_to(ho, "hide");
+}
+
+TEST_F(CanvasQuery, HeHeHeSetsTheWidthAndGrowsTheHeight) {
+    t_object* he = box_in(sub, "vx/canvas_hehehe 0");
+    struct Case { int w, h; const char* msg; int want_w, want_h; } cases[] = {
+        {500, 300, "400", 632, 400},
+        {500, 300, "200", 632, 300},
+        {632, 400, "300", 632, 400},
+        {500, 300, "250.9", 632, 300},
+        {500, 300, "1e30", 632, 1000000000},  // capped, not overflowed
+    };
+    for (auto& c : cases) {
+        sub->gl_screenx1 = 10;
+        sub->gl_screeny1 = 20;
+        sub->gl_screenx2 = 10 + c.w;
+        sub->gl_screeny2 = 20 + c.h;
+        send_to(he, c.msg);
+        EXPECT_EQ(sub->gl_screenx2 - sub->gl_screenx1, c.want_w) << c.msg;
+        EXPECT_EQ(sub->gl_screeny2 - sub->gl_screeny1, c.want_h) << c.msg;
+    }
+}
+
+TEST_F(CanvasQuery, XidObjectsHaveReceiveNamesOfTheirOwn) {
+    t_object* a = recorded(inner, "vx/canvas_xid", 3, "a");
+    t_object* b = recorded(inner, "vx/canvas_xid 1", 3, "b");
+    char name[64];
+    std::snprintf(name, sizeof name, "vx/canvas_xid:%lx", (unsigned long)(uintptr_t)a);
+    records.clear();
+    // an answer needs no request: it is output as it comes
+    send_to(gensym(name)->s_thing, "xid 0x11 0x22");
+    char path[64];
+    std::snprintf(path, sizeof path, ".x%lx", (unsigned long)(uintptr_t)inner);
+    EXPECT_EQ(records, (Lines{std::string("a2: symbol ") + path, "a1: symbol 0x22", "a0: symbol 0x11"}));
+    records.clear();
+    std::snprintf(name, sizeof name, "vx/canvas_xid:%lx", (unsigned long)(uintptr_t)b);
+    send_to(gensym(name)->s_thing, "xid 1 2");
+    EXPECT_EQ(records, Lines{});
+    EXPECT_TRUE(console.has("expected symbol, got 1")) << console.text;
+    // the name goes with the object
+    glist_delete(inner, &b->te_g);
+    EXPECT_EQ(gensym(name)->s_thing, nullptr);
+}

@@ -1,0 +1,109 @@
+# Loaded by the real pd-gui in the canvas window test: drives the patch's
+# objects through receive names, checks the windows and items they change,
+# reports each finding to the patch (receive name vxgui) and quits pd.
+
+namespace eval ::vxcheck {
+    variable tries 0
+    variable xid_seen 0
+}
+
+proc ::vxcheck::report {args} {
+    pdsend "vxgui [enquote_path [join $args { }]]"
+}
+
+proc ::vxcheck::sleep {ms} {
+    after $ms [list set ::vxcheck::wake 1]
+    vwait ::vxcheck::wake
+}
+
+# Waits until cond holds in the caller's scope, for at most five seconds.
+proc ::vxcheck::await {cond} {
+    for {set i 0} {$i < 100 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
+}
+
+proc ::vxcheck::window {pattern} {
+    foreach w [winfo children .] {
+        if {[string match .x* $w] && [string match $pattern [wm title $w]]} {return $w}
+    }
+    return ""
+}
+
+# The items of canvas c of a type whose option has a value.
+proc ::vxcheck::items {c type option value} {
+    set r {}
+    foreach i [$c find all] {
+        if {[$c type $i] eq $type && [$c itemcget $i $option] eq $value} {lappend r $i}
+    }
+    return $r
+}
+
+# Called by the patch through vx/sys_gui with what vx/canvas_xid sent.
+proc ::vxcheck::xid {canvas_id window_id path} {
+    variable xid_seen 1
+    set ok [expr {$path eq $::vxcheck::w && $canvas_id eq [winfo id $path.c] && $window_id eq [winfo id $path]}]
+    report xid [expr {$ok ? "ok" : "differs: $canvas_id $window_id $path"}]
+}
+
+proc ::vxcheck::start {} {
+    variable tries
+    if {[window *canvas_gui.pd*] eq "" && [incr tries] < 100} {
+        after 100 ::vxcheck::start
+        return
+    }
+    if {[catch ::vxcheck::checks err]} {report tcl-error $err}
+    after 200 {pdsend "pd quit"}
+}
+
+proc ::vxcheck::checks {} {
+    variable w [window *canvas_gui.pd*]
+    set c $w.c
+    update
+
+    pdsend "vxc xid"
+    await {$::vxcheck::xid_seen}
+
+    pdsend "vxc hehehe 600"
+    await {[string match 632x600+* [wm geometry $w]]}
+    report hehehe [lindex [split [wm geometry $w] +] 0]
+
+    pdsend "vxc hohoho"
+    await {[llength [items $c rectangle -outline #80d4b2]] == 1}
+    set r [items $c rectangle -outline #80d4b2]
+    report hohoho drawn [llength $r] [list [$c itemcget [lindex $r 0] -dash]]
+    pdsend "vxc hide"
+    await {[llength [items $c rectangle -outline #80d4b2]] == 0}
+    report hohoho [expr {[llength [items $c rectangle -outline #80d4b2]] == 0 ? "hidden" : "still there"}]
+
+    set cords [llength [$c find withtag cord]]
+    pdsend "vxc-lol wire_dotted 255 128 0"
+    await {[llength [items $c line -fill #ff8000]] == 1}
+    set l [items $c line -fill #ff8000]
+    report lol dotted [$c itemcget [lindex $l 0] -fill] [list [$c itemcget [lindex $l 0] -dash]]
+    # A bracket: down 3 from the outlet, 7 right, down to 8 below the inlet
+    # end, across to 2 left of it.
+    lassign [$c coords [lindex $l 0]] x1 y1 x2 y2
+    set want [list $x1 $y1 $x1 [expr {$y1 + 3}] [expr {$x1 + 7}] [expr {$y1 + 3}] [expr {$x1 + 7}] [expr {$y2 + 8}] [expr {$x2 - 2}] [expr {$y2 + 8}]]
+    pdsend "vxc-lol wire_bracket 0 0 0"
+    set b [lindex $l 0]
+    await {[llength [$c coords $b]] == 10}
+    set got [lmap v [$c coords $b] {expr {int($v)}}]
+    report lol bracket [expr {$got eq [lmap v $want {expr {int($v)}}] ? "ok" : "differs: $got / $want"}] [$c itemcget $b -fill] [list [$c itemcget $b -dash]]
+    pdsend "vxc-lol box_dotted 0 0 0"
+    await {[llength [items $c rectangle -outline #80d4b2]] == 1}
+    report lol box [llength [items $c rectangle -outline #80d4b2]]
+    pdsend "vxc-lol wire_hide"
+    await {[llength [$c find withtag cord]] == $cords - 1}
+    report lol hidden [expr {$cords - [llength [$c find withtag cord]]}]
+
+    # The title of the abstraction's window is set as one word, whatever
+    # the folder and the arguments hold.
+    pdsend "pd-sabs.pd vis 1"
+    await {[window sabs.pd*] ne ""}
+    set s [window sabs.pd*]
+    pdsend "vxc-setargs set sabs {a} \[b\] 7"
+    set want "sabs.pd  ({a} \[b\] 7) - $::env(VEXA_PATCH_DIR)"
+    await {[wm title $s] eq $want}
+    report title [expr {[wm title $s] eq $want ? "ok" : "differs: [wm title $s]"}]
+}
+
+after 100 ::vxcheck::start
