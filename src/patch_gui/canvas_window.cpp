@@ -2,13 +2,11 @@
 // are the host's: ".x%lx" for the window, ".x%lx.c" for its canvas widget.
 #include "patch_objects.hpp"
 
-static unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
-
 struct VXCanvasXID : CanvasObject {
     t_symbol* name = nullptr;  // where the GUI answers
     void constructor(int32 levels) {
         n = levels;
-        name = symprintf("vx/canvas_xid:%lx", addr(bself));
+        name = symprintf("vx/canvas_xid:%lx", tk_addr(bself));
         pd_bind(&bself->te.ob_pd, name);
     }
     ~VXCanvasXID() {
@@ -16,11 +14,11 @@ struct VXCanvasXID : CanvasObject {
     }
     void _0_bang() {
         t_glist* c = chosen();
-        sys_vgui("pd %s xid [winfo id .x%lx.c] [winfo id .x%lx]\\;\n", name->s_name, addr(c), addr(c));
+        sys_vgui("pd %s xid [winfo id .x%lx.c] [winfo id .x%lx]\\;\n", name->s_name, tk_addr(c), tk_addr(c));
     }
     void _0_xid(t_symbol* a, t_symbol* b) {
         t_glist* c = chosen();
-        out[2](symprintf(".x%lx", addr(c)));
+        out[2](symprintf(".x%lx", tk_addr(c)));
         out[1](b);
         out[0](a);
     }
@@ -45,7 +43,7 @@ struct VXCanvasHeHeHe : CanvasObject {
         if (double(old_h) < want) c->gl_screeny2 = clamp_int(int64(c->gl_screeny1) + int64(std::min(want, 1e9)));
         const int64 w = int64(c->gl_screenx2) - c->gl_screenx1;
         const int64 hh = int64(c->gl_screeny2) - c->gl_screeny1;
-        if (w != old_w || hh != old_h) sys_vgui("wm geometry .x%lx %lldx%lld\n", addr(c), (long long)w, (long long)hh);
+        if (w != old_w || hh != old_h) sys_vgui("wm geometry .x%lx %lldx%lld\n", tk_addr(c), (long long)w, (long long)hh);
     }
 };
 VX_CLASS(VXCanvasHeHeHe) {
@@ -62,10 +60,10 @@ struct VXCanvasHoHoHo : CanvasObject {
         _0_hide();
         last = c;
         sys_vgui(".x%lx.c create rectangle %d %d %d %d -outline #80d4b2 -dash {2 6 2 6} -tags %lxRECT\n",
-                 addr(c), x1, y1, x2, y2, addr(bself));
+                 tk_addr(c), x1, y1, x2, y2, tk_addr(bself));
     }
     void _0_hide() {
-        if (last) sys_vgui(".x%lx.c delete %lxRECT\n", addr(last), addr(bself));
+        if (last) sys_vgui(".x%lx.c delete %lxRECT\n", tk_addr(last), tk_addr(bself));
     }
 };
 VX_CLASS(VXCanvasHoHoHo) {

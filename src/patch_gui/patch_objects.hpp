@@ -28,6 +28,9 @@ void canvas_setgraph(t_glist* x, int flag, int nogoprect);
 // A Tcl word that stands for s exactly (src/runtime/gui.cpp).
 std::string tcl_escape(const std::string& s);
 
+// An address as the Tk names of the host and of these objects print it (%lx).
+inline unsigned long tk_addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
+
 // The canvas n levels up from mom; 0 and below give mom itself.
 t_glist* canvas_locate(t_glist* mom, int32 n);
 // The canvas that holds c; a top-level patch has none.

@@ -3,8 +3,6 @@
 // refreshes the box and the window title.
 #include "patch_objects.hpp"
 
-static unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
-
 struct VXSetArgs : FObject {
     t_glist* canvas = nullptr;
     bool evaluating = false;  // the box text is being evaluated into the arguments
@@ -141,7 +139,7 @@ struct VXSetArgs : FObject {
         // The title is one Tcl word whatever the names hold.
         std::string title = std::string(c->gl_name ? c->gl_name->s_name : "") + (c->gl_dirty ? '*' : ' ') + text +
                             " - " + canvas_getdir(c)->s_name;
-        sys_vgui("wm title .x%lx %s\n", addr(c), tcl_escape(title).c_str());
+        sys_vgui("wm title .x%lx %s\n", tk_addr(c), tcl_escape(title).c_str());
     }
 };
 VX_CLASS(VXSetArgs) {

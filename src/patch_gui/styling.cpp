@@ -5,14 +5,13 @@
 #include "patch_objects.hpp"
 #include <algorithm>
 
-static unsigned long addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
-
 static t_widgetbehavior text_widgetbehavi0r;
 
 static void text_visfn_hax0r(t_gobj* z, t_glist* canvas, int vis) {
     text_widgetbehavior.w_visfn(z, canvas, vis);
-    // Only a shown canvas has box drawings to find.
-    if (!vis || !canvas->gl_editor || !glist_isvisible(canvas)) return;
+    // Only a canvas with an editor has box drawings to find; it may still be
+    // drawing itself (not yet counted as visible).
+    if (!vis || !canvas->gl_editor) return;
     t_object* ob = pd_checkobject(&z->g_pd);
     if (!ob) return;
     if (t_rtext* r = glist_findrtext(canvas, ob)) glist_eraseiofor(canvas, ob, rtext_gettag(r));
@@ -63,12 +62,12 @@ struct VXLOL : FObject {
 
     void _0_wire_hide() {
         t_glist* p = parent();
-        for (auto& r : reached()) sys_vgui(".x%lx.c delete " WIRE "\n", addr(p), addr(r.second));
+        for (auto& r : reached()) sys_vgui(".x%lx.c delete " WIRE "\n", tk_addr(p), tk_addr(r.second));
     }
     void _0_wire_dotted(int32 r, int32 g, int32 b) {
         t_glist* p = parent();
         for (auto& w : reached())
-            sys_vgui(".x%lx.c itemconfigure " WIRE " -fill #%02x%02x%02x -dash {3 3 3 3}\n", addr(p), addr(w.second),
+            sys_vgui(".x%lx.c itemconfigure " WIRE " -fill #%02x%02x%02x -dash {3 3 3 3}\n", tk_addr(p), tk_addr(w.second),
                      unsigned(r), unsigned(g), unsigned(b));
     }
     void _0_wire_bracket(int32 r, int32 g, int32 b) {
@@ -83,7 +82,7 @@ struct VXLOL : FObject {
             const int x1 = t.tr_lx1, y1 = t.tr_ly1, x2 = t.tr_lx2, y2 = t.tr_ly2;
             sys_vgui(".x%lx.c itemconfigure " WIRE " -fill #%02x%02x%02x -dash {}\n"
                      "; .x%lx.c coords " WIRE " %d %d %d %d %d %d %d %d %d %d\n",
-                     addr(p), addr(c), unsigned(r), unsigned(g), unsigned(b), addr(p), addr(c), x1, y1, x1, y1 + 3,
+                     tk_addr(p), tk_addr(c), unsigned(r), unsigned(g), unsigned(b), tk_addr(p), tk_addr(c), x1, y1, x1, y1 + 3,
                      x1 + 7, y1 + 3, x1 + 7, y2 + 8, x2 - 2, y2 + 8);
         }
     }
@@ -94,7 +93,7 @@ struct VXLOL : FObject {
             gobj_getrect(&r.first->te_g, p, &x1, &y1, &x2, &y2);
             sys_vgui(".x%lx.c delete %lxRECT; .x%lx.c create rectangle %d %d %d %d -outline #80d4b2 "
                      "-dash {2 6 2 6} -tags %lxRECT\n",
-                     addr(p), addr(r.first), addr(p), x1, y1, x2, y2, addr(r.first));
+                     tk_addr(p), tk_addr(r.first), tk_addr(p), x1, y1, x2, y2, tk_addr(r.first));
         }
     }
     void _0_box_align(t_symbol* dir, int32 x0, int32 y0, int32 gap) {

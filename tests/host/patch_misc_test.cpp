@@ -283,3 +283,27 @@ TEST_F(LolTest, OutletAndCanvasFailures) {
     EXPECT_FALSE(box_in(top(), "vx/lol"));
     EXPECT_TRUE(console.has("got 0 args instead of 1")) << console.text;
 }
+
+TEST(PatchClasses, NamesAndShapes) {
+    struct Case { const char* name; int inlets, outlets; } cases[] = {
+        {"args", 1, 1}, {"setargs", 1, 0}, {"vx/error", 1, 0},
+        {"vx/canvas_filename", 1, 1}, {"vx/canvas_dollarzero", 1, 1}, {"vx/canvas_getpos", 1, 1},
+        {"vx/canvas_setpos", 1, 0}, {"vx/canvas_edit_mode", 1, 1}, {"vx/canvas_isselected", 1, 1},
+        {"vx/canvas_setgop", 1, 0}, {"vx/canvas_xid", 1, 3}, {"vx/canvas_hehehe", 1, 1},
+        {"vx/canvas_hohoho", 1, 0}, {"vx/canvas_count", 1, 1}, {"vx/canvas_index", 1, 1},
+        {"vx/canvas_loadbang", 1, 0}, {"vx/canvas_send", 1, 0}, {"vx/lol", 1, 1},
+        {"vx/object_bbox", 1, 1}, {"vx/find_file", 1, 2}, {"vx/sys_gui", 1, 0},
+        {"vx/propertybang", 1, 1},
+    };
+    for (auto& c : cases) {
+        auto it = fclasses.find(gensym(c.name));
+        ASSERT_NE(it, fclasses.end()) << c.name;
+        EXPECT_EQ(it->second->name, gensym(c.name));
+        EXPECT_EQ(it->second->ninlets, c.inlets) << c.name;
+        EXPECT_EQ(it->second->noutlets, c.outlets) << c.name;
+        EXPECT_EQ(it->second->super, &ciFObject) << c.name;
+    }
+    // The host changes of the start-ups are in place.
+    EXPECT_TRUE(text_class->c_firstin);
+    EXPECT_NE(class_getpropertiesfn(canvas_class), host_fn<t_propertiesfn>(canvas_properties));
+}

@@ -74,9 +74,22 @@ proc ::vxcheck::checks {} {
     await {[llength [items $c rectangle -outline #80d4b2]] == 0}
     report hohoho [expr {[llength [items $c rectangle -outline #80d4b2]] == 0 ? "hidden" : "still there"}]
 
+    # A box that failed to create takes a wire but shows no inlet or outlet.
+    set marks 0
+    foreach t [$c find all] {
+        if {[$c type $t] eq "text" && [$c itemcget $t -text] eq "vxcheck_no_such_class"} {
+            lassign [$c bbox $t] x1 y1 x2 y2
+            foreach i [$c find overlapping [expr {$x1 - 4}] [expr {$y1 - 4}] [expr {$x2 + 4}] [expr {$y2 + 4}]] {
+                set tags [$c gettags $i]
+                if {"inlet" in $tags || "outlet" in $tags} {incr marks}
+            }
+        }
+    }
+    report broken marks $marks
+
     set cords [llength [$c find withtag cord]]
     pdsend "vxc-lol wire_dotted 255 128 0"
-    await {[llength [items $c line -fill #ff8000]] == 1}
+    await {[llength [items $c line -fill #ff8000]] == 2}
     set l [items $c line -fill #ff8000]
     report lol dotted [$c itemcget [lindex $l 0] -fill] [list [$c itemcget [lindex $l 0] -dash]]
     # A bracket: down 3 from the outlet, 7 right, down to 8 below the inlet
@@ -89,10 +102,10 @@ proc ::vxcheck::checks {} {
     set got [lmap v [$c coords $b] {expr {int($v)}}]
     report lol bracket [expr {$got eq [lmap v $want {expr {int($v)}}] ? "ok" : "differs: $got / $want"}] [$c itemcget $b -fill] [list [$c itemcget $b -dash]]
     pdsend "vxc-lol box_dotted 0 0 0"
-    await {[llength [items $c rectangle -outline #80d4b2]] == 1}
+    await {[llength [items $c rectangle -outline #80d4b2]] == 2}
     report lol box [llength [items $c rectangle -outline #80d4b2]]
     pdsend "vxc-lol wire_hide"
-    await {[llength [$c find withtag cord]] == $cords - 1}
+    await {[llength [$c find withtag cord]] == $cords - 2}
     report lol hidden [expr {$cords - [llength [$c find withtag cord]]}]
 
     # The title of the abstraction's window is set as one word, whatever
