@@ -117,6 +117,15 @@ proc ::vxcheck::checks {} {
     set want "sabs.pd  ({a} \[b\] 7) - $::env(VEXA_PATCH_DIR)"
     await {[wm title $s] eq $want}
     report title [expr {[wm title $s] eq $want ? "ok" : "differs: [wm title $s]"}]
+
+    # An edit whose redraw is still queued when its object is deleted: no
+    # redraw runs, and pd goes on.
+    pdsend "vxc-setargs add2 9; pd-sabs.pd clear"
+    sleep 300
+    set ::vxcheck::xid_seen 0
+    pdsend "vxc xid"
+    await {$::vxcheck::xid_seen}
+    report after-clear [expr {[wm title $s] eq $want ? "title kept" : "title changed: [wm title $s]"}]
 }
 
 after 100 ::vxcheck::start
