@@ -71,6 +71,10 @@ TEST_F(CanvasQuery, DollarZeroIsThatOfTheEnclosingEnvironment) {
     records.clear();
     send_to(nth_box(abs, 0), "bang");
     EXPECT_EQ(records, Lines{"z: float " + std::to_string(canvas_getenv(abs)->ce_dollarzero)});
+    // An abstraction is named by its file and counted in its parent.
+    EXPECT_EQ(ask(abs, "vx/canvas_filename"), Lines{"q0: symbol zabs.pd"});
+    EXPECT_EQ(ask(abs, "vx/canvas_index"), Lines{"q0: float 1"});
+    EXPECT_EQ(ask(abs, "vx/canvas_filename 1"), Lines{"q0: symbol sub"});
     records.clear();
     ask(inner, "vx/canvas_dollarzero 2");
     EXPECT_EQ(ask(inner, "vx/canvas_dollarzero 2"),

@@ -103,6 +103,22 @@ TEST_F(FindFileTest, ResolvesInOrderOrBangs) {
     EXPECT_TRUE(console.has("got 2 args instead of at least 0, at most 1")) << console.text;
 }
 
+TEST_F(FindFileTest, LevelsChooseTheFolderSearchedFirst) {
+    // An abstraction in a folder of its own: its level 0 is that folder.
+    mkdir((folder.path + "/lib").c_str(), 0700);
+    folder.write("lib/only_lib.txt", "x");
+    folder.write("lib/near.txt", "x");
+    folder.write("lib/fabs.pd", "#N canvas 0 0 300 200 10;\n#X obj 10 10 vx/find_file;\n#X obj 10 40 vx/find_file 1;\n"
+                                "#X obj 10 70 vxtest/record f0;\n#X obj 60 70 vxtest/record f1;\n"
+                                "#X connect 0 0 2 0;\n#X connect 1 0 3 0;\n");
+    t_glist* abs = reinterpret_cast<t_glist*>(box_in(top(), "lib/fabs"));
+    ASSERT_TRUE(abs) << console.text;
+    records.clear();
+    send_to(nth_box(abs, 0), "symbol near.txt");
+    send_to(nth_box(abs, 1), "symbol near.txt");
+    EXPECT_EQ(records, (Lines{"f0: symbol " + folder.path + "/lib/near.txt", "f1: symbol " + folder.path + "/near.txt"}));
+}
+
 TEST(SysGui, OnlyListsAreCommands) {
     Patch patch;
     Console console;

@@ -65,6 +65,21 @@ proc ::vxcheck::checks {} {
     pdsend "vxc hehehe 600"
     await {[string match 632x600+* [wm geometry $w]]}
     report hehehe [lindex [split [wm geometry $w] +] 0]
+    # A height the window already has sends nothing: count the geometry
+    # settings until an xid round trip shows pd has handled the request.
+    variable geometries 0
+    rename ::wm ::vxcheck::real_wm
+    proc ::wm {args} {
+        if {[lindex $args 0] eq "geometry" && [llength $args] == 3} {incr ::vxcheck::geometries}
+        uplevel 1 [list ::vxcheck::real_wm {*}$args]
+    }
+    pdsend "vxc hehehe 300"
+    set ::vxcheck::xid_seen 0
+    pdsend "vxc xid"
+    await {$::vxcheck::xid_seen}
+    rename ::wm {}
+    rename ::vxcheck::real_wm ::wm
+    report hehehe unchanged sends $geometries
 
     pdsend "vxc hohoho"
     await {[llength [items $c rectangle -outline #80d4b2]] == 1}
