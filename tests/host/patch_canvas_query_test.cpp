@@ -199,6 +199,10 @@ TEST_F(CanvasQuery, SendForwardsEveryMessageButGet) {
     console.clear();
     send_to(send, "bang");  // reaches the canvas as it is
     EXPECT_TRUE(console.has("no method for 'bang'")) << console.text;
+    // A message that deletes the sender itself.
+    t_object* clear = box_in(inner, "vx/canvas_send");
+    send_to(clear, "clear");
+    EXPECT_EQ(inner->gl_list, nullptr);
 }
 
 TEST_F(CanvasQuery, WindowObjectsCheckTheirArgumentsAndCanvas) {
