@@ -37,6 +37,10 @@ proc ::vxcheck::items {c type option value} {
     return $r
 }
 
+proc ::vxcheck::dialogs {} {
+    lsearch -all -inline [winfo children .] .gfxstub*
+}
+
 # Called by the patch through vx/sys_gui with what vx/canvas_xid sent.
 proc ::vxcheck::xid {canvas_id window_id path} {
     variable xid_seen 1
@@ -122,6 +126,16 @@ proc ::vxcheck::checks {} {
     pdsend "vxc-lol wire_hide"
     await {[llength [$c find withtag cord]] == $cords - 2}
     report lol hidden [expr {$cords - [llength [$c find withtag cord]]}]
+
+    # Properties of a box: the abstraction with vx/propertybang bangs it and
+    # opens no dialog; the other one opens the host's dialog.
+    pdsend "$w done-popup 0 405 305"
+    sleep 300
+    report prop sabs dialogs [llength [dialogs]]
+    pdsend "$w done-popup 0 405 385"
+    await {[llength [dialogs]] == 1}
+    report prop labs dialogs [llength [dialogs]]
+    foreach d [dialogs] {destroy $d}
 
     # The title of the abstraction's window is set as one word, whatever
     # the folder and the arguments hold.
