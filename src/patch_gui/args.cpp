@@ -8,6 +8,7 @@ struct ArgSpec {
     t_atom2 defaultv;    // A_NULL: no default
 };
 
+namespace {
 // Keeps the nested lists that splitting the arguments makes, for one run.
 struct ListsMade {
     std::vector<t_binbuf*> v;
@@ -15,6 +16,7 @@ struct ListsMade {
         for (t_binbuf* b : v) list_free(b);
     }
 };
+}  // namespace
 
 struct Args : FObject {
     bool noloadbang = false;
@@ -62,9 +64,9 @@ struct Args : FObject {
         t_glist* root = canvas_getrootfor(mom);
         const int nd = int(sargs.size());
         bool rest_served = false;
+        static t_symbol* s_rest = gensym("*");
         for (int k = nd - 1; k >= 0; k--) {
             const ArgSpec& s = sargs[size_t(k)];
-            static t_symbol* s_rest = gensym("*");
             if (s.name == s_rest) {
                 rest_served = true;
                 if (k < j) out[size_t(k)](j - k, v.data() + k);
