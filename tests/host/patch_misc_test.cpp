@@ -272,6 +272,23 @@ TEST_F(LolTest, BoxAlignStacksTheReachedBoxesByTheirFormerHeight) {
     EXPECT_EQ(low->te_ypix, 0);
 }
 
+TEST_F(LolTest, ABoxReachedTwiceIsPlacedTwice) {
+    make(1, "vx/lol 0");
+    // The wire into the right inlet reaches an inlet record: its owner counts.
+    t_object* plus = box_in(top(), "+", 200, 200);
+    connect_in(top(), &abs->gl_obj, 0, plus, 0);
+    connect_in(top(), &abs->gl_obj, 0, plus, 1);
+    int x1, y1, x2, y2;
+    gobj_getrect(&plus->te_g, top(), &x1, &y1, &x2, &y2);
+    const int w = x2 - x1;
+    records.clear();
+    send_to(nth_box(abs, 0), "box_align y 30 40 3");
+    EXPECT_EQ(records, Lines{"lol: float " + std::to_string(2 * (w + 3))});
+    // the second placement wins
+    EXPECT_EQ(plus->te_xpix, 30 + w + 3);
+    EXPECT_EQ(plus->te_ypix, 40);
+}
+
 TEST_F(LolTest, OutletAndCanvasFailures) {
     struct Case { int nout; const char* lol; const char* msg; const char* error; } cases[] = {
         {2, "vx/lol 2", "wire_hide", "no such outlet"},
