@@ -123,6 +123,7 @@ TEST_F(CanvasQuery, SetPosMovesTheBoxOfTheChosenCanvas) {
     send_to(set, "100 50");
     EXPECT_EQ(sub->gl_obj.te_xpix, 100);
     EXPECT_EQ(sub->gl_obj.te_ypix, 50);
+    EXPECT_EQ(ask(inner, "vx/canvas_getpos 1"), Lines{"q0: list 100 50"});
     send_to(set, "10.5 -3.5");
     EXPECT_EQ(sub->gl_obj.te_xpix, 11);
     EXPECT_EQ(sub->gl_obj.te_ypix, -4);
@@ -151,6 +152,8 @@ TEST_F(CanvasQuery, SetGopPassesTheTruncatedFlag) {
     t_object* gop = box_in(inner, "vx/canvas_setgop 1");
     send_to(gop, "1.9");
     EXPECT_TRUE(sub->gl_isgraph);
+    // a graph on parent is still found and measured by the queries
+    EXPECT_EQ(ask(inner, "vx/canvas_index 1"), Lines{"q0: float 1"});
     send_to(gop, "-0.5");
     EXPECT_FALSE(sub->gl_isgraph);
     console.clear();
