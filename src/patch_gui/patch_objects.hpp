@@ -25,9 +25,6 @@ void canvas_properties(t_gobj* z, t_glist* owner);
 void canvas_setgraph(t_glist* x, int flag, int nogoprect);
 }
 
-// A Tcl word that stands for s exactly (src/runtime/gui.cpp).
-std::string tcl_escape(const std::string& s);
-
 // An address as the Tk names of the host and of these objects print it (%lx).
 inline unsigned long tk_addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
