@@ -7,8 +7,8 @@ set(VEXA_OUT ${CMAKE_BINARY_DIR}/vexa)
 set(VEXA_INSTALL_DIR lib/pd/extra/vexa CACHE STRING "Install folder of the library, relative to the prefix")
 
 if(VEXA_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 function(vexa_warnings target)
