@@ -395,3 +395,13 @@ TEST_F(Expr, GarbageFailsCleanly) {
     EXPECT_FALSE(p.obj("#expr 1 + \xc3\xa9"));
     expect_error("syntax error at character");
 }
+
+// The evaluator works on single floats: an operator on complex pairs, whose
+// loop would read and write a second number beside the one on the stack,
+// is refused where it is named.
+TEST_F(Expr, PairOperatorsAreRefused) {
+    for (const char* text : {"p2c($f1, $f2)", "1 + c2p(1, 2)"}) {
+        EXPECT_FALSE(p.obj(std::string("#expr ") + text)) << text;
+        expect_error("works on groups of 2 numbers, not on single elements");
+    }
+}
