@@ -59,3 +59,37 @@ TEST_F(DrawingFeedbackTest, OutputFedBackIntoARightInletDuringTheBegin) {
         con.clear();
     }
 }
+
+// A message that sets a stored grid while a grid for the same field streams
+// into its inlet across several messages: the rest of the stream must not be
+// written past the grid the message left.
+TEST_F(DrawingFeedbackTest, GridSetByAMessageWhileItsInletReceivesOne) {
+    struct Case {
+        const char* text;
+        int inlet;
+        std::vector<int> dims;  // of the streamed grid, int32
+        const char* selector;   // the message, with one nested-list argument
+        const char* grid;
+        std::vector<int> picture;
+    };
+    const Case cases[] = {
+        {"#draw_polygon", 2, {300, 2}, "polygon", "1 2 # 0 0", {2, 2, 1}},
+        {"#draw_polygon", 1, {600}, "color", "1 # 5", {2, 2, 1}},
+        {"#draw_image", 1, {20, 20, 3}, "image", "1 1 3 # 1 2 3", {2, 2, 3}},
+        {"#draw_points", 2, {300, 2}, "points", "1 2 # 0 0", {2, 2}},
+    };
+    for (const Case& c : cases) {
+        make(c.text);
+        t_object* right = box("vxtest/gsrc");
+        p.connect(right, 0, obj, c.inlet);
+        long n = 1;
+        for (int d : c.dims) n *= d;
+        p.send(right, 0, "packets " + std::to_string(n / 2));
+        p.send(right, 0, "partial " + std::to_string(n / 2) + " " + words(c.dims));
+        send_nested(c.selector, c.grid);
+        p.send(right, 0, "more " + std::to_string(n - n / 2));
+        KeptGrid g = run("i", c.picture, Values(4, 0));
+        EXPECT_EQ(long(g.values.size()), long(g.dim.prod())) << c.text << " " << c.selector;
+        con.clear();
+    }
+}
