@@ -71,10 +71,12 @@ struct DrawImage : FObject {
         if (!fits)
             RAISE("right_hand has %ld channels, alpha=%d, left_hand has %ld, expecting %ld or %ld", ci, int(alpha), cp,
                   ci - alpha, ci);
-        go = new GridOut(this, 0, in.dim, in.nt);
-        in.set_chunk(1);
+        // Taken before the announcement, which may set off a new image (a
+        // feedback loop) that the checks above never saw.
         drawn = image;
         drawn_alpha = alpha;
+        go = new GridOut(this, 0, in.dim, in.nt);
+        in.set_chunk(1);
     }
     // Image row irow (wi pixels of ci channels) into the row s (w pixels of
     // cp channels) from column x on, cut to the row.

@@ -31,9 +31,11 @@ struct GridDrawPoints : FObject {
             expect_same_type("in", in.nt, "color", color->nt);
             if (points->dim.n != 2) RAISE("points should be a 2-D grid");
             if (points->dim[1] != in.dim.n - color->dim.n) RAISE("wrong number of dimensions");
+            // Taken before the announcement, which may set off new points
+            // (a feedback loop) whose shape was never checked.
+            drawn_color = color, drawn_points = points;
             go = new GridOut(this, 0, in.dim, in.nt);
             in.set_chunk(0);
-            drawn_color = color, drawn_points = points;
             return;
         }
         if (n <= 0) return;

@@ -62,11 +62,13 @@ struct GridJoin : FObject {
             if (s > INT32_MAX) RAISE("joined size %lld does not fit a dimension", (long long)s);
             o[i] = int32(s);
         }
-        go = new GridOut(this, 0, Dim(nd, o), in.nt);
-        in.set_chunk(w);
+        // Taken before the announcement, which may set off a new right grid
+        // (a feedback loop) of another size than the one announced.
         right = r;
         a = long(in.dim.prod(w));
         b = long(r->dim.prod(w));
+        go = new GridOut(this, 0, Dim(nd, o), in.nt);
+        in.set_chunk(w);
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(r, in, n, data); }

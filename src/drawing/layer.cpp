@@ -25,8 +25,8 @@ struct GridLayer : FObject {
             if (in.dim[1] != r->dim[1]) RAISE("same width please");
             if (in.dim[0] != r->dim[0]) RAISE("same height please");
             in.set_chunk(2);
+            under = r;  // before the announcement, which may set off a new r
             go = new GridOut(this, 0, r->dim, int32_e);
-            under = r;
             return;
         }
         if (n <= 0) return;

@@ -62,6 +62,7 @@ struct GridImport : FObject {
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
         if (n == -2) {
+            if (!dim_grid) return;  // per_message came meanwhile, and stays
             dim = target_of(*dim_grid);
             per_message = false;
         }

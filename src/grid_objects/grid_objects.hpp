@@ -47,9 +47,10 @@ template <class T> void send_filled(GridOut& go, std::vector<uint64>& s, long to
 }
 
 // The right inlet of a class that keeps its right grid as it comes: a new
-// grid replaces r at the begin and fills as the data arrives.
+// grid replaces r at the begin and fills as the data arrives. A message that
+// sets r meanwhile wins: the rest is dropped unless r keeps the shape.
 template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) {
     if (n == -1) r = new Grid(in.dim, in.nt);
-    if (n <= 0) return;
+    if (n <= 0 || !r || r->nt != in.nt || r->dim != in.dim) return;
     std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }

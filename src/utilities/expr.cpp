@@ -189,7 +189,15 @@ int VXExpr::parse(int context, const t_atom2* pending) {
                 t_atom2 name = code.back();
                 code.pop_back();
                 t_symbol* fn = name.a_w.w_symbol;
-                int arity = fn == s_if() ? 3 : convert(name, (Numop**)nullptr)->arity();
+                int arity = 3;
+                if (fn != s_if()) {
+                    Numop* op = convert(name, (Numop**)nullptr);
+                    // Values here are single floats: a loop on pairs would
+                    // read and write a second number beside each one.
+                    if (op->size != 1)
+                        RAISE("operator %s works on groups of %d numbers, not on single elements", op->name, op->size);
+                    arity = op->arity();
+                }
                 int given = parse(2) + 1;
                 if (given != arity)
                     RAISE("wrong number of arguments for '%s': got %d instead of %d", fn->s_name, given, arity);

@@ -395,3 +395,44 @@ TEST_F(Expr, GarbageFailsCleanly) {
     EXPECT_FALSE(p.obj("#expr 1 + \xc3\xa9"));
     expect_error("syntax error at character");
 }
+
+// The evaluator works on single floats: an operator on complex pairs, whose
+// loop would read and write a second number beside the one on the stack,
+// is refused where it is named.
+TEST_F(Expr, PairOperatorsAreRefused) {
+    for (const char* text : {"p2c($f1, $f2)", "1 + c2p(1, 2)"}) {
+        EXPECT_FALSE(p.obj(std::string("#expr ") + text)) << text;
+        expect_error("works on groups of 2 numbers, not on single elements");
+    }
+}
+
+// Every operator a text can call by name, over extreme operands: each call
+// sends a value or fails with a message, and never does anything undefined.
+TEST_F(Expr, EveryNamedOperatorOverExtremeOperands) {
+    const char* values[] = {"0", "-1", "1", "0.5", "-2147483648", "2147483648", "1e30", "-1e30", "$f1", "$f2"};
+    t_atom specials[2];
+    SETFLOAT(&specials[0], NAN);
+    SETFLOAT(&specials[1], INFINITY);
+    int called = 0;
+    for (const auto& e : op_dict) {
+        const std::string& name = e.first;
+        if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") != std::string::npos)
+            continue;
+        if (e.second->size != 1) continue;  // refused, under test above
+        int arity = e.second->arity();
+        for (const char* a : values)
+            for (const char* b : values) {
+                std::string text = name + "(" + a + (arity == 2 ? std::string(", ") + b : "") + ")";
+                t_object* o = expr(text);
+                if (!o) continue;
+                if (obj_ninlets(o) > 1) p.send(o, 1, &s_float, 1, &specials[1]);
+                p.send(o, 0, &s_float, 1, &specials[0]);
+                p.send(o, 0, "bang");
+                called++;
+                if (arity == 1) break;
+            }
+    }
+    EXPECT_GT(called, 1000);
+    con.clear();
+    records.clear();
+}

@@ -195,3 +195,22 @@ TEST_F(GridForTest, LargeGridsMatchAPlainOdometer) {
     EXPECT_EQ(records_of(), Lines{want});
     expect_quiet();
 }
+
+// A bound set by its message while a grid for it still streams in: the rest
+// of the stream must not be written past the grid the message left.
+TEST_F(GridForTest, BoundSetByAMessageWhileItsInletReceivesOne) {
+    for (int inlet : {1, 2}) {
+        t_object* f = box("#for 0 5 1");
+        t_object* src = box("vxtest/gsrc");
+        p.connect(src, 0, f, inlet);
+        p.send(src, 0, "packets 300");
+        p.send(src, 0, "partial 300 600");
+        p.send(f, 0, inlet == 1 ? "to 3" : "step 1");
+        p.send(src, 0, "more 300");
+        t_object* pr = printer();
+        p.connect(f, 0, pr, 0);
+        p.send(f, 0, "bang");
+        EXPECT_EQ(lines(pr), Lines{inlet == 1 ? "Dim[3]: 0 1 2" : "Dim[5]: 0 1 2 3 4"});
+        con.clear();
+    }
+}

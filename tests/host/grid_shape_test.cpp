@@ -252,3 +252,17 @@ TEST_F(GridShape, ImportCreation) {
     EXPECT_EQ(got[1].substr(0, 14), "(1 0 0)(0 0 0)");
     EXPECT_EQ(got[51], "...");
 }
+
+// per_message while a target grid is announced but not yet delivered: the
+// end of that transfer finds no target grid and must not follow a null one.
+TEST_F(GridShape, ImportPerMessageDuringATargetTransfer) {
+    make("#import");
+    t_object* src = box("vxtest/gsrc");
+    p.connect(src, 0, obj, 1);
+    p.send(src, 0, "values 2 3");
+    p.send(src, 0, "partial 1 2");
+    p.send(obj, 1, "per_message");
+    p.send(src, 0, "more 1");
+    run({{"5 6 7", {"Dim[3]: 5 6 7"}}});
+    con.clear();
+}
