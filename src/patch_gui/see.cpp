@@ -120,10 +120,13 @@ void GridSee::sendbuf() {
     const int rows = buf->dim[0], cols = buf->dim[1];
     if (fast && !file) open_file();
     if (fast) {
-        fprintf(file, "P6\n%d %d\n255\n", cols, rows);
-        fwrite(rgb.data(), 1, n, file);
-        fflush(file);
+        // A picture that did not reach the file (a full disk) is reported;
+        // the GUI is not sent to read a broken one.
+        bool ok = fprintf(file, "P6\n%d %d\n255\n", cols, rows) > 0 && fwrite(rgb.data(), 1, n, file) == n &&
+                  fflush(file) == 0;
+        int err = errno;
         rewind(file);
+        if (!ok) RAISE("can't write %s: %s", filename.c_str(), strerror(err));
         sys_vgui("image create photo %s -file %s\n", rsym->s_name, tcl_escape(filename).c_str());
     } else {
         std::string text(n * 2, '0');

@@ -6,7 +6,16 @@
 std::string tcl_escape(const std::string& s) {
     std::string r;
     for (char c : s) {
-        if (std::strchr("\\{}[]$\";", c) || c == ' ' || c == '\t' || c == '\n') r += '\\';
+        if (static_cast<unsigned char>(c) < 32) {
+            // Control characters go by number: a backslash before a line feed
+            // joins lines, the GUI's socket reads a carriage return as a line
+            // end, and Tcl splits words at form and vertical tabs.
+            char oct[8];
+            snprintf(oct, sizeof oct, "\\%03o", unsigned(static_cast<unsigned char>(c)));
+            r += oct;
+            continue;
+        }
+        if (std::strchr("\\{}[]$\";", c) || c == ' ') r += '\\';
         r += c;
     }
     return r.empty() ? "{}" : r;
