@@ -18,7 +18,8 @@ void store_atom(P<Grid>& slot, const t_atom2& a);
 // The right inlet of a class whose right grid is checked by its slot's
 // constraint: at the begin the new grid replaces it only when it passes.
 template <class T> void store_right_checked(P<Grid>& r, GridInlet& in, long n, T* data) {
-    if (n == -1) assign_checked(r, new Grid(in.dim, in.nt));
+    // cleared: a left grid that comes before all of it has arrived reads zeros, not old memory
+    if (n == -1) assign_checked(r, new Grid(in.dim, in.nt, true));
     if (n <= 0) return;
     std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }

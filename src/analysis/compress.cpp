@@ -1,6 +1,7 @@
 // #compress: the values of a one-dimensional grid whose mask numbers are
 // not zero, in their order; sent once the whole left grid is in.
 #include "analysis/analysis.hpp"
+#include "runtime/grid_truncate.hpp"
 
 struct GridCompress : FObject {
     std::vector<uint8> tmp;  // the kept values, as bytes of the left grid's type
@@ -20,7 +21,7 @@ struct GridCompress : FObject {
             long n = long(g->dim.prod());
             with_type(g->nt, [&](auto* t) {
                 auto* v = g->as<std::remove_pointer_t<decltype(t)>>();
-                for (long i = 0; i < n; i++) c->as<int32>()[i] = int32(v[i]);
+                for (long i = 0; i < n; i++) c->as<int32>()[i] = truncate_to<int32>(v[i]);
             });
             g = c;
         }

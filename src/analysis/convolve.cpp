@@ -58,7 +58,8 @@ private:
     template <class T> void make_plan(const Grid& k);
     template <class T> void compute(GridInlet& in, const T* pic);
     template <class T> void fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row);
-    template <class T> void general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row);
+    template <class T>
+    void general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row, Numop2* o, Numop2* f);
 };
 
 template <class T> void GridConvolve::begin(GridInlet& in) {
@@ -122,12 +123,16 @@ template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
     // Held: the rows sent may set off a new kernel, seed or picture.
     P<Grid> kg = b_used, sg = seed_used;
     P<GridOut> out = go;
+    // Likewise the operators: one of pairs arriving between two rows would
+    // run its loops past the end of a row.
+    Numop2* const o = op;
+    Numop2* const f = fold;
     make_plan<T>(*kg);
     const long S = long(in.dim.prod(2));
     T* row = scratch_of<T>(row_buf, long(outx) * S);
     const T s = sg ? sg->as<T>()[0] : T(0);
-    if (op == op_mul && fold == op_add && is_zero(s)) fast_rows(*out, in.dim, pic, kg->as<T>(), row);
-    else general_rows(*out, in.dim, pic, kg->as<T>(), s, row);
+    if (o == op_mul && f == op_add && is_zero(s)) fast_rows(*out, in.dim, pic, kg->as<T>(), row);
+    else general_rows(*out, in.dim, pic, kg->as<T>(), s, row, o, f);
 }
 
 template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
@@ -141,14 +146,15 @@ template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, cons
 }
 
 template <class T>
-void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row) {
+void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row, Numop2* o,
+                                Numop2* f) {
     const Picture p(d);
     const long sx = long(outx) + b_used->dim[1] - 1;
     T* wide = scratch_of<T>(wide_buf, std::max(sx, 0L) * p.S);
     const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
-    if (!plan.empty()) expect_single_numbers(fold);
+    if (!plan.empty()) expect_single_numbers(f);
     for (int32 r = 0; r < outy; r++) {
-        general_row(p, pic, plan, kv, r, my, mx, outx, sx, op, fold, s, row, wide);
+        general_row(p, pic, plan, kv, r, my, mx, outx, sx, o, f, s, row, wide);
         if (!out.busy()) return;
         out.send(long(outx) * p.S, row);
     }

@@ -3,6 +3,7 @@
 // found (area, centroid, covariance; or a run's extent), then the labelled
 // picture is sent.
 #include "analysis/analysis.hpp"
+#include <optional>
 
 namespace {
 
@@ -72,6 +73,11 @@ void flood_fill(T* dat, int32 sy, int32 sx, int32 y, int32 x, Stats& stat, int l
 
 struct GridLabelling : FObject {
     int32 form_val = 0;
+    // While a picture's regions are reported, a form set by a receiver of a
+    // report changes the outlets only once the reports are out: the outlet
+    // being sent on must not be freed under its own send.
+    bool reporting = false;
+    bool outlets_due = false;
 
     void constructor(int32 form) {
         form_val = form;
@@ -80,7 +86,8 @@ struct GridLabelling : FObject {
     void _0_form(int32 f) {
         if (f != 0 && f != 1) RAISE("form must be 0 or 1, not %d", f);
         form_val = f;
-        noutlets_set(f == 0 ? 4 : 2);
+        if (reporting) outlets_due = true;
+        else noutlets_set(f == 0 ? 4 : 2);
         changed(gensym("form"));
     }
 
@@ -108,6 +115,18 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
     const int form = form_val;
     int64 label = 2;
     bool stopped = false;
+    struct Reporting {
+        GridLabelling& o;
+        explicit Reporting(GridLabelling& o) : o(o) { o.reporting = true; }
+        ~Reporting() {
+            o.reporting = false;
+            if (o.outlets_due) {
+                o.outlets_due = false;
+                o.noutlets_set(o.form_val == 0 ? 4 : 2);
+            }
+        }
+    };
+    std::optional<Reporting> rep(std::in_place, *this);
     for (int32 y = 0; y < sy && !stopped; y++) {
         for (int32 x = 0; x < sx; x++) {
             if (!is_one(work[size_t(long(y) * sx + x)])) continue;
@@ -123,6 +142,7 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
             label++;
         }
     }
+    rep.reset();
     GridOut* o = new GridOut(this, 0, Dim(sy, sx, 1), NumberTypeOf<T>::e);
     go = o;
     o->send(n, work.data());

@@ -73,15 +73,18 @@ private:
             r = new Grid(Dim(1), int32_e);
             r->as<int32>()[0] = 256;
         }
-        expect_same_type("in", in.nt, "r", r->nt);
-        const long rn = long(r->dim.prod());
+        // Held: the output's announcement may set off a new weight grid,
+        // of another type or size than the one checked here.
+        P<Grid> rg = r;
+        expect_same_type("in", in.nt, "r", rg->nt);
+        const long rn = long(rg->dim.prod());
         if (rn == 0) RAISE("r has no elements: no weight to filter with");
         const long len = long(d.prod(k)), stride = long(d.prod(k + 1));
         go = new GridOut(this, 0, d, in.nt);
         in.set_chunk(k);
         L = len;
         S = stride;
-        const T* rv = r->as<T>();
+        const T* rv = rg->as<T>();
         if (rn == 1) {
             r2 = new Grid(Dim(1), in.nt);
             r2->as<T>()[0] = rv[0];

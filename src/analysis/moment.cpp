@@ -3,6 +3,7 @@
 // integer sums; the result grid is announced when the picture begins and
 // filled when it ends.
 #include "analysis/analysis.hpp"
+#include "runtime/grid_truncate.hpp"
 
 namespace {
 
@@ -14,6 +15,13 @@ int32 mean_of(int64 s, int64 total) {
     return int32(uint32(uint64(s / total)));
 }
 
+// s += a * b, wrapping modulo 2^64: a tall picture of large weights, or an
+// offset far from the picture, takes the sums past the 64-bit range.
+inline void add_product(int64& s, int64 a, int64 b) { s = int64(uint64(s) + uint64(a) * uint64(b)); }
+inline void add_product(int64& s, int64 a, int64 b, int64 c) {
+    s = int64(uint64(s) + uint64(a) * uint64(b) * uint64(c));
+}
+
 void expect_picture(const Dim& d) {
     if (d.n != 3) RAISE("expecting 3 dims");
     if (d[2] != 1) RAISE("expecting 1 channel");
@@ -21,12 +29,15 @@ void expect_picture(const Dim& d) {
 
 }  // namespace
 
-// The sums are 64-bit and so are the products of each cell: pictures of any
-// size and weights of any int32 value give exact sums.
+// The sums are 64-bit and so are the products of each cell: the sums are
+// exact until they pass the 64-bit range, and wrap beyond it.
 struct GridMoment : FObject {
     int32 order = 1;
     P<Grid> offset;
     int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
+    // The order the picture under way was announced with: an "order" that
+    // arrives before its rows are in applies from the next picture.
+    int32 order_used = 1;
 
     GridMoment() { offset.but(expect_pair); }
     void constructor(int32 o) {
@@ -44,6 +55,7 @@ struct GridMoment : FObject {
             expect_picture(in.dim);
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
+            order_used = order;
             go = new GridOut(this, 0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
             sumy = sumxy = sumx = sum = y = 0;
             return;
@@ -54,21 +66,21 @@ struct GridMoment : FObject {
         int64 oy = 0, ox = 0;
         with_type(offset->nt, [&](auto* t) {
             auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
-            oy = int64(int32(v[0]));
-            ox = int64(int32(v[1]));
+            oy = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
+            ox = int64(truncate_to<int32>(v[1]));
         });
         for (long i = 0; i < n; i += sx, y++) {
             const T* row = data + i;
             for (long x = 0; x < sx; x++) {
                 const int64 v = int64(row[x]);
-                if (order == 1) {
-                    sumy += y * v;
-                    sumx += x * v;
+                if (order_used == 1) {
+                    add_product(sumy, y, v);
+                    add_product(sumx, x, v);
                 } else {
                     const int64 dy = y - oy, dx = x - ox;
-                    sumy += dy * dy * v;
-                    sumxy += dx * dy * v;
-                    sumx += dx * dx * v;
+                    add_product(sumy, dy, dy, v);
+                    add_product(sumxy, dx, dy, v);
+                    add_product(sumx, dx, dx, v);
                 }
                 sum += v;
             }
@@ -118,11 +130,11 @@ struct GridCentroid : FObject {
             int64 rowsum = 0, rowx = 0;
             for (long x = 0; x < sx; x++) {
                 rowsum += int64(data[i + x]);
-                rowx += x * int64(data[i + x]);
+                add_product(rowx, x, int64(data[i + x]));
             }
             sum += rowsum;
-            sumx += rowx;
-            sumy += y * rowsum;
+            add_product(sumx, rowx, 1);
+            add_product(sumy, y, rowsum);
         }
     }
 

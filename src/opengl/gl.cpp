@@ -152,8 +152,8 @@ void get_map(FObject*, int argc, t_atom2*) {
 // ---------------------------------------------------------------- textures and pixels
 
 // A grid's elements as pixel data: refused when GL would read past them.
-void check_pixels(const Grid& g, int64 w, int64 h, int64 d, GLenum format, GLenum type, int atom) {
-    size_t need = unpack_bytes(w, h, d, format, type);
+void check_pixels(const Grid& g, int64 w, int64 h, int64 d, bool three_d, GLenum format, GLenum type, int atom) {
+    size_t need = unpack_bytes(w, h, d, format, type, three_d);
     if (size_t(g.bytes()) < need)
         RAISE("$%d: the grid holds %ld bytes, the image needs %zu", atom, g.bytes(), need);
 }
@@ -186,7 +186,7 @@ void tex_image(FObject*, int argc, t_atom2* argv) {
     TexShape s = tex_shape(argv[0], g, 7, image3d != nullptr);
     GLenum type = tex_type(argv[5]), format = tex_format(argv[4]);
     GLint iformat = GLint(tex_iformat(argv[2]));
-    check_pixels(g, s.w, s.h, s.d, format, type, 7);
+    check_pixels(g, s.w, s.h, s.d, s.n == 3, format, type, 7);
     if (s.n == 1) glTexImage1D(s.target, level, iformat, s.w, border, format, type, g.data);
     if (s.n == 2) glTexImage2D(s.target, level, iformat, s.w, s.h, border, format, type, g.data);
     if (s.n == 3) image3d(s.target, level, iformat, s.w, s.h, s.d, border, format, type, g.data);
@@ -200,7 +200,13 @@ void offsets(const Grid& g, int n, GLint* o) {
         case uint8_e: o[i] = g.as<uint8>()[i]; break;
         case int16_e: o[i] = g.as<int16>()[i]; break;
         case int32_e: o[i] = g.as<int32>()[i]; break;
-        case float32_e: o[i] = GLint(g.as<float32>()[i]); break;
+        case float32_e: {
+            float x = g.as<float32>()[i];
+            // truncated toward zero; beyond GLint there is no offset to give
+            if (!(x >= -2147483648.f && x < 2147483648.f)) RAISE("$3: offset %f is out of range", x);
+            o[i] = GLint(x);
+            break;
+        }
         default: RAISE("$3: offsets of type %s", number_type_name(g.nt));
         }
     }
@@ -216,7 +222,7 @@ void tex_sub_image(FObject*, int argc, t_atom2* argv) {
     GLenum type = tex_type(argv[4]), format = tex_format(argv[3]);
     GLint o[3] = {};
     offsets(*std::get<2>(v), s.n, o);
-    check_pixels(g, s.w, s.h, s.d, format, type, 6);
+    check_pixels(g, s.w, s.h, s.d, s.n == 3, format, type, 6);
     if (s.n == 1) glTexSubImage1D(s.target, level, o[0], s.w, format, type, g.data);
     if (s.n == 2) glTexSubImage2D(s.target, level, o[0], o[1], s.w, s.h, format, type, g.data);
     if (s.n == 3) sub_image3d(s.target, level, o[0], o[1], o[2], s.w, s.h, s.d, format, type, g.data);
@@ -508,6 +514,7 @@ void gen_lists(FObject* self, int argc, t_atom2* argv) {
     check_count(argc, 1);
     int32 n = from_atom<int32>(argv[0]);
     if (n < 1) RAISE("$1 must be at least 1");
+    if (n > max_names) RAISE("$1 must be at most %d", max_names);  // GL makes each list at once
     self->out[0](float(glGenLists(n)));
 }
 

@@ -57,16 +57,26 @@ static int64 unpack_state(GLenum what, GLint fallback) {
     return v < 0 ? 0 : v;
 }
 
+// Products of numbers a patch sets: past 64 bits no memory holds them anyway.
+static uint64 sat_mul(uint64 a, uint64 b) {
+    uint64 r;
+    return __builtin_mul_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+static uint64 sat_add(uint64 a, uint64 b) {
+    uint64 r;
+    return __builtin_add_overflow(a, b, &r) ? UINT64_MAX : r;
+}
+
 // An upper bound of what GL reads: rows padded to the unpack alignment, the
-// skipped rows, pixels and images included.
-size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type) {
+// skipped rows and pixels included, and the skipped images of a 3-D call.
+size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type, bool three_d) {
     if (w <= 0 || h <= 0 || d <= 0) return 0;
     int64 row_length = unpack_state(GL_UNPACK_ROW_LENGTH, 0);
     int64 skip_pixels = unpack_state(GL_UNPACK_SKIP_PIXELS, 0);
     int64 skip_rows = unpack_state(GL_UNPACK_SKIP_ROWS, 0);
     int64 align = unpack_state(GL_UNPACK_ALIGNMENT, 4);
-    int64 image_height = unpack_state(GL_UNPACK_IMAGE_HEIGHT, 0);
-    int64 skip_images = unpack_state(GL_UNPACK_SKIP_IMAGES, 0);
+    int64 image_height = three_d ? unpack_state(GL_UNPACK_IMAGE_HEIGHT, 0) : 0;
+    int64 skip_images = three_d ? unpack_state(GL_UNPACK_SKIP_IMAGES, 0) : 0;
     if (align < 1) align = 1;
     int64 l = row_length > 0 ? row_length : w;
     int64 g = pixel_bytes(format, type);
@@ -74,7 +84,8 @@ size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type) {
     row = (row + align - 1) / align * align;
     int64 last = g ? (skip_pixels + w) * g : (skip_pixels + w + 7) / 8;
     int64 hh = image_height > 0 ? image_height : h;
-    return size_t(((skip_images + d - 1) * hh + skip_rows + h - 1) * row + last);
+    uint64 rows = sat_add(sat_mul(uint64(skip_images + d - 1), uint64(hh)), uint64(skip_rows + h - 1));
+    return size_t(sat_add(sat_mul(rows, uint64(row)), uint64(last)));
 }
 
 }  // namespace vxgl

@@ -14,7 +14,8 @@ void gl_buffer_remove(const void* p);
 void* gl_buffer(const t_atom2& a, size_t need);
 
 // Bytes that GL reads for a w x h x d block of pixels of this format and
-// type under its current unpack state (at most: the rows are padded).
-size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type);
+// type under its current unpack state (at most: the rows are padded). The
+// image height and skipped images only count for a 3-D call.
+size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type, bool three_d = false);
 
 }  // namespace vxgl

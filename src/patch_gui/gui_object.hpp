@@ -52,5 +52,3 @@ struct GUI_FObject : FObject {
 extern const char* tcl_max;
 extern const char* tcl_gui_fobject_update;
 
-// A Tcl word that stands for s exactly (defined with the menus' Tcl).
-std::string tcl_escape(const std::string& s);

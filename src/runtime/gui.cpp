@@ -2,20 +2,19 @@
 // Put menu entries that place the display object and the grid viewer.
 #include "vexa/vexa.hpp"
 
-// A Tcl word that stands for s exactly, whatever s holds.
+// A Tcl word that stands for s exactly, whatever s holds. White space other
+// than a blank or a tab gets its named escape: a backslash before a newline
+// would join the lines into a blank.
 std::string tcl_escape(const std::string& s) {
     std::string r;
     for (char c : s) {
-        if (static_cast<unsigned char>(c) < 32) {
-            // Control characters go by number: a backslash before a line feed
-            // joins lines, the GUI's socket reads a carriage return as a line
-            // end, and Tcl splits words at form and vertical tabs.
-            char oct[8];
-            snprintf(oct, sizeof oct, "\\%03o", unsigned(static_cast<unsigned char>(c)));
-            r += oct;
-            continue;
+        switch (c) {
+        case '\n': r += "\\n"; continue;
+        case '\r': r += "\\r"; continue;
+        case '\v': r += "\\v"; continue;
+        case '\f': r += "\\f"; continue;
         }
-        if (std::strchr("\\{}[]$\";", c) || c == ' ') r += '\\';
+        if (std::strchr("\\{}[]$\";", c) || c == ' ' || c == '\t') r += '\\';
         r += c;
     }
     return r.empty() ? "{}" : r;

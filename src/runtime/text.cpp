@@ -155,6 +155,8 @@ int oprintf(std::ostream& o, const char* s, ...) {
     va_start(ap, s);
     std::string t = vx_vformat(s, ap);
     va_end(ap);
+    // The text ends at its first zero byte, as a C string does ("%c" of 0).
+    t.resize(std::strlen(t.c_str()));
     o << t;
     return int(t.size());
 }

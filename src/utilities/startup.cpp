@@ -2,122 +2,116 @@
 // fixed order.
 #include "vexa/vexa.hpp"
 
-// Weak until every class of the unit is built: a record not linked in is skipped.
-#define VX_UNIT_CLASS(C) extern FClass ci##C __attribute__((weak));
-VX_UNIT_CLASS(Args)
-VX_UNIT_CLASS(VXSetArgs)
-VX_UNIT_CLASS(VXAttr)
-VX_UNIT_CLASS(ListReverse)
-VX_UNIT_CLASS(ListFlatten)
-VX_UNIT_CLASS(ListFind)
-VX_UNIT_CLASS(ListRead)
-VX_UNIT_CLASS(Range)
-VX_UNIT_CLASS(UnixTime)
-VX_UNIT_CLASS(ParallelPort)
-VX_UNIT_CLASS(Route2)
-VX_UNIT_CLASS(Route3)
-VX_UNIT_CLASS(Shunt)
-VX_UNIT_CLASS(Receives)
-VX_UNIT_CLASS(ClassExists)
-VX_UNIT_CLASS(ListEqual)
-VX_UNIT_CLASS(UserTime)
-VX_UNIT_CLASS(SystemTime)
-VX_UNIT_CLASS(TSCTime)
-VX_UNIT_CLASS(VXError)
-VX_UNIT_CLASS(VXSprintf)
-VX_UNIT_CLASS(GridSprintf)
-VX_UNIT_CLASS(ForEach)
-VX_UNIT_CLASS(VXCanvasFileName)
-VX_UNIT_CLASS(VXCanvasDollarZero)
-VX_UNIT_CLASS(VXCanvasGetPos)
-VX_UNIT_CLASS(VXCanvasSetPos)
-VX_UNIT_CLASS(VXCanvasEditMode)
-VX_UNIT_CLASS(VXCanvasIsSelected)
-VX_UNIT_CLASS(VXCanvasSetGOP)
-VX_UNIT_CLASS(VXCanvasXID)
-VX_UNIT_CLASS(VXCanvasHeHeHe)
-VX_UNIT_CLASS(VXCanvasHoHoHo)
-VX_UNIT_CLASS(VXCanvasCount)
-VX_UNIT_CLASS(VXCanvasIndex)
-VX_UNIT_CLASS(VXCanvasLoadbang)
-VX_UNIT_CLASS(VXCanvasSend)
-VX_UNIT_CLASS(VXLOL)
-VX_UNIT_CLASS(VXObjectBBox)
-VX_UNIT_CLASS(VXStringReplace)
-VX_UNIT_CLASS(VXStringLessThan)
-VX_UNIT_CLASS(VXStringLength)
-VX_UNIT_CLASS(VXGetPid)
-VX_UNIT_CLASS(VXGetCwd)
-VX_UNIT_CLASS(VXSelector)
-VX_UNIT_CLASS(FindFile)
-VX_UNIT_CLASS(VXL2S)
-VX_UNIT_CLASS(VXS2L)
-VX_UNIT_CLASS(VXSysGui)
-VX_UNIT_CLASS(VXWrap)
-VX_UNIT_CLASS(InvPlus)
-VX_UNIT_CLASS(InvTimes)
-VX_UNIT_CLASS(VexaClass)
-VX_UNIT_CLASS(PropertyBang)
-VX_UNIT_CLASS(VXClassInfo)
+extern FClass ciArgs;
+extern FClass ciVXSetArgs;
+extern FClass ciVXAttr;
+extern FClass ciListReverse;
+extern FClass ciListFlatten;
+extern FClass ciListFind;
+extern FClass ciListRead;
+extern FClass ciRange;
+extern FClass ciUnixTime;
+extern FClass ciParallelPort;
+extern FClass ciRoute2;
+extern FClass ciRoute3;
+extern FClass ciShunt;
+extern FClass ciReceives;
+extern FClass ciClassExists;
+extern FClass ciListEqual;
+extern FClass ciUserTime;
+extern FClass ciSystemTime;
+extern FClass ciTSCTime;
+extern FClass ciVXError;
+extern FClass ciVXSprintf;
+extern FClass ciGridSprintf;
+extern FClass ciForEach;
+extern FClass ciVXCanvasFileName;
+extern FClass ciVXCanvasDollarZero;
+extern FClass ciVXCanvasGetPos;
+extern FClass ciVXCanvasSetPos;
+extern FClass ciVXCanvasEditMode;
+extern FClass ciVXCanvasIsSelected;
+extern FClass ciVXCanvasSetGOP;
+extern FClass ciVXCanvasXID;
+extern FClass ciVXCanvasHeHeHe;
+extern FClass ciVXCanvasHoHoHo;
+extern FClass ciVXCanvasCount;
+extern FClass ciVXCanvasIndex;
+extern FClass ciVXCanvasLoadbang;
+extern FClass ciVXCanvasSend;
+extern FClass ciVXLOL;
+extern FClass ciVXObjectBBox;
+extern FClass ciVXStringReplace;
+extern FClass ciVXStringLessThan;
+extern FClass ciVXStringLength;
+extern FClass ciVXGetPid;
+extern FClass ciVXGetCwd;
+extern FClass ciVXSelector;
+extern FClass ciFindFile;
+extern FClass ciVXL2S;
+extern FClass ciVXS2L;
+extern FClass ciVXSysGui;
+extern FClass ciVXWrap;
+extern FClass ciInvPlus;
+extern FClass ciInvTimes;
+extern FClass ciVexaClass;
+extern FClass ciPropertyBang;
+extern FClass ciVXClassInfo;
 
 void startup_classes2() {
-    FClass* const order[] = {
-        &ciArgs,
-        &ciVXSetArgs,
-        &ciVXAttr,
-        &ciListReverse,
-        &ciListFlatten,
-        &ciListFind,
-        &ciListRead,
-        &ciRange,
-        &ciUnixTime,
-        &ciParallelPort,
-        &ciRoute2,
-        &ciRoute3,
-        &ciShunt,
-        &ciReceives,
-        &ciClassExists,
-        &ciListEqual,
-        &ciUserTime,
-        &ciSystemTime,
-        &ciTSCTime,
-        &ciVXError,
-        &ciVXSprintf,
-        &ciGridSprintf,
-        &ciForEach,
-        &ciVXCanvasFileName,
-        &ciVXCanvasDollarZero,
-        &ciVXCanvasGetPos,
-        &ciVXCanvasSetPos,
-        &ciVXCanvasEditMode,
-        &ciVXCanvasIsSelected,
-        &ciVXCanvasSetGOP,
-        &ciVXCanvasXID,
-        &ciVXCanvasHeHeHe,
-        &ciVXCanvasHoHoHo,
-        &ciVXCanvasCount,
-        &ciVXCanvasIndex,
-        &ciVXCanvasLoadbang,
-        &ciVXCanvasSend,
-        &ciVXLOL,
-        &ciVXObjectBBox,
-        &ciVXStringReplace,
-        &ciVXStringLessThan,
-        &ciVXStringLength,
-        &ciVXGetPid,
-        &ciVXGetCwd,
-        &ciVXSelector,
-        &ciFindFile,
-        &ciVXL2S,
-        &ciVXS2L,
-        &ciVXSysGui,
-        &ciVXWrap,
-        &ciInvPlus,
-        &ciInvTimes,
-        &ciVexaClass,
-        &ciPropertyBang,
-        &ciVXClassInfo,
-    };
-    for (FClass* c : order)
-        if (c) fclass_install(c, &ciFObject);
+    fclass_install(&ciArgs, &ciFObject);
+    fclass_install(&ciVXSetArgs, &ciFObject);
+    fclass_install(&ciVXAttr, &ciFObject);
+    fclass_install(&ciListReverse, &ciFObject);
+    fclass_install(&ciListFlatten, &ciFObject);
+    fclass_install(&ciListFind, &ciFObject);
+    fclass_install(&ciListRead, &ciFObject);
+    fclass_install(&ciRange, &ciFObject);
+    fclass_install(&ciUnixTime, &ciFObject);
+    fclass_install(&ciParallelPort, &ciFObject);
+    fclass_install(&ciRoute2, &ciFObject);
+    fclass_install(&ciRoute3, &ciFObject);
+    fclass_install(&ciShunt, &ciFObject);
+    fclass_install(&ciReceives, &ciFObject);
+    fclass_install(&ciClassExists, &ciFObject);
+    fclass_install(&ciListEqual, &ciFObject);
+    fclass_install(&ciUserTime, &ciFObject);
+    fclass_install(&ciSystemTime, &ciFObject);
+    fclass_install(&ciTSCTime, &ciFObject);
+    fclass_install(&ciVXError, &ciFObject);
+    fclass_install(&ciVXSprintf, &ciFObject);
+    fclass_install(&ciGridSprintf, &ciFObject);
+    fclass_install(&ciForEach, &ciFObject);
+    fclass_install(&ciVXCanvasFileName, &ciFObject);
+    fclass_install(&ciVXCanvasDollarZero, &ciFObject);
+    fclass_install(&ciVXCanvasGetPos, &ciFObject);
+    fclass_install(&ciVXCanvasSetPos, &ciFObject);
+    fclass_install(&ciVXCanvasEditMode, &ciFObject);
+    fclass_install(&ciVXCanvasIsSelected, &ciFObject);
+    fclass_install(&ciVXCanvasSetGOP, &ciFObject);
+    fclass_install(&ciVXCanvasXID, &ciFObject);
+    fclass_install(&ciVXCanvasHeHeHe, &ciFObject);
+    fclass_install(&ciVXCanvasHoHoHo, &ciFObject);
+    fclass_install(&ciVXCanvasCount, &ciFObject);
+    fclass_install(&ciVXCanvasIndex, &ciFObject);
+    fclass_install(&ciVXCanvasLoadbang, &ciFObject);
+    fclass_install(&ciVXCanvasSend, &ciFObject);
+    fclass_install(&ciVXLOL, &ciFObject);
+    fclass_install(&ciVXObjectBBox, &ciFObject);
+    fclass_install(&ciVXStringReplace, &ciFObject);
+    fclass_install(&ciVXStringLessThan, &ciFObject);
+    fclass_install(&ciVXStringLength, &ciFObject);
+    fclass_install(&ciVXGetPid, &ciFObject);
+    fclass_install(&ciVXGetCwd, &ciFObject);
+    fclass_install(&ciVXSelector, &ciFObject);
+    fclass_install(&ciFindFile, &ciFObject);
+    fclass_install(&ciVXL2S, &ciFObject);
+    fclass_install(&ciVXS2L, &ciFObject);
+    fclass_install(&ciVXSysGui, &ciFObject);
+    fclass_install(&ciVXWrap, &ciFObject);
+    fclass_install(&ciInvPlus, &ciFObject);
+    fclass_install(&ciInvTimes, &ciFObject);
+    fclass_install(&ciVexaClass, &ciFObject);
+    fclass_install(&ciPropertyBang, &ciFObject);
+    fclass_install(&ciVXClassInfo, &ciFObject);
 }

@@ -312,6 +312,8 @@ extern t_class* BFProxy_class;
 extern t_symbol *s_grid, *s_sharp, *s_comma, *s_semi, *s_loadbang;
 
 std::string vx_find_file(std::string name);
+// A Tcl word that stands for s exactly, for anything a patch puts into GUI commands.
+std::string tcl_escape(const std::string& s);
 void blargh();
 void vexa_unsetup();
 void allow_big_stack();

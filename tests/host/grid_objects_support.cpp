@@ -7,22 +7,7 @@ std::map<std::string, std::vector<KeptGrid>> kept;
 struct GKeep : FObject {
     std::string label;
     void constructor(t_symbol* l) { label = l->s_name; }
-    template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        std::vector<KeptGrid>& v = kept[label];
-        if (n == -1) {
-            v.push_back(KeptGrid());
-            v.back().dim = in.dim;
-            v.back().nt = in.nt;
-            return;
-        }
-        if (v.empty()) return;  // a grid begun before the test cleared kept
-        if (n == -2) {
-            v.back().ended = true;
-            return;
-        }
-        v.back().packets.push_back(n);
-        for (long i = 0; i < n; i++) v.back().values.push_back(double(data[i]));
-    }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) { keep_call(label, in, n, data); }
 };
 VX_CLASS(GKeep) {
     c.constructor<&GKeep::constructor>();

@@ -21,6 +21,24 @@ struct KeptGrid {
 // Every grid each label got, in order.
 extern std::map<std::string, std::vector<KeptGrid>> kept;
 
+// One handler call of a keeping sink, entered under label.
+template <class T> void keep_call(const std::string& label, GridInlet& in, long n, T* data) {
+    std::vector<KeptGrid>& v = kept[label];
+    if (n == -1) {
+        v.push_back(KeptGrid());
+        v.back().dim = in.dim;
+        v.back().nt = in.nt;
+        return;
+    }
+    if (v.empty()) return;  // a grid begun before the test cleared kept
+    if (n == -2) {
+        v.back().ended = true;
+        return;
+    }
+    v.back().packets.push_back(n);
+    for (long i = 0; i < n; i++) v.back().values.push_back(double(data[i]));
+}
+
 class GridObjects : public ::testing::Test {
 protected:
     Patch p;

@@ -255,5 +255,55 @@ TEST_F(FFT, AttributesAndRefusals) {
     expect_error("[#fft 1]: got 1 args instead of 0");
 }
 
+// The receivers of the output change the settings while the transform runs
+// (here at the announcement, through [t b]): the grid under way keeps the
+// mode it began its transform in, the next one gets the new one.
+TEST_F(FFT, ItsOwnOutputChangesTheSign) {
+    make();
+    t_object* t = wire(fft, "t b");
+    t_object* one = wire(t, "f 1");
+    t_object* prepend = wire(one, "list prepend sign");
+    p.connect(wire(prepend, "list trim"), 0, fft, 0);
+    Values in = test_values(3 * 5 * 2);
+    expect_near(transform({3, 5, 2}, in).values, values_of(dft(complex_of(in), 3, 5, 1, -1, false)), "first");
+    expect_near(transform({3, 5, 2}, in).values, values_of(dft(complex_of(in), 3, 5, 1, 1, false)), "second");
+    expect_quiet();
+}
+
+// Fed back into itself through [t a a], the output finds the inlet busy with
+// the grid it comes from: refused, and the transform goes on.
+TEST_F(FFT, FedBackIntoItself) {
+    make();
+    p.connect(wire(fft, "t a a"), 1, fft, 0);
+    Values in = test_values(2 * 3 * 3 * 2);
+    expect_near(transform({2, 3, 3, 2}, in).values, values_of(dft(complex_of(in), 2, 3, 3, -1, false)), "out");
+    expect_error("grid inlet aborting");
+}
+
+// Packets of odd sizes are gathered whole; a setting changed between them is
+// the one the transform uses, with a plan made for it.
+TEST_F(FFT, PacketsOfOddSizesAndASignBetweenThem) {
+    t_object* src = box("vxtest/gsrc");
+    p.connect(src, 0, fft = kept_box("#fft"), 0);
+    Values in = test_values(3 * 5 * 3 * 2);
+    std::string values = "values";
+    for (double x : in) values += " " + std::to_string(x);
+    for (const char* m : {"outtype float32", "datatype float32", "packets 1 7 3 300"}) p.send(src, 0, m);
+    p.send(src, 0, values);
+    for (double& v : in) v = double(float(std::stod(std::to_string(v))));  // as the text gave them
+    std::vector<Cx> x = complex_of(in);
+    p.send(src, 0, "send 3 5 3 2");
+    expect_near(take().values, values_of(dft(x, 3, 5, 3, -1, false)), "whole");
+    p.send(src, 0, "partial 11 3 5 3 2");
+    p.send(fft, 0, "sign 1");
+    p.send(src, 0, "more 79");
+    expect_near(take().values, values_of(dft(x, 3, 5, 3, 1, false)), "sign between packets");
+    p.send(src, 0, "partial 11 3 5 3 2");
+    p.send(fft, 0, "skip 1");
+    p.send(src, 0, "more 79");
+    expect_near(take().values, values_of(dft(x, 3, 5, 3, 1, true)), "skip between packets");
+    expect_quiet();
+}
+
 }  // namespace
 }  // namespace vxtest

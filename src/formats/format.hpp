@@ -1,0 +1,94 @@
+// The base of the file and device objects (#io.grid, #io.ppm, #io.jpeg,
+// #io.png, #io.sdl) and the table from file-name suffixes to their classes.
+#pragma once
+
+#include "vexa/vexa.hpp"
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+
+struct Format : FObject {
+    enum Mode { mode_out = 2, mode_in = 4 };
+    int mode = 0;
+    int fd = -1;
+    FILE* f = nullptr;
+    NumberTypeE cast = int32_e;
+    long frame = 0;
+    bool in_read = false;
+    long closings = 0;  // files closed so far: a reader that sends between
+                        // reads checks it, as a receiver may close the file
+
+    ~Format() override { _0_close(); }
+    // Called before the file is closed (by close, open or destruction), so
+    // that a library still holding the stream for writing lets go of it
+    // first. Not called on the subclass during destruction: subclasses
+    // release their own library state in their destructors.
+    virtual void closing() {}
+
+    // Records the mode of argv[0] ("unknown mode" for anything else).
+    void init_mode(int argc, t_atom2* argv);
+    // The creation of every file format: the mode, exactly (mode, name), then
+    // the file opened, so that a created object always has its file.
+    void init_file(int argc, t_atom2* argv);
+
+    void _0_open(t_symbol* mode, t_symbol* name);
+    void _0_close();
+    void _0_rewind();
+    void _0_seek(int32 frame);
+    void _0_cast(NumberTypeE nt);
+
+    // The open file; refuses the message when there is none (after close or
+    // a failed open).
+    FILE* file();
+    // Refuses to read on when the file was closed since `before` (by a
+    // receiver of what the reader sent).
+    void check_still_open(long before) {
+        if (closings != before) RAISE("the file was closed while it was read");
+    }
+    // Runs a reader; when it fails, the grid it left unfinished is dropped
+    // (its receivers are finished short) before the failure travels on. A
+    // receiver asking for the next grid while this one is read is refused:
+    // the file is in the middle of it.
+    template <class F> void reading(F&& read) {
+        if (in_read) RAISE("already reading from this file");
+        in_read = true;
+        try {
+            read();
+        } catch (...) {
+            in_read = false;
+            go = nullptr;
+            throw;
+        }
+        in_read = false;
+    }
+    // Where the name of an open leads: "in" tries the data path, then the
+    // name itself; "out" uses the name as given.
+    std::string resolve(const std::string& name, bool in) const;
+};
+
+extern FClass ciFormat;
+
+// Lower-case suffix to the host name of the class that handles it.
+extern std::map<std::string, std::string> suffix_table;
+// Enters each suffix of list (blanks or commas between) that is not there yet.
+void suffixes_are(const char* class_name, const char* list);
+
+// The low 8 bits of a grid value, as the picture writers store it; a float
+// is truncated toward zero first, saturating at the int32 range (NaN gives
+// 0). Branch-free so that row loops vectorise.
+inline uint8 low_byte(uint8 v) { return v; }
+inline uint8 low_byte(int16 v) { return uint8(v); }
+inline uint8 low_byte(int32 v) { return uint8(v); }
+inline uint8 low_byte(float32 v) {
+    float c = v > -2147483648.f ? v : -2147483648.f;
+    c = c < 2147483520.f ? c : 2147483520.f;
+    return uint8(int32(c));
+}
+
+// Bytes after the position of a regular file; -1 when that is unknown (a
+// pipe, a device). Readers size their buffers by it, not by what a header claims.
+int64 bytes_left(FILE* f);
+
+// The text of the current error number, or "end of file" when f is at its end.
+const char* file_error_text(FILE* f);

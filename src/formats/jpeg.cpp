@@ -1,0 +1,208 @@
+// #io.jpeg: JPEG pictures decoded row by row into grids, and grids of RGB
+// rows compressed as they arrive.
+//
+// The library reports errors through an exit routine that must not return.
+// It jumps back to the setjmp of the one function that made the library
+// call; those functions hold no object with a destructor, and C++ exceptions
+// never travel through the library's frames.
+#include "formats/format.hpp"
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+extern "C" {
+#include <jpeglib.h>
+}
+
+struct JpegError {
+    jpeg_error_mgr pub;
+    jmp_buf back;
+    char text[JMSG_LENGTH_MAX];
+};
+
+static void jpeg_error_exit(j_common_ptr c) {
+    JpegError* e = reinterpret_cast<JpegError*>(c->err);
+    c->err->format_message(c, e->text);
+    longjmp(e->back, 1);
+}
+
+// Warnings (a picture cut short, which the library completes) go to the console.
+static void jpeg_warning(j_common_ptr c) {
+    char text[JMSG_LENGTH_MAX];
+    c->err->format_message(c, text);
+    post("#io.jpeg: %s", text);
+}
+
+static void jpeg_errors(JpegError& e) {
+    jpeg_std_error(&e.pub);
+    e.pub.error_exit = jpeg_error_exit;
+    e.pub.output_message = jpeg_warning;
+    e.text[0] = 0;
+}
+
+static const uint32 rgb_masks[3] = {0x0000ff, 0x00ff00, 0xff0000};
+
+struct FormatJPEG : Format {
+    P<BitPacking> bit_packing;
+    jpeg_compress_struct cjpeg;
+    jpeg_decompress_struct djpeg;
+    // One each: a receiver of a row read may start a picture to write, and
+    // the writer's recovery point must not replace the reader's.
+    JpegError rerr, werr;
+    int16 quality = 75;
+
+    bool compressing = false;  // cjpeg holds a picture being written
+    long opened = 0;           // closings when the picture being read began
+    std::vector<uint8> read_row, write_row;  // apart for the same reason
+    std::string failure;       // why the last library call sequence stopped
+
+    void constructor(int argc, t_atom2* argv) {
+        init_file(argc, argv);
+        bit_packing = new BitPacking(1, 3, 3, rgb_masks);
+    }
+    ~FormatJPEG() override { abandon_compression(); }
+
+    void closing() override { abandon_compression(); }
+    void abandon_compression() {
+        if (compressing) jpeg_destroy_compress(&cjpeg);
+        compressing = false;
+    }
+
+    void _0_quality(int16 q) { quality = q < 0 ? 0 : q > 100 ? 100 : q; }
+
+    void _0_bang() {
+        reading([this] { read(file()); });
+    }
+    void read(FILE* f) {
+        off_t p = ftello(f);
+        fseeko(f, 0, SEEK_END);
+        off_t end = ftello(f);
+        fseeko(f, p, SEEK_SET);
+        if (p == end) {
+            out[0]();
+            return;
+        }
+        if (!decode(f)) RAISE("%s", failure.c_str());
+    }
+
+    // Opens the grid of the picture in djpeg; false with failure set when
+    // the outlet refuses it.
+    bool open_grid() {
+        try {
+            if (djpeg.output_components != djpeg.num_components || djpeg.output_width != djpeg.image_width ||
+                djpeg.output_height != djpeg.image_height)
+                RAISE("unsupported JPEG colour layout (%d components decoded as %d)", djpeg.num_components,
+                      djpeg.output_components);
+            go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
+                             cast);
+            check_still_open(opened);
+            read_row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
+            return true;
+        } catch (const Barf& b) {
+            failure = b.text;
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        return false;
+    }
+    bool send_row() {
+        try {
+            if (go) go->send(long(read_row.size()), read_row.data());
+            check_still_open(opened);
+            return true;
+        } catch (const Barf& b) {
+            failure = b.text;
+        }
+        return false;
+    }
+
+    bool decode(FILE* f) {
+        opened = closings;
+        djpeg.err = &rerr.pub;
+        jpeg_errors(rerr);
+        if (setjmp(rerr.back)) {
+            failure = rerr.text;
+            jpeg_destroy_decompress(&djpeg);
+            return false;
+        }
+        jpeg_create_decompress(&djpeg);
+        jpeg_stdio_src(&djpeg, f);
+        jpeg_read_header(&djpeg, TRUE);
+        jpeg_start_decompress(&djpeg);
+        bool ok = open_grid();
+        for (JDIMENSION y = 0; ok && y < djpeg.image_height; y++) {
+            JSAMPROW r = read_row.data();
+            jpeg_read_scanlines(&djpeg, &r, 1);
+            ok = send_row();
+        }
+        if (ok) jpeg_finish_decompress(&djpeg);
+        jpeg_destroy_decompress(&djpeg);
+        return ok;
+    }
+
+    bool compress_begin(FILE* f, int columns, int rows) {
+        cjpeg.err = &werr.pub;
+        jpeg_errors(werr);
+        if (setjmp(werr.back)) {
+            failure = werr.text;
+            jpeg_destroy_compress(&cjpeg);
+            compressing = false;
+            return false;
+        }
+        jpeg_create_compress(&cjpeg);
+        compressing = true;
+        jpeg_stdio_dest(&cjpeg, f);
+        cjpeg.image_width = JDIMENSION(columns);
+        cjpeg.image_height = JDIMENSION(rows);
+        cjpeg.input_components = 3;
+        cjpeg.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&cjpeg);
+        jpeg_set_quality(&cjpeg, quality, FALSE);
+        jpeg_start_compress(&cjpeg, TRUE);
+        return true;
+    }
+    // Compresses the rows of n values, or with n = -2 finishes the picture.
+    template <class T> bool compress(long n, T* data) {
+        if (setjmp(werr.back)) {
+            failure = werr.text;
+            abandon_compression();
+            return false;
+        }
+        if (n == -2) {
+            jpeg_finish_compress(&cjpeg);
+            abandon_compression();
+            return true;
+        }
+        const long w = long(cjpeg.image_width) * 3;
+        for (long i = 0; i < n; i += w) {
+            bit_packing->pack(long(cjpeg.image_width), data + i, write_row.data());
+            JSAMPROW r = write_row.data();
+            jpeg_write_scanlines(&cjpeg, &r, 1);
+        }
+        return true;
+    }
+
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) {
+            FILE* f = file();
+            if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
+            if (in.dim[2] != 3) RAISE("expecting 3 channels (got %d)", in.dim[2]);
+            in.set_chunk(1);
+            abandon_compression();
+            write_row.resize(size_t(in.dim[1]) * 3);
+            if (!compress_begin(f, in.dim[1], in.dim[0])) RAISE("%s", failure.c_str());
+        } else if (compressing && n != 0) {
+            if (!compress(n, data)) RAISE("%s", failure.c_str());
+        }
+    }
+};
+
+VX_CLASS(FormatJPEG) {
+    c.constructor<&FormatJPEG::constructor>();
+    c.method<&FormatJPEG::_0_bang>(0, "bang");
+    c.method<&FormatJPEG::_0_quality>(0, "quality");
+    VX_GRID_INLET(0, uint8, int16, int32);
+    c.install("#io.jpeg", 1, 1);
+    suffixes_are("#io.jpeg", "jpeg jpg jpe");
+}
+
+void startup_jpeg() { fclass_install(&ciFormatJPEG, &ciFormat); }

@@ -1,0 +1,136 @@
+// The analysis objects under hostile input: messages that reach an object
+// while its own output is under way (a receiver wired back into it), and
+// weights and offsets at the ends of the int32 range.
+#include "analysis_support.hpp"
+
+using namespace vxtest;
+
+namespace vxtest {
+
+// [vxtest/gpoke EVENT atoms...]: on every begin, data or end call of its
+// grid inlet (EVENT), sends that message (a list when it starts with a
+// number) on outlet 0. Wired back into
+// the object it listens to, it changes that object in the middle of a grid.
+struct GPoke : FObject {
+    std::string when;
+    std::vector<t_atom> msg;
+    void constructor(int argc, t_atom2* argv) {
+        if (argc < 2 || argv[0].a_type != A_SYMBOL) RAISE("usage: vxtest/gpoke begin|data|end atoms...");
+        when = argv[0].a_w.w_symbol->s_name;
+        msg.assign(argv + 1, argv + argc);
+    }
+    template <class T> void grin_0(GridInlet&, long n, T*) {
+        const char* ev = n == -1 ? "begin" : n == -2 ? "end" : "data";
+        if (when != ev) return;
+        if (msg[0].a_type == A_SYMBOL) out[0](msg[0].a_w.w_symbol, int(msg.size()) - 1, msg.data() + 1);
+        else out[0](int(msg.size()), msg.data());
+    }
+};
+VX_CLASS(GPoke) {
+    c.constructor<&GPoke::constructor>();
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.install("vxtest/gpoke", 1, 1);
+}
+
+static void analysis_reentry_startup() { fclass_install(&ciGPoke, &ciFObject); }
+VX_TEST_STARTUP(analysis_reentry_startup);
+
+}  // namespace vxtest
+
+namespace {
+
+class Reentry : public AnalysisPatch {
+protected:
+    // o's outlet 0 into a new [vxtest/gpoke text] whose message goes back
+    // into inlet `inlet` of o.
+    void poke_back(t_object* o, const std::string& text, int inlet) {
+        t_object* k = box("vxtest/gpoke " + text);
+        p.connect(o, 0, k, 0);
+        p.connect(k, 0, o, inlet);
+    }
+};
+
+}  // namespace
+
+// Rows of more than 256 numbers leave one data call each, so the poke lands
+// between two rows of the same picture. The operators of the picture under
+// way stay those it began its rows with; an operator on pairs of numbers
+// would walk past the end of a row.
+TEST_F(Reentry, ConvolveKeepsItsOperatorsForTheWholePicture) {
+    for (const char* poke : {"data op C.*", "data fold C.*"}) {
+        kept.clear();
+        t_object* c = kept_box("#convolve (1 1 # 1)");
+        p.send(c, 0, "op +");
+        poke_back(c, poke, 0);
+        p.send(c, 0, "3 300 # 5");
+        KeptGrid g = take();
+        EXPECT_EQ(g.dims(), "Dim[3,300]") << poke;
+        EXPECT_EQ(g.values, Values(900, 6)) << poke;
+    }
+    expect_quiet();
+}
+
+// The announcement of the output reaches the poke before the weight table is
+// built; the table is built from the weights the grid was checked against.
+TEST_F(Reentry, LopSpaceBuildsItsTableFromTheCheckedWeights) {
+    t_object* l = kept_box("#lop_space 1");
+    p.send(l, 1, "10 f # 256 128 256 128 256 128 256 128 256 128");
+    poke_back(l, "begin 1", 1);
+    p.send(l, 0, "1 10 f # 2 2 2 2 2 2 2 2 2 2");
+    KeptGrid g = take();
+    EXPECT_EQ(g.type(), "float32");
+    EXPECT_EQ(g.values, (Values{2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
+    expect_quiet();
+}
+
+// Sums that leave the 64-bit range wrap instead of overflowing: an offset at
+// the int32 end makes each term of the second moments near 2^63, and a tall
+// or wide picture of the largest weights does the same to the sums of
+// positions. What the results are is open; that they come, cleanly, is not.
+TEST_F(Reentry, MomentSumsAtTheEndsOfTheRange) {
+    t_object* m = kept_box("#moment 2", "m");
+    p.send(m, 1, "2 # -2147483648 -2147483648");
+    p.send(m, 0, "1 1 1 # 2147483520");
+    EXPECT_EQ(take("m").dims(), "Dim[2,2]");
+    t_object* c = kept_box("#centroid", "c");
+    t_object* m1 = kept_box("#moment", "m1");
+    for (const char* pic : {"150000 1 1 # 2147483520", "1 150000 1 # 2147483520"})
+        for (t_object* o : {c, m1}) p.send(o, 0, pic);
+    EXPECT_EQ(kept["c"].size(), 2u);
+    EXPECT_EQ(kept["m1"].size(), 2u);
+    expect_quiet();
+}
+
+// An order set while a picture arrives (here by the receiver of its
+// announcement) applies from the next picture: the sums of this one match
+// the shape it was announced with.
+TEST_F(Reentry, MomentKeepsTheOrderItAnnounced) {
+    t_object* m = kept_box("#moment");
+    poke_back(m, "begin order 2", 0);
+    Values v(12, 0);
+    v[0] = 1;
+    v[11] = 3;
+    p.send(m, 0, grid_msg({3, 4, 1}, "int32", v));
+    KeptGrid g = take();
+    EXPECT_EQ(g.dims(), "Dim[2]");
+    EXPECT_EQ(g.values, (Values{1, 2}));
+    expect_quiet();
+}
+
+// A receiver of a region's report that changes the form: the outlets it is
+// being sent on stay until the picture's reports are out, and the count
+// follows the form once they are.
+TEST_F(Reentry, LabellingFormChangedByAReportWaitsForThePicture) {
+    t_object* l = kept_box("#labelling");
+    t_object* pre = box("list prepend form");
+    t_object* trim = box("list trim");
+    p.connect(l, 3, pre, 0);
+    p.connect(pre, 0, trim, 0);
+    p.connect(trim, 0, l, 0);
+    recorder(l, 3, "area");
+    p.send(l, 0, "2 2 # 1 0 0 1");  // two regions of area 1: the report says "form 1"
+    EXPECT_EQ(take().values, (Values{2, 0, 0, 3}));
+    EXPECT_EQ(records_of("area"), (Lines{"list 1", "list 1"}));
+    EXPECT_EQ(obj_noutlets(l), 2);
+    expect_quiet();
+}
