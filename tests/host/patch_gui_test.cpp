@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+extern "C" {
+#include <s_stuff.h>
+}
 
 using namespace vxtest;
 
@@ -102,6 +105,31 @@ TEST_F(PatchGui, PrintKeepsLongMessagesWhole) {
     con.clear();
     p.send(o, 0, "list x" + msg);
     EXPECT_EQ(con.text, "long: list x" + msg + "\n");
+}
+
+namespace {
+std::vector<std::string> pieces;
+void record_piece(const char* s) { pieces.push_back(s); }
+}  // namespace
+
+// The host sends each piece of a long line to its GUI as text of its own.
+TEST_F(PatchGui, PrintCutsLongLinesBetweenCharacters) {
+    t_object* o = box("print long");
+    std::string msg;
+    for (int i = 0; i < 300; i++) msg += " \xc3\xa9t\xc3\xa9";  // "été", two bytes to each é
+    t_printhook was = STUFF->st_printhook;
+    STUFF->st_printhook = record_piece;
+    pieces.clear();
+    p.send(o, 0, "list x" + msg);
+    STUFF->st_printhook = was;
+    std::string whole;
+    for (const std::string& s : pieces) {
+        ASSERT_FALSE(s.empty());
+        EXPECT_NE(static_cast<unsigned char>(s[0]) & 0xC0, 0x80) << "a piece begins inside a character";
+        whole += s;
+    }
+    EXPECT_GT(pieces.size(), 2u);
+    EXPECT_EQ(whole, "long: list x" + msg + "\n");
 }
 
 TEST_F(PatchGui, PrintPrefixAndItsGridPrinter) {
