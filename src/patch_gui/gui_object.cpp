@@ -1,6 +1,7 @@
 // The patch-window object base: its receive name, widget hooks and queued
 // redraw, and the Tcl its subclasses share.
 #include "patch_gui/gui_object.hpp"
+#include <algorithm>
 
 const char* tcl_max = "proc max {a b} {if {$a>$b} {return $a} {return $b}}\n";
 
@@ -37,13 +38,20 @@ void GUI_FObject::redraw(t_gobj* client, t_glist*) {
     guarded([&] { of(client)->show(); }, [&](const Barf& b) { b.error(bself, -1, gensym("redraw")); });
 }
 
+// The far edge of a box that is at least one pixel wide: the host divides by
+// a box's width when it looks for inlets and outlets under the pointer, and
+// a size from the patch may be zero, negative or near the int range's end.
+static int far_edge(int from, int32 size) {
+    return int(std::min<int64>(int64(from) + std::max<int32>(size, 1), 2147483647));
+}
+
 void GUI_FObject::getrectfn(t_gobj* g, t_glist* glist, int* x1, int* y1, int* x2, int* y2) {
     GUI_FObject* self = of(g);
     t_text* t = reinterpret_cast<t_text*>(g);
     *x1 = text_xpix(t, glist);
     *y1 = text_ypix(t, glist);
-    *x2 = *x1 + self->sx;
-    *y2 = *y1 + self->sy;
+    *x2 = far_edge(*x1, self->sx);
+    *y2 = far_edge(*y1, self->sy);
 }
 
 void GUI_FObject::displacefn(t_gobj* g, t_glist* glist, int dx, int dy) {

@@ -2,6 +2,7 @@
 #include "patch_gui/print.hpp"
 #include "patch_gui/mouse_spy.hpp"
 #include "grid_objects/grid_print.hpp"
+#include <algorithm>
 #include <sstream>
 
 void VXPrint::constructor(int argc, t_atom2* argv) {
@@ -30,7 +31,12 @@ void VXPrint::_0_grid(int argc, t_atom2* argv) { pd_typedmess(&gp->te.ob_pd, s_g
 // thousand characters, so a long one goes in pieces.
 static void post_long(const std::string& line) {
     const size_t piece = 800;
-    for (size_t i = 0; i < line.size(); i += piece) startpost("%s", line.substr(i, piece).c_str());
+    for (size_t i = 0, n; i < line.size(); i += n) {
+        n = std::min(piece, line.size() - i);
+        // Each piece reaches the GUI as text of its own: never cut a character.
+        while (n > 1 && i + n < line.size() && (static_cast<unsigned char>(line[i + n]) & 0xC0) == 0x80) n--;
+        startpost("%s", line.substr(i, n).c_str());
+    }
     endpost();
 }
 

@@ -6,8 +6,13 @@
 #include "patch_gui/see_pixels.hpp"
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <set>
 #include <unistd.h>
+extern "C" {
+#include <s_stuff.h>
+}
 
 static const char* tcl_gridsee_update =
     "proc gridsee_update {self c x1 y1 sx sy mx1 my1 mx2 my2 bg outline} {\n"
@@ -43,13 +48,29 @@ void GridSee::constructor(bool fast_) {
     if (fast) open_file();
 }
 
+// The picture files of this process, removed when it ends: the host frees
+// no viewer when it quits, and a viewer that goes while a GUI is connected
+// leaves its file behind, since the GUI may not have read it yet.
+static std::set<std::string>& picture_files() {
+    static std::set<std::string>* files = [] {
+        std::atexit([] {
+            for (const std::string& f : picture_files()) unlink(f.c_str());
+        });
+        return new std::set<std::string>;
+    }();
+    return *files;
+}
+
 GridSee::~GridSee() noexcept(false) {
     if (spy) pd_free(&spy->te.ob_pd);
     if (clock) clock_free(clock);
     if (receive) pd_unbind(&bself->te.ob_pd, receive);
     if (file) {
         fclose(file);
-        unlink(filename.c_str());
+        if (!sys_havegui()) {
+            unlink(filename.c_str());
+            picture_files().erase(filename);
+        }
     }
     // The photo image lives in the GUI until deleted: a viewer takes its own along.
     sys_vgui("catch {image delete %s}\n", rsym->s_name);
@@ -61,6 +82,9 @@ void GridSee::open_file() {
     char name[64];
     snprintf(name, sizeof name, "/tmp/%d-x%lx.ppm", int(getpid()), (unsigned long)(uintptr_t)this);
     int fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    // One left by a viewer that was here before is ours: taken over whole, so
+    // that the GUI still finds a picture in it.
+    if (fd < 0 && errno == EEXIST && picture_files().count(name)) fd = open(name, O_RDWR | O_NOFOLLOW);
     if (fd < 0 && errno == EEXIST && unlink(name) == 0) fd = open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
     if (fd < 0) RAISE("can't open %s: %s", name, strerror(errno));
     file = fdopen(fd, "w+");
@@ -69,6 +93,7 @@ void GridSee::open_file() {
         RAISE("can't open %s: %s", name, strerror(errno));
     }
     filename = name;
+    picture_files().insert(filename);
 }
 
 template <class T> void GridSee::grin_0(GridInlet& in, long n, T* data) {
@@ -120,10 +145,13 @@ void GridSee::sendbuf() {
     const int rows = buf->dim[0], cols = buf->dim[1];
     if (fast && !file) open_file();
     if (fast) {
-        fprintf(file, "P6\n%d %d\n255\n", cols, rows);
-        fwrite(rgb.data(), 1, n, file);
-        fflush(file);
+        // A picture that did not reach the file (a full disk) is reported;
+        // the GUI is not sent to read a broken one.
+        bool ok = fprintf(file, "P6\n%d %d\n255\n", cols, rows) > 0 && fwrite(rgb.data(), 1, n, file) == n &&
+                  fflush(file) == 0;
+        int err = errno;
         rewind(file);
+        if (!ok) RAISE("can't write %s: %s", filename.c_str(), strerror(err));
         sys_vgui("image create photo %s -file %s\n", rsym->s_name, tcl_escape(filename).c_str());
     } else {
         std::string text(n * 2, '0');

@@ -7,8 +7,14 @@
 #include "patch_gui/print.hpp"
 #include "patch_gui/see.hpp"
 #include "patch_gui/tk_button.hpp"
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
+extern "C" {
+#include <s_stuff.h>
+}
 
 using namespace vxtest;
 
@@ -99,6 +105,31 @@ TEST_F(PatchGui, PrintKeepsLongMessagesWhole) {
     con.clear();
     p.send(o, 0, "list x" + msg);
     EXPECT_EQ(con.text, "long: list x" + msg + "\n");
+}
+
+namespace {
+std::vector<std::string> pieces;
+void record_piece(const char* s) { pieces.push_back(s); }
+}  // namespace
+
+// The host sends each piece of a long line to its GUI as text of its own.
+TEST_F(PatchGui, PrintCutsLongLinesBetweenCharacters) {
+    t_object* o = box("print long");
+    std::string msg;
+    for (int i = 0; i < 300; i++) msg += " \xc3\xa9t\xc3\xa9";  // "été", two bytes to each é
+    t_printhook was = STUFF->st_printhook;
+    STUFF->st_printhook = record_piece;
+    pieces.clear();
+    p.send(o, 0, "list x" + msg);
+    STUFF->st_printhook = was;
+    std::string whole;
+    for (const std::string& s : pieces) {
+        ASSERT_FALSE(s.empty());
+        EXPECT_NE(static_cast<unsigned char>(s[0]) & 0xC0, 0x80) << "a piece begins inside a character";
+        whole += s;
+    }
+    EXPECT_GT(pieces.size(), 2u);
+    EXPECT_EQ(whole, "long: list x" + msg + "\n");
 }
 
 TEST_F(PatchGui, PrintPrefixAndItsGridPrinter) {
@@ -203,6 +234,66 @@ TEST(DisplayQuote, NothingInTheTextRunsAsTcl) {
         {"", ""},
     };
     for (auto& c : cases) EXPECT_EQ(display_quote(c.text), c.quoted) << c.text;
+}
+
+namespace {
+// Runs stream in tclsh as the GUI runs what pd sends it: read as utf-8 with
+// any line-end convention, then evaluated; gives what it printed.
+std::string run_as_gui(const std::string& procs, const std::string& stream) {
+    char dir[] = "/tmp/vexa_tcl_XXXXXX";
+    if (!mkdtemp(dir)) return "mkdtemp failed";
+    std::string script = std::string(dir) + "/gui.tcl", data = std::string(dir) + "/stream";
+    std::ofstream(data, std::ios::binary) << stream;
+    std::ofstream(script) << procs << "set f [open " << data << " r]\n"
+                          << "fconfigure $f -encoding utf-8 -translation auto\n"
+                          << "uplevel #0 [read $f]\n";
+    std::string out;
+    if (FILE* p = popen(("tclsh " + script + " 2>&1").c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p)) out += buf;
+        pclose(p);
+    }
+    unlink(script.c_str());
+    unlink(data.c_str());
+    rmdir(dir);
+    return out;
+}
+std::string hex(const std::string& s) {
+    std::string r;
+    char b[3];
+    for (unsigned char c : s) r += (snprintf(b, sizeof b, "%02x", c), b);
+    return r;
+}
+bool have_tclsh() { return system("command -v tclsh >/dev/null 2>&1") == 0; }
+}  // namespace
+
+// Labels and texts from the patch reach the GUI's procedures whole, and none
+// of their characters runs as Tcl there: each case also tries to run puts.
+TEST(GuiQuoting, PatchTextArrivesWholeAndRunsNothing) {
+    if (!have_tclsh()) GTEST_SKIP() << "no tclsh";
+    const std::string procs =
+        "proc vx/tk_button.create {self c x1 y1 text} {puts \"label [binary encode hex [encoding convertto utf-8 "
+        "$text]]\"}\n"
+        "proc display_update {self c x y fg bg outline font text} {puts \"text [binary encode hex [encoding "
+        "convertto utf-8 [subst -nocommands -novariables $text]]]\"}\n";
+    const char* labels[] = {
+        "OK", "", "a b\tc", "[puts ran]", "{x", "x}", "$env(HOME)", "\"q\"", "back\\", "semi;puts ran",
+        "cr\rputs\vran", "lf\nputs ran", "ff\fputs\fran", "nl\\\nputs ran", "\x01\x1f", "caf\xc3\xa9",
+    };
+    const char* texts[] = {
+        "[puts ran]", "{unbalanced", "x}", "$env(HOME)", "say \"hi\";puts ran", "a\\b\\", "tab\tvt\vff\f",
+        "two\nlines", "\\x7b \\n \\[",
+    };
+    std::string stream, want;
+    for (const char* l : labels) {
+        stream += "vx/tk_button.create vx1 .x1.c 10 10 " + tcl_escape(l) + "\n";
+        want += "label " + hex(l) + "\n";
+    }
+    for (const char* t : texts) {
+        stream += "display_update vx1 .x1.c 10 10 #000000 #ffffc8 #aaaaaa 12 \"" + display_quote(t) + "\"\n";
+        want += "text " + hex(t) + "\n";
+    }
+    EXPECT_EQ(run_as_gui(procs, stream), want) << stream;
 }
 
 // ---------------------------------------------------------------- mouse spy
@@ -416,6 +507,22 @@ TEST_F(PatchGui, SeeFastModeSwitchedOnLater) {
     EXPECT_EQ(file_bytes(s->filename), "P6\n1 1\n255\nAAA");
     p.send(o, 0, "fast 0");
     EXPECT_FALSE(s->fast);
+    expect_quiet();
+}
+
+TEST_F(PatchGui, SeeFastModeReportsAPictureThatCouldNotBeWritten) {
+    Shown shown(p.canvas);
+    t_object* o = box("#see 1");
+    GridSee* s = lib<GridSee>(o);
+    gobj_vis(gobj(o), p.canvas, 1);
+    fclose(s->file);
+    s->file = fopen("/dev/full", "w+");  // every write fails as on a full disk
+    ASSERT_TRUE(s->file);
+    recorder(o);
+    p.send(o, 0, "1 1 3 # 1 2 3");
+    GUI_FObject::redraw(gobj(o), p.canvas);
+    expect_error("can't write " + s->filename + ": No space left on device");
+    EXPECT_TRUE(records_of().empty());  // no shown for a picture not shown
     expect_quiet();
 }
 
