@@ -78,7 +78,7 @@ struct FormatJPEG : Format {
         off_t end = ftello(f);
         fseeko(f, p, SEEK_SET);
         if (p == end) {
-            out[0]();
+            ended();
             return;
         }
         if (!decode(f)) RAISE("%s", failure.c_str());

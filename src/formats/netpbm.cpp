@@ -112,8 +112,10 @@ struct FormatNetPBM : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n != -1 && grid_file_gone()) return;
         FILE* f = file();
         if (n == -1) {
+            grid_begins();
             if (in.dim.n != 3) RAISE("need 3 dimensions");
             int channels = in.dim[2];
             if (channels != 1 && channels != 3) RAISE("need 1 or 3 channels");

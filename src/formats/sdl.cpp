@@ -23,6 +23,10 @@ static t_symbol* s_sdl() {
 }
 
 static void resize_window(int width, int height) {
+    // The window system takes 16-bit sizes: a larger one is an X protocol
+    // error, whose default handler ends the process.
+    if (width > 65535 || height > 65535)
+        RAISE("Can't switch to (%d,%d,%dbpp): a window is at most 65535 pixels each way", height, width, 24);
     screen = SDL_SetVideoMode(width, height, 0, 0);
     if (!screen) RAISE("Can't switch to (%d,%d,%dbpp): %s", height, width, 24, SDL_GetError());
     dim = Dim(height, width, 3);

@@ -268,3 +268,24 @@ TEST_F(FormatsSdlTest, AnotherPictureResizesTheWindowMeanwhile) {
     EXPECT_EQ(pixel(9, 9), SDL_MapRGB(s->format, 255, 255, 255)) << "the rows that fit are drawn";
     expect_quiet();
 }
+
+// Pictures larger than a window can be are refused (a height beyond 16 bits
+// was an X protocol error that ended the host), and the window goes on with
+// the next picture.
+TEST_F(FormatsSdlTest, PicturesTooLargeForAWindow) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* w = window();
+    ASSERT_TRUE(src && w);
+    p.connect(src, 0, w, 0);
+    p.send(src, 0, "values 200");
+    p.send(src, 0, "send 2 40000 3");
+    EXPECT_TRUE(con.has("A scanline is too wide")) << con.text;
+    con.clear();
+    p.send(src, 0, "partial 0 65536 8 3");
+    EXPECT_TRUE(con.has("Can't switch to (65536,8,24bpp): a window is at most 65535 pixels each way")) << con.text;
+    p.send(src, 0, "drop");
+    con.clear();
+    p.send(w, 0, "8 9 3 #");
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 9);
+    expect_quiet();
+}
