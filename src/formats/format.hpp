@@ -18,6 +18,7 @@ struct Format : FObject {
     bool in_read = false;
     long closings = 0;  // files closed so far: a reader that sends between
                         // reads checks it, as a receiver may close the file
+    long moves = 0;     // repositionings so far (rewind, seek, seek_byte), likewise
 
     ~Format() override { _0_close(); }
     // Called before the file is closed (by close, open or destruction), so
@@ -46,12 +47,15 @@ struct Format : FObject {
     void check_still_open(long before) {
         if (closings != before) RAISE("the file was closed while it was read");
     }
-    // A writer notes the file a grid begins in; when that file is closed
-    // before the grid ends, the rest of the grid is dropped rather than
-    // written headless into whatever file is open by then.
-    long grid_file = -1;
-    void grid_begins() { grid_file = closings; }
-    bool grid_file_gone() const { return grid_file != closings; }
+    void check_not_moved(long before) {
+        if (moves != before) RAISE("the file was moved while it was read");
+    }
+    // A writer notes the file and place a grid begins at; when that file is
+    // closed or moved before the grid ends, the rest of the grid is dropped
+    // rather than written headless into whatever file or place it is by then.
+    long grid_file = -1, grid_place = -1;
+    void grid_begins() { grid_file = closings, grid_place = moves; }
+    bool grid_file_gone() const { return grid_file != closings || grid_place != moves; }
     // Runs a reader; when it fails, the grid it left unfinished is dropped
     // (its receivers are finished short) before the failure travels on. A
     // receiver asking for the next grid while this one is read is refused:

@@ -161,6 +161,7 @@ struct FormatGrid : Format {
     void _0_headerful() { headerless = false; }
     void _0_seek_byte(float pos) {
         fseeko(file(), off_t(std::llround(double(pos))), SEEK_SET);
+        moves++;
     }
 };
 

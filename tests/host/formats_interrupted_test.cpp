@@ -91,3 +91,44 @@ TEST_F(FormatsTest, WritersTakePacketsOfAnySize) {
     }
     expect_quiet();
 }
+
+// A rewind in the middle of a grid: a writer drops the rest of that grid
+// rather than write it over the start of the file, and a reader that reads
+// row by row stops rather than send the file's first bytes as the next rows.
+TEST_F(FormatsTest, RewindInTheMiddleOfAGrid) {
+    for (const char* cls : {"#io.grid", "#io.ppm", "#io.jpeg"}) {
+        t_object* src = box("vxtest/gsrc");
+        t_object* w = writer(cls, "r");
+        p.connect(src, 0, w, 0);
+        p.send(w, 0, "2 2 3 # 1 2 3 4 5 6 7 8 9 10 11 12");
+        Bytes first = get("r");
+        p.send(src, 0, "values 10 200 30");
+        p.send(src, 0, "partial 48 4 16 3");
+        p.send(w, 0, "rewind");
+        p.send(src, 0, "more 144");
+        p.send(w, 0, "close");
+        expect_quiet();
+        Bytes after = get("r");
+        after.resize(first.size());
+        EXPECT_EQ(after, first) << cls << ": the first grid is still whole";
+    }
+    std::ostringstream rows;
+    rows << "3 100 3 #";
+    for (int i = 0; i < 900; i++) rows << " " << i % 256;
+    p.send(writer("#io.ppm", "rows.ppm"), 0, rows.str());
+    p.send(writer("#io.jpeg", "rows.jpg"), 0, rows.str());
+    for (const char* file : {"rows.ppm", "rows.jpg"}) {
+        t_object* r = reader(std::string(file).find("ppm") != std::string::npos ? "#io.ppm" : "#io.jpeg", file);
+        p.connect(r, 0, box("vxtest/fpoke"), 0);
+        poke_target = r;
+        poke_text = "rewind";
+        bang(r);
+        expect_error("the file was moved while it was read");
+        std::vector<KeptGrid>& v = kept["out"];
+        ASSERT_EQ(v.size(), 1u) << file;
+        EXPECT_EQ(v[0].values.size(), 300u) << file << ": the first row only";
+        kept.clear();
+        bang(r);
+        EXPECT_EQ(take().values.size(), 900u) << file << ": the rewind took effect for the next read";
+    }
+}
