@@ -269,23 +269,25 @@ TEST_F(FormatsSdlTest, AnotherPictureResizesTheWindowMeanwhile) {
     expect_quiet();
 }
 
-// Pictures larger than a window can be are refused (a height beyond 16 bits
-// was an X protocol error that ended the host), and the window goes on with
-// the next picture.
+// Pictures larger than a window can be are refused before the mode switch:
+// SDL made a surface too small for rows of more than 64 KiB when asked a
+// second time, and a height beyond 16 bits was an X protocol error, both
+// ending the host. A second object then finds the window as it was.
 TEST_F(FormatsSdlTest, PicturesTooLargeForAWindow) {
     t_object* src = box("vxtest/gsrc");
     t_object* w = window();
     ASSERT_TRUE(src && w);
     p.connect(src, 0, w, 0);
-    p.send(src, 0, "values 200");
-    p.send(src, 0, "send 2 40000 3");
-    EXPECT_TRUE(con.has("A scanline is too wide")) << con.text;
-    con.clear();
-    p.send(src, 0, "partial 0 65536 8 3");
-    EXPECT_TRUE(con.has("Can't switch to (65536,8,24bpp): a window is at most 65535 pixels each way")) << con.text;
-    p.send(src, 0, "drop");
-    con.clear();
-    p.send(w, 0, "8 9 3 #");
+    for (const char* dims : {"2 40000 3", "2 40000 3", "65536 8 3"}) {
+        p.send(src, 0, std::string("partial 0 ") + dims);
+        p.send(src, 0, "drop");
+        EXPECT_TRUE(con.has("the window would be too large")) << dims << "\n" << con.text;
+        con.clear();
+    }
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 320);
+    t_object* w2 = window("s2");
+    ASSERT_TRUE(w2) << con.text;
+    p.send(w2, 0, "8 9 3 #");
     EXPECT_EQ(SDL_GetVideoSurface()->w, 9);
     expect_quiet();
 }
