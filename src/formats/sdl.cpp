@@ -137,6 +137,8 @@ struct FormatSDL : Format {
         if (in_use == 0) start();
         in_use++;
         counted = true;
+        // A failed mode switch left the window without a surface.
+        if (!screen) resize_window(320, 240);
         int bytes = screen->format->BytesPerPixel;
         if (bytes == 1) RAISE("8 bpp not supported");
         if (bytes < 2 || bytes > 4) RAISE("%d bytes/pixel: how do I deal with that?", bytes);

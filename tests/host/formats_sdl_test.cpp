@@ -291,3 +291,25 @@ TEST_F(FormatsSdlTest, PicturesTooLargeForAWindow) {
     EXPECT_EQ(SDL_GetVideoSurface()->w, 9);
     expect_quiet();
 }
+
+// After a mode switch that failed the window has no surface; an object made
+// then opens the window again instead of reading the missing surface. The
+// switch is made to fail by taking the display away from SDL for a moment.
+TEST_F(FormatsSdlTest, ObjectMadeAfterAFailedSwitch) {
+    t_object* w = window();
+    ASSERT_TRUE(w);
+    std::string display = getenv("DISPLAY");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    p.send(w, 0, "4 5 3 #");
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_TRUE(con.has("Can't switch to (4,5,24bpp)")) << con.text;
+    con.clear();
+    t_object* w2 = window("s2");
+    ASSERT_TRUE(w2) << con.text;
+    ASSERT_TRUE(SDL_GetVideoSurface());
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 320);
+    p.send(w, 0, "4 5 3 #");
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 5);
+    expect_quiet();
+}
