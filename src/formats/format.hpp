@@ -18,6 +18,7 @@ struct Format : FObject {
     bool in_read = false;
     long closings = 0;  // files closed so far: a reader that sends between
                         // reads checks it, as a receiver may close the file
+    long moves = 0;     // repositionings so far (rewind, seek, seek_byte), likewise
 
     ~Format() override { _0_close(); }
     // Called before the file is closed (by close, open or destruction), so
@@ -46,13 +47,24 @@ struct Format : FObject {
     void check_still_open(long before) {
         if (closings != before) RAISE("the file was closed while it was read");
     }
+    void check_not_moved(long before) {
+        if (moves != before) RAISE("the file was moved while it was read");
+    }
+    // A writer notes the file and place a grid begins at; when that file is
+    // closed or moved before the grid ends, the rest of the grid is dropped
+    // rather than written headless into whatever file or place it is by then.
+    long grid_file = -1, grid_place = -1;
+    void grid_begins() { grid_file = closings, grid_place = moves; }
+    bool grid_file_gone() const { return grid_file != closings || grid_place != moves; }
     // Runs a reader; when it fails, the grid it left unfinished is dropped
     // (its receivers are finished short) before the failure travels on. A
     // receiver asking for the next grid while this one is read is refused:
-    // the file is in the middle of it.
+    // the file is in the middle of it. The end-of-file bang goes out once
+    // the read is over, so that its receivers may rewind and read again.
     template <class F> void reading(F&& read) {
         if (in_read) RAISE("already reading from this file");
         in_read = true;
+        at_end = false;
         try {
             read();
         } catch (...) {
@@ -61,7 +73,11 @@ struct Format : FObject {
             throw;
         }
         in_read = false;
+        if (at_end) out[0]();
     }
+    // What a reader calls at the end of the file instead of sending the bang.
+    void ended() { at_end = true; }
+    bool at_end = false;
     // Where the name of an open leads: "in" tries the data path, then the
     // name itself; "out" uses the name as given.
     std::string resolve(const std::string& name, bool in) const;

@@ -56,6 +56,7 @@ void Format::_0_close() {
 void Format::_0_rewind() {
     if (!f) RAISE("Nothing to rewind about...");
     rewind(f);
+    moves++;
     frame = 0;
 }
 

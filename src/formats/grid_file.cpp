@@ -75,9 +75,9 @@ struct FormatGrid : Format {
         reading([this] { read(file()); });
     }
     void read(FILE* f) {
-        if (feof(f)) { out[0](); return; }
+        if (feof(f)) { ended(); return; }
         Dim d = dim;
-        if (!headerless && !read_header(f, d)) { out[0](); return; }
+        if (!headerless && !read_header(f, d)) { ended(); return; }
         NumberTypeE t = type;
         if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
         check_grid_size(d);
@@ -92,7 +92,7 @@ struct FormatGrid : Format {
         size_t got = fread(body.data, 1, size_t(nbytes < int64(room) * size ? nbytes : int64(room) * size), f);
         long whole = long(got / size);
         if (int64(got) < nbytes) {
-            if (headerless && got == 0) { out[0](); return; }
+            if (headerless && got == 0) { ended(); return; }
             if (!feof(f)) {  // only the file's length was read: mark its end as a full read would
                 int c = getc(f);
                 if (c != EOF) ungetc(c, f);
@@ -112,8 +112,10 @@ struct FormatGrid : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n != -1 && grid_file_gone()) return;
         FILE* f = file();
         if (n == -1) {
+            grid_begins();
             if (headerless) return;
             if constexpr (std::is_same_v<T, float32>) RAISE("can't write that type of number to a file");
             GridHeader h;
@@ -159,6 +161,7 @@ struct FormatGrid : Format {
     void _0_headerful() { headerless = false; }
     void _0_seek_byte(float pos) {
         fseeko(file(), off_t(std::llround(double(pos))), SEEK_SET);
+        moves++;
     }
 };
 

@@ -52,6 +52,7 @@ struct FormatJPEG : Format {
 
     bool compressing = false;  // cjpeg holds a picture being written
     long opened = 0;           // closings when the picture being read began
+    long placed = 0;           // moves likewise
     std::vector<uint8> read_row, write_row;  // apart for the same reason
     std::string failure;       // why the last library call sequence stopped
 
@@ -78,7 +79,7 @@ struct FormatJPEG : Format {
         off_t end = ftello(f);
         fseeko(f, p, SEEK_SET);
         if (p == end) {
-            out[0]();
+            ended();
             return;
         }
         if (!decode(f)) RAISE("%s", failure.c_str());
@@ -95,6 +96,7 @@ struct FormatJPEG : Format {
             go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
                              cast);
             check_still_open(opened);
+            check_not_moved(placed);
             read_row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
             return true;
         } catch (const Barf& b) {
@@ -108,6 +110,7 @@ struct FormatJPEG : Format {
         try {
             if (go) go->send(long(read_row.size()), read_row.data());
             check_still_open(opened);
+            check_not_moved(placed);
             return true;
         } catch (const Barf& b) {
             failure = b.text;
@@ -117,6 +120,7 @@ struct FormatJPEG : Format {
 
     bool decode(FILE* f) {
         opened = closings;
+        placed = moves;
         djpeg.err = &rerr.pub;
         jpeg_errors(rerr);
         if (setjmp(rerr.back)) {
@@ -188,9 +192,11 @@ struct FormatJPEG : Format {
             if (in.dim[2] != 3) RAISE("expecting 3 channels (got %d)", in.dim[2]);
             in.set_chunk(1);
             abandon_compression();
+            grid_begins();
             write_row.resize(size_t(in.dim[1]) * 3);
             if (!compress_begin(f, in.dim[1], in.dim[0])) RAISE("%s", failure.c_str());
         } else if (compressing && n != 0) {
+            if (grid_file_gone()) return abandon_compression();
             if (!compress(n, data)) RAISE("%s", failure.c_str());
         }
     }

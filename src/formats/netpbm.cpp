@@ -83,11 +83,12 @@ struct FormatNetPBM : Format {
         P<GridOut> o = new GridOut(this, 0, d, cast);
         go = o;
         const long n = long(d.prod(1));  // values per row
-        const long opened = closings;
+        const long opened = closings, placed = moves;
         std::vector<uint8> raster;  // its own: a receiver may make this object read again
         if (kind == '2' || kind == '3') {
             for (long i = long(d.prod()); i > 0 && o->busy(); i--) {
                 check_still_open(opened);
+                check_not_moved(placed);
                 int32 v;
                 errno = 0;
                 if (!getint(f, v)) RAISE("error reading header: %s", raster_error(f));
@@ -96,6 +97,7 @@ struct FormatNetPBM : Format {
         } else {
             for (long y = 0; y < d[0] && o->busy(); y++) {
                 check_still_open(opened);
+                check_not_moved(placed);
                 // A row the file cannot hold is not allocated first.
                 int64 left = bytes_left(f);
                 if (left >= 0 && left < n) {
@@ -112,8 +114,10 @@ struct FormatNetPBM : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n != -1 && grid_file_gone()) return;
         FILE* f = file();
         if (n == -1) {
+            grid_begins();
             if (in.dim.n != 3) RAISE("need 3 dimensions");
             int channels = in.dim[2];
             if (channels != 1 && channels != 3) RAISE("need 1 or 3 channels");

@@ -128,7 +128,7 @@ struct FormatPNG : Format {
         png_byte sig[8];
         size_t got = fread(sig, 1, 8, f);
         if (got == 0) {
-            out[0]();
+            ended();
             return;
         }
         if (got < 8 || png_sig_cmp(sig, 0, 8)) RAISE("bad signature");

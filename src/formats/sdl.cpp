@@ -23,6 +23,14 @@ static t_symbol* s_sdl() {
 }
 
 static void resize_window(int width, int height) {
+    // SDL keeps a row's bytes in 16 bits and a surface's in an int, and the
+    // window system takes 16-bit sizes: beyond them SDL may make a surface
+    // too small for its rows, or an X protocol error ends the process.
+    const SDL_VideoInfo* vi = SDL_GetVideoInfo();
+    const int64 bytes = vi && vi->vfmt ? vi->vfmt->BytesPerPixel : 4;
+    const int64 pitch = (int64(width) * bytes + 3) & ~int64(3);
+    if (width > 65535 || height > 65535 || pitch > 65535 || pitch * height > INT32_MAX)
+        RAISE("Can't switch to (%d,%d,%dbpp): the window would be too large", height, width, 24);
     screen = SDL_SetVideoMode(width, height, 0, 0);
     if (!screen) RAISE("Can't switch to (%d,%d,%dbpp): %s", height, width, 24, SDL_GetError());
     dim = Dim(height, width, 3);
@@ -129,6 +137,8 @@ struct FormatSDL : Format {
         if (in_use == 0) start();
         in_use++;
         counted = true;
+        // A failed mode switch left the window without a surface.
+        if (!screen) resize_window(320, 240);
         int bytes = screen->format->BytesPerPixel;
         if (bytes == 1) RAISE("8 bpp not supported");
         if (bytes < 2 || bytes > 4) RAISE("%d bytes/pixel: how do I deal with that?", bytes);

@@ -268,3 +268,48 @@ TEST_F(FormatsSdlTest, AnotherPictureResizesTheWindowMeanwhile) {
     EXPECT_EQ(pixel(9, 9), SDL_MapRGB(s->format, 255, 255, 255)) << "the rows that fit are drawn";
     expect_quiet();
 }
+
+// Pictures larger than a window can be are refused before the mode switch:
+// SDL made a surface too small for rows of more than 64 KiB when asked a
+// second time, and a height beyond 16 bits was an X protocol error, both
+// ending the host. A second object then finds the window as it was.
+TEST_F(FormatsSdlTest, PicturesTooLargeForAWindow) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* w = window();
+    ASSERT_TRUE(src && w);
+    p.connect(src, 0, w, 0);
+    for (const char* dims : {"2 40000 3", "2 40000 3", "65536 8 3"}) {
+        p.send(src, 0, std::string("partial 0 ") + dims);
+        p.send(src, 0, "drop");
+        EXPECT_TRUE(con.has("the window would be too large")) << dims << "\n" << con.text;
+        con.clear();
+    }
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 320);
+    t_object* w2 = window("s2");
+    ASSERT_TRUE(w2) << con.text;
+    p.send(w2, 0, "8 9 3 #");
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 9);
+    expect_quiet();
+}
+
+// After a mode switch that failed the window has no surface; an object made
+// then opens the window again instead of reading the missing surface. The
+// switch is made to fail by taking the display away from SDL for a moment.
+TEST_F(FormatsSdlTest, ObjectMadeAfterAFailedSwitch) {
+    t_object* w = window();
+    ASSERT_TRUE(w);
+    std::string display = getenv("DISPLAY");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    unsetenv("DISPLAY");
+    p.send(w, 0, "4 5 3 #");
+    setenv("DISPLAY", display.c_str(), 1);
+    EXPECT_TRUE(con.has("Can't switch to (4,5,24bpp)")) << con.text;
+    con.clear();
+    t_object* w2 = window("s2");
+    ASSERT_TRUE(w2) << con.text;
+    ASSERT_TRUE(SDL_GetVideoSurface());
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 320);
+    p.send(w, 0, "4 5 3 #");
+    EXPECT_EQ(SDL_GetVideoSurface()->w, 5);
+    expect_quiet();
+}
