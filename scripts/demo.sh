@@ -4,6 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cd "$root/build/vexa/examples"
+# The patch writes its picture into the folder pd runs in: a temporary one.
+work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
+cd "$work"
 SDL_VIDEODRIVER=dummy timeout -k 5 120 pd -nogui -batch -nrt -noprefs -stderr -noaudio -nomidi \
-  -path "$root/build" -lib vexa -open demo.pd -send "pd quit" 2>&1
+  -path "$root/build" -lib vexa -open "$root/build/vexa/examples/demo.pd" -send "pd quit" 2>&1

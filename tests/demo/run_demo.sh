@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# run_demo.sh BUILD_DIR SANITIZED: runs examples/demo.pd as scripts/demo.sh does.
+# run_demo.sh BUILD_DIR SANITIZED: runs examples/demo.pd as scripts/demo.sh does,
+# in a temporary folder that takes the picture the patch writes.
 build=$1; sanitized=$2
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$(dirname "$here")
-out=$(mktemp); trap 'rm -f "$out"' EXIT
-( cd "$tests/../examples" && bash "$tests/run_pd.sh" "$build" "$sanitized" 60 -open demo.pd -send "pd quit" ) >"$out"
+patch=$(cd "$tests/../examples" && pwd)/demo.pd
+work=$(mktemp -d); out=$(mktemp); trap 'rm -rf "$work" "$out"' EXIT
+( cd "$work" && bash "$tests/run_pd.sh" "$build" "$sanitized" 60 -open "$patch" -send "pd quit" ) >"$out"
 rc=$?
 cat "$out"
-bash "$tests/check_output.sh" "$out" $rc "$here/demo.expected"
+bash "$tests/check_output.sh" "$out" $rc "$here/demo.expected" "$here/demo.absent"
