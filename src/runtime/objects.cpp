@@ -123,12 +123,25 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     }
     bself->lists = made;
     // The comma-separated groups after the first go to the object as messages.
+    // The host gives the box its text only after this returns: until then
+    // errors from these messages name the box by the text it is made from.
+    if (n) {
+        bself->te.te_binbuf = binbuf_new();
+        t_atom head;
+        SETSYMBOL(&head, s);
+        binbuf_add(bself->te.te_binbuf, 1, &head);
+        binbuf_add(bself->te.te_binbuf, argc, argv);
+    }
     for (int i = 0; i < n;) {
         if (args[size_t(i)].a_type != A_COMMA) { i++; continue; }
         int b = ++i;
         while (i < n && args[size_t(i)].a_type != A_COMMA) i++;
         if (i > b && args[size_t(b)].a_type == A_SYMBOL)
             pd_typedmess(&bself->te.ob_pd, args[size_t(b)].a_w.w_symbol, i - b - 1, args.data() + b + 1);
+    }
+    if (n) {
+        binbuf_free(bself->te.te_binbuf);
+        bself->te.te_binbuf = nullptr;
     }
     return bself;
 }

@@ -139,4 +139,9 @@ TEST_F(Creation, BoxTextNamesTheObjectInErrors) {
     binbuf_add(b.te.te_binbuf, int(v.size()), v.data());
     EXPECT_EQ(b.binbuf_string(), "[#for 0 5 1, set 3]");
     binbuf_free(b.te.te_binbuf);
+
+    // a message after a comma fails before the host has given the box its text
+    console.clear();
+    EXPECT_TRUE(patch.obj("#print \\, base 3"));
+    EXPECT_TRUE(console.has("[#print , base 3] inlet 0 method base: base 3 not supported")) << console.text;
 }
