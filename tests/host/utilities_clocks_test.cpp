@@ -189,6 +189,10 @@ TEST_F(ParallelPortTest, AByteTheDeviceRefusesIsReported) {
 TEST_F(ParallelPortTest, APipeNeverHoldsTheHost) {
     const std::string fifo = path + ".fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Unlink {
+        std::string name;
+        ~Unlink() { unlink(name.c_str()); }
+    } cleanup{fifo};
     // no reader: opening for writing would wait for one for ever
     refused("parallel_port " + fifo, "can't open " + fifo + ": No such device or address");
     // a reader that reads nothing: once the pipe is full the bytes are refused
@@ -199,5 +203,4 @@ TEST_F(ParallelPortTest, APipeNeverHoldsTheHost) {
     for (int i = 0; i < 1 << 20 && !con.has("can't"); i++) send(o, "float 65");
     expect_error("[parallel_port " + fifo + "] inlet 0 method float: can't fflush: Resource temporarily unavailable");
     close(reader);
-    unlink(fifo.c_str());
 }
