@@ -22,7 +22,9 @@ struct ParallelPort : FObject {
 #else
         // The device must exist: a name typed in a patch never creates or
         // empties a file, and it reaches the system as it is, through no shell.
-        fd = open(device->s_name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        // Never blocking: a pipe without a reader, or a port that cannot take
+        // a byte, is reported instead of holding the host.
+        fd = open(device->s_name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0) RAISE("can't open %s: %s", device->s_name, std::strerror(errno));
         f = fdopen(fd, "wb");
         if (!f) {

@@ -4,10 +4,11 @@
 
 static int sgn(int32 a, int32 b) { return a < b ? -1 : a > b ? 1 : 0; }
 
-// Floored modulo: the result has the sign of m (m > 0).
-static int32 floor_mod(int64 a, int64 m) {
+// Floored modulo: the result has the sign of m (m > 0). In 64 bits: the
+// width of a range can exceed what an int32 holds.
+static int64 floor_mod(int64 a, int64 m) {
     int64 r = a % m;
-    return int32(r < 0 ? r + m : r);
+    return r < 0 ? r + m : r;
 }
 
 static int32 saturate(int64 v) {
@@ -26,7 +27,11 @@ struct Shunt : FObject {
     int32 lo = 0;
     int32 hi = 1;
 
+    // The host adds outlets one by one along a list: a mistyped count in the
+    // millions would hold the host for hours.
+    static const int32 max_outlets = 10000;
     void constructor(int32 n_, int32 index_) {
+        if (n_ > max_outlets) RAISE("%d outlets are too many (at most %d)", n_, max_outlets);
         noutlets_set(n_, false);
         n = n_;
         index = index_;
@@ -41,7 +46,7 @@ struct Shunt : FObject {
         } else if (mode == 1 || mode == -1) {
             int64 k = int64(hi) - lo + 1;
             // An empty range has no place to wrap into but its lower bound.
-            index = k <= 0 ? lo : int32(lo + floor_mod(i - lo, k));
+            index = k <= 0 ? lo : int32(int64(lo) + floor_mod(i - lo, k));
         } else {
             mode = saturate(-int64(mode));
             index = saturate(i + mode);
@@ -59,7 +64,7 @@ struct Shunt : FObject {
     }
     void _1_float(int32 i) {
         if (n <= 0) RAISE("the shunt has no outlet to choose");
-        index = floor_mod(i, n);
+        index = int32(floor_mod(i, n));
     }
 };
 VX_CLASS(Shunt) {

@@ -3,6 +3,8 @@
 // for values.
 #include "utilities_support.hpp"
 #include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -182,4 +184,23 @@ TEST_F(ParallelPortTest, AByteTheDeviceRefusesIsReported) {
     ASSERT_TRUE(o);
     send(o, "float 1");
     expect_error("[parallel_port /dev/full] inlet 0 method float: can't fflush: No space left on device");
+}
+
+TEST_F(ParallelPortTest, APipeNeverHoldsTheHost) {
+    const std::string fifo = path + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Unlink {
+        std::string name;
+        ~Unlink() { unlink(name.c_str()); }
+    } cleanup{fifo};
+    // no reader: opening for writing would wait for one for ever
+    refused("parallel_port " + fifo, "can't open " + fifo + ": No such device or address");
+    // a reader that reads nothing: once the pipe is full the bytes are refused
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    t_object* o = box("parallel_port " + fifo);
+    ASSERT_TRUE(o);
+    for (int i = 0; i < 1 << 20 && !con.has("can't"); i++) send(o, "float 65");
+    expect_error("[parallel_port " + fifo + "] inlet 0 method float: can't fflush: Resource temporarily unavailable");
+    close(reader);
 }

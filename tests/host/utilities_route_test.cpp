@@ -95,6 +95,7 @@ TEST_F(ShuntTest, CreationArguments) {
     refused("shunt x", "[shunt x]: expected float, got x");
     refused("shunt 1e10", "value 10000000000.000000 is out of range");
     refused("shunt -1", "noutlets_set: n=-1 must be at least 0");
+    refused("shunt 1e+08", "[shunt 1e+08]: 100000000 outlets are too many (at most 10000)");
     t_object* o = box("shunt 3 1.5");  // rounded: halves away from zero
     ASSERT_TRUE(o);
     EXPECT_EQ(obj_noutlets(o), 3);
@@ -122,6 +123,10 @@ TEST_F(ShuntTest, AnIndexThatNamesNoOutletIsReportedAndTheStepGoesOn) {
     send(far, "index 0;mode -2147483648;bang;bang;bang;bang");
     EXPECT_EQ(outlets_of(sent()), "0 0 ");
     expect_error("index 2147483646 names no outlet");
+    // a wrapping range wider than an int32 can count
+    send(far, "lo -2147483648;hi 0;index -2147483648;mode -1;bang;get index");
+    EXPECT_EQ(sent(), Lines{"o3: index 0"});
+    expect_error("index -2147483648 names no outlet");
 
     t_object* none = box("shunt 0");
     ASSERT_TRUE(none);
