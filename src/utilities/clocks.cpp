@@ -146,7 +146,9 @@ static void measure_cpu_hertz() {
 #endif
         uint64 t1 = vx_timeofday(), c1 = tsc_read();
         uint64 us = t1 - t0;
-        r = us ? uint64(double(c1 - c0) * 1e6 / double(us)) : 0;
+        // a counter that went back, or a rate past 2^64, gives no rate
+        double hz = us && c1 >= c0 ? double(c1 - c0) * 1e6 / double(us) : 0;
+        r = hz < 1.8e19 ? uint64(hz) : 0;
     }
     qsort(rate, 3, sizeof rate[0], uint64_compare);
     cpu_hertz = rate[1];
