@@ -6,9 +6,13 @@
 struct VXSetArgs : FObject {
     t_glist* canvas = nullptr;
     bool evaluating = false;  // the box text is being evaluated into the arguments
+    bool* deleted = nullptr;  // set while evaluating: the text may delete this object
 
     void constructor() { canvas = canvas_getrootfor(mom); }
-    ~VXSetArgs() { sys_unqueuegui(bself); }
+    ~VXSetArgs() {
+        if (deleted) *deleted = true;
+        sys_unqueuegui(bself);
+    }
 
     t_binbuf* box() const {
         if (!canvas->gl_obj.te_binbuf) RAISE("no parent for canvas containing [setargs]");
@@ -43,10 +47,10 @@ struct VXSetArgs : FObject {
     }
     void _0_adddollar(float f) {
         t_binbuf* b = box();
-        // Truncated in double and capped: $n of any float stays a valid int.
+        // Truncated in double and capped: $n of any float, NaN too, stays a valid int.
         const double d = std::trunc(double(f));
         t_atom a;
-        SETDOLLAR(&a, d < 0 ? 0 : int(std::min(d, 2147483647.0)));
+        SETDOLLAR(&a, !(d > 0) ? 0 : int(std::min(d, 2147483647.0)));
         binbuf_add(b, 1, &a);
         refresh();
     }
@@ -107,12 +111,21 @@ struct VXSetArgs : FObject {
         SETSYMBOL(&head, s_args);
         binbuf_add(msg, 1, &head);
         if (binbuf_getnatom(b) > 1) binbuf_add(msg, binbuf_getnatom(b) - 1, binbuf_getvec(b) + 1);
-        pd_pushsym(&canvas->gl_pd);
+        // After a semicolon the text reaches any receiver, which may delete
+        // this object and its abstraction: nothing of them is read afterwards.
+        t_pd* current = &canvas->gl_pd;
+        bool gone = false;
+        deleted = &gone;
+        pd_pushsym(current);
         evaluating = true;
-        binbuf_eval(msg, &bself->te.ob_pd, penv->ce_argc, penv->ce_argv);
-        evaluating = false;
-        pd_popsym(&canvas->gl_pd);
+        // The parent's arguments as they are now: a receiver may replace them.
+        std::vector<t_atom> pargs(penv->ce_argv, penv->ce_argv + penv->ce_argc);
+        binbuf_eval(msg, &bself->te.ob_pd, int(pargs.size()), pargs.data());
+        pd_popsym(current);
         binbuf_free(msg);
+        if (gone) return;
+        deleted = nullptr;
+        evaluating = false;
         sys_queuegui(bself, mom, redraw);
     }
 

@@ -1,6 +1,7 @@
 // The canvas objects that read and change a canvas around them, in nested
 // sub-patches and abstractions.
 #include "patch_objects_support.hpp"
+#include <cmath>
 
 using namespace vxtest;
 using Lines = std::vector<std::string>;
@@ -159,6 +160,18 @@ TEST_F(CanvasQuery, SetGopPassesTheTruncatedFlag) {
     console.clear();
     send_to(box_in(inner, "vx/canvas_setgop 9"), "1");
     EXPECT_TRUE(console.has("no such canvas")) << console.text;
+}
+
+TEST_F(CanvasQuery, SetGopTakesFloatsBeyondAnyFlag) {
+    // Numbers no int holds, and NaN, still make a flag: on for any nonzero one.
+    t_object* gop = box_in(inner, "vx/canvas_setgop 1");
+    struct Case { t_float f; bool graph; } cases[] = {
+        {1e10f, true}, {0.5f, false}, {-INFINITY, true}, {NAN, false}, {INFINITY, true}, {-1e10f, true},
+    };
+    for (auto& c : cases) {
+        pd_float(&gop->ob_pd, c.f);
+        EXPECT_EQ(bool(sub->gl_isgraph), c.graph) << c.f;
+    }
 }
 
 TEST_F(CanvasQuery, LoadbangReachesTheSubCanvasesFromAPosition) {
