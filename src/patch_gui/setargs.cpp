@@ -3,6 +3,13 @@
 // refreshes the box and the window title.
 #include "patch_objects.hpp"
 
+// A nested list lives only as long as its sender keeps it: neither the box
+// text nor the host's argument array may hold one past the message.
+static void refuse_lists(int argc, const t_atom2* argv) {
+    for (int i = 0; i < argc; i++)
+        if (atom_type(argv[i]) == A_LIST) RAISE("can't keep a nested list");
+}
+
 struct VXSetArgs : FObject {
     t_glist* canvas = nullptr;
     bool evaluating = false;  // the box text is being evaluated into the arguments
@@ -21,18 +28,22 @@ struct VXSetArgs : FObject {
 
     void _0_set(int argc, t_atom2* argv) {
         t_binbuf* b = box();
+        refuse_lists(argc, argv);
         binbuf_clear(b);
         binbuf_add(b, argc, argv);
         refresh();
     }
     void _0_add(int argc, t_atom2* argv) {
         t_binbuf* b = box();
+        refuse_lists(argc, argv);
         binbuf_add(b, argc, argv);
         binbuf_addsemi(b);
         refresh();
     }
     void _0_add2(int argc, t_atom2* argv) {
-        binbuf_add(box(), argc, argv);
+        t_binbuf* b = box();
+        refuse_lists(argc, argv);
+        binbuf_add(b, argc, argv);
         refresh();
     }
     void _0_addsemi(int, t_atom2*) {
@@ -75,6 +86,7 @@ struct VXSetArgs : FObject {
     void _0_args(int argc, t_atom2* argv) {
         t_canvasenvironment* env = canvas_getenv(canvas);
         if (!env) RAISE("no canvas environment for canvas containing [setargs]");
+        refuse_lists(argc, argv);
         // The host releases this array with freebytes: allocate it the same way.
         t_atom* v = static_cast<t_atom*>(getbytes(sizeof(t_atom) * size_t(argc)));
         for (int i = 0; i < argc; i++) {

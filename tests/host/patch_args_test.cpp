@@ -257,6 +257,21 @@ TEST_F(SetArgsTest, ABoxTextThatReplacesTheParentsArgumentsKeepsItsDollars) {
     EXPECT_EQ(atom_getfloat(canvas_getenv(outer)->ce_argv), 7);
 }
 
+// A box's own creation messages may carry nested lists, which die with the
+// box: neither the box text nor the live arguments keep one.
+TEST_F(SetArgsTest, NestedListsAreNotKept) {
+    make("sabs 5 6");
+    for (const char* msg : {"args (1 2)", "set sabs (1 2)", "add (1)", "add2 7 (1)"}) {
+        console.clear();
+        t_object* other = box_in(abs, std::string("setargs , ") + msg);
+        ASSERT_TRUE(other) << msg << console.text;
+        EXPECT_TRUE(console.has("can't keep a nested list")) << msg << console.text;
+        glist_delete(abs, &other->te_g);
+        EXPECT_EQ(box_text(), "sabs 5 6") << msg;
+        EXPECT_EQ(live(), "5 6") << msg;
+    }
+}
+
 TEST_F(SetArgsTest, DirtyMarksTheParent) {
     make("sabs 5");
     send_to(set, "dirty");

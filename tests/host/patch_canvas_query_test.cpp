@@ -221,6 +221,16 @@ TEST_F(CanvasQuery, SendForwardsEveryMessageButGet) {
     EXPECT_EQ(inner->gl_list, nullptr);
 }
 
+TEST_F(CanvasQuery, SendMayDeleteItsOwnCanvas) {
+    // clear deletes the sender with the rest of its canvas; then a level up
+    // deletes the canvas the sender lies in.
+    send_to(box_in(inner, "vx/canvas_send"), "clear");
+    EXPECT_EQ(inner->gl_list, nullptr);
+    send_to(box_in(inner, "vx/canvas_send 1"), "clear");
+    EXPECT_EQ(sub->gl_list, nullptr);
+    inner = nullptr;
+}
+
 TEST_F(CanvasQuery, WindowObjectsCheckTheirArgumentsAndCanvas) {
     struct Case { const char* text; const char* error; } refused[] = {
         {"vx/canvas_hohoho", "got 0 args instead of 1"},
