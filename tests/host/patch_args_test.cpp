@@ -56,6 +56,21 @@ TEST_F(ArgsTest, DeclarationsServeTheirOutletsRightToLeft) {
     }
 }
 
+TEST_F(ArgsTest, MalformedArgumentsEndTheRun) {
+    struct Case { std::string box; Lines want; const char* report; } cases[] = {
+        {std::string(17, '(') + "1" + std::string(17, ')'), {}, "too many nested lists (>16)"},
+        {"1 2)", {}, "close-paren without open-paren"},
+        {"(1 2", {}, "too many open-paren (1)"},
+        {"1 , , ,", {"o0: float 1"}, nullptr},
+        {", 7", {"in: float 7"}, "missing argument $1 named \"a\""},
+    };
+    for (auto& c : cases) {
+        Lines got = run("args a", 1, c.box);
+        EXPECT_EQ(got, c.want) << c.box;
+        if (c.report) EXPECT_TRUE(console.has(c.report)) << c.box << "\n" << console.text;
+    }
+}
+
 TEST_F(ArgsTest, ReportsNameTheAbstraction) {
     run("args a b", 2, "1");
     // attached to the abstraction: pd_error's report carries no text of its
