@@ -67,7 +67,9 @@ TEST_F(ArgsTest, MalformedArgumentsEndTheRun) {
     for (auto& c : cases) {
         Lines got = run("args a", 1, c.box);
         EXPECT_EQ(got, c.want) << c.box;
-        if (c.report) EXPECT_TRUE(console.has(c.report)) << c.box << "\n" << console.text;
+        if (c.report) {
+            EXPECT_TRUE(console.has(c.report)) << c.box << "\n" << console.text;
+        }
     }
 }
 
