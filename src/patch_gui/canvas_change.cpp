@@ -20,8 +20,14 @@ VX_CLASS(VXCanvasSetPos) {
     c.install("vx/canvas_setpos", 1, 0);
 }
 
+// Truncated toward zero; NaN is no flag, and a number beyond an int the nearest one.
+static int gop_flag(float f) {
+    if (std::isnan(f)) return 0;
+    return int(std::max(-2147483648.0, std::min(std::trunc(double(f)), 2147483647.0)));
+}
+
 struct VXCanvasSetGOP : CanvasObject {
-    void _0_float(float f) { canvas_setgraph(chosen(), int(f), 0); }
+    void _0_float(float f) { canvas_setgraph(chosen(), gop_flag(f), 0); }
 };
 VX_CLASS(VXCanvasSetGOP) {
     c.constructor<&CanvasObject::constructor>(0);

@@ -36,8 +36,12 @@ struct FindFile : CanvasObject {
             return out[0](symprintf("%s/%s", dir, part));
         }
         char path[1000];
-        canvas_makefilename(c, s->s_name, path, 1000);
-        if (readable_file(path)) return out[0](gensym(path));
+        // The host's buffers have fixed sizes: a path that does not fit in
+        // them would overrun them or be cut to name another file.
+        if (std::strlen(canvas_getdir(c)->s_name) + name.size() + 2 <= sizeof path) {
+            canvas_makefilename(c, s->s_name, path, sizeof path);
+            if (readable_file(path)) return out[0](gensym(path));
+        }
         if (stays_inside(name)) {
             std::string d = vx_find_file(name);
             if (d != name && readable_file(d)) return out[0](gensym(d.c_str()));

@@ -3,12 +3,23 @@
 // refreshes the box and the window title.
 #include "patch_objects.hpp"
 
+// A nested list lives only as long as its sender keeps it: neither the box
+// text nor the host's argument array may hold one past the message.
+static void refuse_lists(int argc, const t_atom2* argv) {
+    for (int i = 0; i < argc; i++)
+        if (atom_type(argv[i]) == A_LIST) RAISE("can't keep a nested list");
+}
+
 struct VXSetArgs : FObject {
     t_glist* canvas = nullptr;
     bool evaluating = false;  // the box text is being evaluated into the arguments
+    bool* deleted = nullptr;  // set while evaluating: the text may delete this object
 
     void constructor() { canvas = canvas_getrootfor(mom); }
-    ~VXSetArgs() { sys_unqueuegui(bself); }
+    ~VXSetArgs() {
+        if (deleted) *deleted = true;
+        sys_unqueuegui(bself);
+    }
 
     t_binbuf* box() const {
         if (!canvas->gl_obj.te_binbuf) RAISE("no parent for canvas containing [setargs]");
@@ -17,18 +28,22 @@ struct VXSetArgs : FObject {
 
     void _0_set(int argc, t_atom2* argv) {
         t_binbuf* b = box();
+        refuse_lists(argc, argv);
         binbuf_clear(b);
         binbuf_add(b, argc, argv);
         refresh();
     }
     void _0_add(int argc, t_atom2* argv) {
         t_binbuf* b = box();
+        refuse_lists(argc, argv);
         binbuf_add(b, argc, argv);
         binbuf_addsemi(b);
         refresh();
     }
     void _0_add2(int argc, t_atom2* argv) {
-        binbuf_add(box(), argc, argv);
+        t_binbuf* b = box();
+        refuse_lists(argc, argv);
+        binbuf_add(b, argc, argv);
         refresh();
     }
     void _0_addsemi(int, t_atom2*) {
@@ -43,10 +58,10 @@ struct VXSetArgs : FObject {
     }
     void _0_adddollar(float f) {
         t_binbuf* b = box();
-        // Truncated in double and capped: $n of any float stays a valid int.
+        // Truncated in double and capped: $n of any float, NaN too, stays a valid int.
         const double d = std::trunc(double(f));
         t_atom a;
-        SETDOLLAR(&a, d < 0 ? 0 : int(std::min(d, 2147483647.0)));
+        SETDOLLAR(&a, !(d > 0) ? 0 : int(std::min(d, 2147483647.0)));
         binbuf_add(b, 1, &a);
         refresh();
     }
@@ -71,6 +86,7 @@ struct VXSetArgs : FObject {
     void _0_args(int argc, t_atom2* argv) {
         t_canvasenvironment* env = canvas_getenv(canvas);
         if (!env) RAISE("no canvas environment for canvas containing [setargs]");
+        refuse_lists(argc, argv);
         // The host releases this array with freebytes: allocate it the same way.
         t_atom* v = static_cast<t_atom*>(getbytes(sizeof(t_atom) * size_t(argc)));
         for (int i = 0; i < argc; i++) {
@@ -107,12 +123,21 @@ struct VXSetArgs : FObject {
         SETSYMBOL(&head, s_args);
         binbuf_add(msg, 1, &head);
         if (binbuf_getnatom(b) > 1) binbuf_add(msg, binbuf_getnatom(b) - 1, binbuf_getvec(b) + 1);
-        pd_pushsym(&canvas->gl_pd);
+        // After a semicolon the text reaches any receiver, which may delete
+        // this object and its abstraction: nothing of them is read afterwards.
+        t_pd* current = &canvas->gl_pd;
+        bool gone = false;
+        deleted = &gone;
+        pd_pushsym(current);
         evaluating = true;
-        binbuf_eval(msg, &bself->te.ob_pd, penv->ce_argc, penv->ce_argv);
-        evaluating = false;
-        pd_popsym(&canvas->gl_pd);
+        // The parent's arguments as they are now: a receiver may replace them.
+        std::vector<t_atom> pargs(penv->ce_argv, penv->ce_argv + penv->ce_argc);
+        binbuf_eval(msg, &bself->te.ob_pd, int(pargs.size()), pargs.data());
+        pd_popsym(current);
         binbuf_free(msg);
+        if (gone) return;
+        deleted = nullptr;
+        evaluating = false;
         sys_queuegui(bself, mom, redraw);
     }
 

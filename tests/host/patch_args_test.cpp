@@ -2,6 +2,7 @@
 // surplus and missing reports, init messages; setargs editing the box and
 // the live arguments that args then reads.
 #include "patch_objects_support.hpp"
+#include <cmath>
 
 using namespace vxtest;
 using Lines = std::vector<std::string>;
@@ -52,6 +53,23 @@ TEST_F(ArgsTest, DeclarationsServeTheirOutletsRightToLeft) {
         EXPECT_EQ(got, c.want) << c.decl << " / " << c.box;
         if (c.report) EXPECT_TRUE(console.has(c.report)) << c.decl << " / " << c.box << "\n" << console.text;
         else EXPECT_EQ(console.text, "") << c.decl << " / " << c.box;
+    }
+}
+
+TEST_F(ArgsTest, MalformedArgumentsEndTheRun) {
+    struct Case { std::string box; Lines want; const char* report; } cases[] = {
+        {std::string(17, '(') + "1" + std::string(17, ')'), {}, "too many nested lists (>16)"},
+        {"1 2)", {}, "close-paren without open-paren"},
+        {"(1 2", {}, "too many open-paren (1)"},
+        {"1 , , ,", {"o0: float 1"}, nullptr},
+        {", 7", {"in: float 7"}, "missing argument $1 named \"a\""},
+    };
+    for (auto& c : cases) {
+        Lines got = run("args a", 1, c.box);
+        EXPECT_EQ(got, c.want) << c.box;
+        if (c.report) {
+            EXPECT_TRUE(console.has(c.report)) << c.box << "\n" << console.text;
+        }
     }
 }
 
@@ -216,6 +234,59 @@ TEST_F(SetArgsTest, Failures) {
     console.clear();
     EXPECT_FALSE(box_in(top(), "setargs 1"));
     EXPECT_TRUE(console.has("got 1 args instead of 0")) << console.text;
+}
+
+TEST_F(SetArgsTest, AddDollarOfNaNIsDollarZero) {
+    make("sabs 5");
+    t_atom a;
+    SETFLOAT(&a, NAN);
+    pd_typedmess(&set->ob_pd, gensym("adddollar"), 1, &a);
+    EXPECT_EQ(box_text(), "sabs 5 $0");
+}
+
+// A semicolon in the box text sends what follows to a receiver: here the
+// abstraction's own canvas, which deletes setargs while it evaluates.
+TEST_F(SetArgsTest, ABoxTextThatDeletesItsSetargsEnds) {
+    make("sabs 1");
+    send_to(set, "add2 ; pd-sabs.pd clear");
+    EXPECT_EQ(abs->gl_list, nullptr);
+    EXPECT_NE(box_text().find("pd-sabs.pd clear"), std::string::npos) << box_text();
+}
+
+// The evaluation's $1 is the parent's argument as it was when it began,
+// also when the text itself has the parent's setargs replace it.
+TEST_F(SetArgsTest, ABoxTextThatReplacesTheParentsArgumentsKeepsItsDollars) {
+    folder.write("sabs.pd", "#N canvas 0 0 300 200 10;\n#X obj 10 10 setargs;\n");
+    folder.write("oabs.pd", "#N canvas 0 0 300 200 10;\n#X obj 10 10 r setouter;\n#X obj 10 40 setargs;\n"
+                            "#X obj 10 70 sabs;\n#X connect 0 0 1 0;\n");
+    t_object* probe = box_in(top(), "r probe");
+    connect_in(top(), probe, 0, box_in(top(), "vxtest/record probe"), 0);
+    t_glist* outer = reinterpret_cast<t_glist*>(box_in(top(), "oabs 5"));
+    ASSERT_TRUE(outer) << console.text;
+    t_object* inner_set = nth_box(reinterpret_cast<t_glist*>(nth_box(outer, 2)), 0);
+    std::vector<t_atom> text = atoms("sabs 0 ; setouter args 7 ; probe 0");
+    SETDOLLAR(&text[1], 1);
+    SETDOLLAR(&text[8], 1);
+    records.clear();
+    pd_typedmess(&inner_set->ob_pd, gensym("set"), int(text.size()), text.data());
+    EXPECT_EQ(records, Lines{"probe: float 5"}) << console.text;
+    EXPECT_EQ(canvas_getenv(outer)->ce_argc, 1);
+    EXPECT_EQ(atom_getfloat(canvas_getenv(outer)->ce_argv), 7);
+}
+
+// A box's own creation messages may carry nested lists, which die with the
+// box: neither the box text nor the live arguments keep one.
+TEST_F(SetArgsTest, NestedListsAreNotKept) {
+    make("sabs 5 6");
+    for (const char* msg : {"args (1 2)", "set sabs (1 2)", "add (1)", "add2 7 (1)"}) {
+        console.clear();
+        t_object* other = box_in(abs, std::string("setargs , ") + msg);
+        ASSERT_TRUE(other) << msg << console.text;
+        EXPECT_TRUE(console.has("can't keep a nested list")) << msg << console.text;
+        glist_delete(abs, &other->te_g);
+        EXPECT_EQ(box_text(), "sabs 5 6") << msg;
+        EXPECT_EQ(live(), "5 6") << msg;
+    }
 }
 
 TEST_F(SetArgsTest, DirtyMarksTheParent) {

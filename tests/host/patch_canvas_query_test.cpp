@@ -1,6 +1,7 @@
 // The canvas objects that read and change a canvas around them, in nested
 // sub-patches and abstractions.
 #include "patch_objects_support.hpp"
+#include <cmath>
 
 using namespace vxtest;
 using Lines = std::vector<std::string>;
@@ -161,6 +162,18 @@ TEST_F(CanvasQuery, SetGopPassesTheTruncatedFlag) {
     EXPECT_TRUE(console.has("no such canvas")) << console.text;
 }
 
+TEST_F(CanvasQuery, SetGopTakesFloatsBeyondAnyFlag) {
+    // Numbers no int holds, and NaN, still make a flag: on for any nonzero one.
+    t_object* gop = box_in(inner, "vx/canvas_setgop 1");
+    struct Case { t_float f; bool graph; } cases[] = {
+        {1e10f, true}, {0.5f, false}, {-INFINITY, true}, {NAN, false}, {INFINITY, true}, {-1e10f, true},
+    };
+    for (auto& c : cases) {
+        pd_float(&gop->ob_pd, c.f);
+        EXPECT_EQ(bool(sub->gl_isgraph), c.graph) << c.f;
+    }
+}
+
 TEST_F(CanvasQuery, LoadbangReachesTheSubCanvasesFromAPosition) {
     // sub holds: inner, [pd a], [pd b], each sub-canvas with a loadbang recorder.
     for (const char* name : {"a", "b"}) box_in(sub, std::string("pd ") + name);
@@ -206,6 +219,16 @@ TEST_F(CanvasQuery, SendForwardsEveryMessageButGet) {
     t_object* clear = box_in(inner, "vx/canvas_send");
     send_to(clear, "clear");
     EXPECT_EQ(inner->gl_list, nullptr);
+}
+
+TEST_F(CanvasQuery, SendMayDeleteItsOwnCanvas) {
+    // clear deletes the sender with the rest of its canvas; then a level up
+    // deletes the canvas the sender lies in.
+    send_to(box_in(inner, "vx/canvas_send"), "clear");
+    EXPECT_EQ(inner->gl_list, nullptr);
+    send_to(box_in(inner, "vx/canvas_send 1"), "clear");
+    EXPECT_EQ(sub->gl_list, nullptr);
+    inner = nullptr;
 }
 
 TEST_F(CanvasQuery, WindowObjectsCheckTheirArgumentsAndCanvas) {

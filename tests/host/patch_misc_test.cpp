@@ -103,6 +103,17 @@ TEST_F(FindFileTest, ResolvesInOrderOrBangs) {
     EXPECT_TRUE(console.has("got 2 args instead of at least 0, at most 1")) << console.text;
 }
 
+TEST_F(FindFileTest, NamesLongerThanAnyPathAreFoundNowhere) {
+    t_object* f = recorded(top(), "vx/find_file", 2, "f");
+    for (size_t len : {999, 5000, 20000}) {
+        records.clear();
+        t_atom a;
+        SETSYMBOL(&a, gensym(std::string(len, 'a').c_str()));
+        pd_typedmess(&f->ob_pd, &s_symbol, 1, &a);
+        EXPECT_EQ(records, Lines{"f1: bang"}) << len;
+    }
+}
+
 TEST_F(FindFileTest, LevelsChooseTheFolderSearchedFirst) {
     // An abstraction in a folder of its own: its level 0 is that folder.
     mkdir((folder.path + "/lib").c_str(), 0700);
