@@ -47,7 +47,8 @@ struct VXCanvasLoadbang : CanvasObject {
         for (t_gobj* s : subs) {
             bool present = false;
             for (t_gobj* g = c->gl_list; g && !present; g = g->g_next) present = g == s;
-            if (present) canvas_loadbang(reinterpret_cast<t_glist*>(s));
+            // the address may now hold another box: it must still be a canvas
+            if (present && pd_class(&s->g_pd) == canvas_class) canvas_loadbang(reinterpret_cast<t_glist*>(s));
         }
     }
 };
