@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-// pd_oprintf hands the specifications it has checked to the platform's printf.
+// pd_oprintf hands the conversions it has checked to the platform's printf.
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 
