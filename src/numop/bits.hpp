@@ -5,17 +5,31 @@
 #include "numop/elem.hpp"
 
 namespace vexa_numop {
-// The integer operation on the element itself, or on float32 operands
+struct OrBits { template <class X> static X g(X x, X y) { return X(x | y); } };
+struct XorBits { template <class X> static X g(X x, X y) { return X(x ^ y); } };
+struct AndBits { template <class X> static X g(X x, X y) { return X(x & y); } };
+
+// The integer operation G on the element itself, or on float32 operands
 // truncated to int32.
-template <class T, class G> inline T bitwise(T a, T b, G g) {
-    if constexpr (is_float<T>) return T(g(to_int32(a), to_int32(b)));
-    else return g(a, b);
-}
+template <class T, class G> struct Bitwise : Op<T> {
+    static T f(T a, T b) {
+        if constexpr (is_float<T>) return T(G::g(to_int32(a), to_int32(b)));
+        else return G::g(a, b);
+    }
+    // On float32 the scalar operand of map is truncated once per call rather
+    // than once per block: GCC does not hoist its range check out of the loop.
+    struct Bound {
+        int32 b;
+        T operator()(T a) const { return T(G::g(to_int32(a), b)); }
+    };
+    template <class X = T, std::enable_if_t<is_float<X>, int> = 0> static Bound bind(T b) {
+        return Bound{to_int32(b)};
+    }
+};
 template <class T> constexpr T all_ones() { return is_float<T> ? T(-1) : T(~0); }
 }  // namespace vexa_numop
 
-template <class T> struct Yor : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x | y); }); }
+template <class T> struct Yor : vexa_numop::Bitwise<T, vexa_numop::OrBits> {
     static bool is_neutral(T x, LeftRight) { return x == 0; }
     // float32 has no all-ones value, so nothing absorbs there.
     static bool is_absorbent(T x, LeftRight) {
@@ -23,13 +37,11 @@ template <class T> struct Yor : Op<T> {
     }
 };
 
-template <class T> struct Yxor : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x ^ y); }); }
+template <class T> struct Yxor : vexa_numop::Bitwise<T, vexa_numop::XorBits> {
     static bool is_neutral(T x, LeftRight) { return x == 0; }
 };
 
-template <class T> struct Yand : Op<T> {
-    static T f(T a, T b) { return vexa_numop::bitwise(a, b, [](auto x, auto y) { return decltype(x)(x & y); }); }
+template <class T> struct Yand : vexa_numop::Bitwise<T, vexa_numop::AndBits> {
     static void neutral(T* out, LeftRight) { *out = vexa_numop::all_ones<T>(); }
     // float32 has no all-ones value, so nothing is neutral there.
     static bool is_neutral(T x, LeftRight) {
@@ -38,7 +50,6 @@ template <class T> struct Yand : Op<T> {
     static bool is_absorbent(T x, LeftRight) { return x == 0; }
 };
 
-// Integers shift by the low five bits of b; float32 multiplies by 2 to the b.
 template <class T> struct Yshl : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return T(double(a) * std::pow(2.0, double(b)));

@@ -132,11 +132,15 @@ template <class F, class T> struct OpLoops {
         for (; i < n; i++) as[i] = F::f(as[i]);
     }
     static void _map(long n, T* as, T b) {
-        long i = 0;
-        for (; i + block <= n; i += block)
+        if constexpr (HasBind<F>::value) {
+            map_bound(n, as, F::bind(b));
+        } else {
+            long i = 0;
+            for (; i + block <= n; i += block)
 #pragma GCC unroll 4
-            for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], b);
-        for (; i < n; i++) as[i] = F::f(as[i], b);
+                for (long k = 0; k < block; k++) as[i + k] = F::f(as[i + k], b);
+            for (; i < n; i++) as[i] = F::f(as[i], b);
+        }
     }
     // bs is either as itself or a buffer that does not overlap it.
     static void _zip(long n, T* as, const T* bs) {
@@ -147,6 +151,18 @@ template <class F, class T> struct OpLoops {
     static void _scan(long an, long n, const T* as, T* bs) { scan_loop<F, T>(an, n, as, bs); }
 
 private:
+    // A functor whose scalar operand needs work of its own gives bind(b),
+    // which does that work once and returns f with b fixed, for the whole map.
+    template <class G, class = void> struct HasBind : std::false_type {};
+    template <class G> struct HasBind<G, std::void_t<decltype(G::bind(T()))>> : std::true_type {};
+    template <class G> static void map_bound(long n, T* as, G g) {
+        long i = 0;
+        for (; i + block <= n; i += block)
+#pragma GCC unroll 4
+            for (long k = 0; k < block; k++) as[i + k] = g(as[i + k]);
+        for (; i < n; i++) as[i] = g(as[i]);
+    }
+
     static void zip_self(long n, T* as) {
         long i = 0;
         for (; i + block <= n; i += block)
