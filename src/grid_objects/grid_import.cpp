@@ -39,7 +39,9 @@ struct GridImport : FObject {
     template <class T> void append(long n, T* data) {
         GridInlet& in = left();
         while (n > 0) {
-            if (!go || !go->busy()) {
+            // A full grid still being finished (its receivers may send values
+            // back here) has no room left: those values begin the next one.
+            if (!go || !go->busy() || go->dex >= go->prod) {
                 go = new GridOut(this, 0, per_message ? in.dim : dim, cast);
                 if (!go->busy()) return;  // nothing fits in an empty grid
             }
