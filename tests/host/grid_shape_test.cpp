@@ -268,8 +268,8 @@ TEST_F(GridShape, ImportPerMessageDuringATargetTransfer) {
 }
 
 // Its own outlet wired back into its left inlet: the values that come back
-// while the full grid is still being finished start the next grid instead of
-// waiting forever for room in the full one.
+// while the full grid is still being finished are dropped instead of waiting
+// forever for room in the full one.
 TEST_F(GridShape, ImportFedBackIntoItselfEnds) {
     make("#import 3");
     p.connect(obj, 0, obj, 0);
