@@ -39,6 +39,10 @@ struct GridImport : FObject {
     template <class T> void append(long n, T* data) {
         GridInlet& in = left();
         while (n > 0) {
+            // A full grid still being finished has no room: values sent back
+            // here by its receivers meanwhile are dropped, not waited for (the
+            // grid and its buffer must not be replaced while they are in use).
+            if (go && go->busy() && go->dex >= go->prod) return;
             if (!go || !go->busy()) {
                 go = new GridOut(this, 0, per_message ? in.dim : dim, cast);
                 if (!go->busy()) return;  // nothing fits in an empty grid

@@ -67,7 +67,11 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
     // is over, so its receivers are free for this one. One still being sent
     // further up the stack keeps them (a feedback loop is refused instead).
     GridOut* old = grid_held_sender(parent);
-    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
+    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) {
+        // Its receivers may replace the object's reference to it while it ends.
+        P<GridOut> hold(old);
+        old->abort();
+    }
     try {
         grid_announce(parent, outlet, this);
     } catch (...) {

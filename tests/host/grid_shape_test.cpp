@@ -266,3 +266,16 @@ TEST_F(GridShape, ImportPerMessageDuringATargetTransfer) {
     run({{"5 6 7", {"Dim[3]: 5 6 7"}}});
     con.clear();
 }
+
+// Its own outlet wired back into its left inlet: the values that come back
+// while the full grid is still being finished are dropped instead of waiting
+// forever for room in the full one.
+TEST_F(GridShape, ImportFedBackIntoItselfEnds) {
+    make("#import 3");
+    p.connect(obj, 0, obj, 0);
+    p.send(obj, 0, "symbol abc");
+    Lines got = lines(pr);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "Dim[3]: 97 98 99");
+    con.clear();
+}

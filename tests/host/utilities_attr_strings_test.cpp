@@ -135,3 +135,28 @@ TEST_F(Strings, LengthCountsBytes) {
     expect_error("method 'float' not found for inlet 0 in class 'vx/string_length'");
     refused("vx/string_length a", "[vx/string_length a]: got 1 args instead of 0");
 }
+
+// A nested list is only lent for the message that brings it: the entry must
+// keep its own copy, and a get long after still sends the list.
+TEST_F(AttrStore, NestedListsOutliveTheirMessage) {
+    t_object* o = box("attr");
+    ASSERT_TRUE(o);
+    std::vector<t_atom> inner = atoms("1 2");
+    t_atom2 in2;
+    atom_set_type(in2, A_LIST);
+    in2.a_w.w_binbuf = list_new(int(inner.size()), inner.data());
+    t_atom2 outer[2];
+    atom_set_type(outer[0], A_LIST);
+    outer[0].a_w.w_binbuf = list_new(1, &in2);
+    SETFLOAT(&outer[1], 3);
+    p.send(o, 0, gensym("foo"), 2, outer);
+    list_free(outer[0].a_w.w_binbuf);
+    list_free(in2.a_w.w_binbuf);
+    // overwritten and freed storage would be read by the get
+    std::vector<t_atom> junk = atoms("9 9 9 9 9 9 9 9");
+    t_binbuf* reuse = list_new(int(junk.size()), junk.data());
+    send(o, "get foo");
+    list_free(reuse);
+    EXPECT_EQ(sent(), Lines{"o0: foo [[1 2]] 3"});
+    expect_quiet();
+}
