@@ -49,10 +49,21 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     temp = nullptr;
     if (!t) return;
     if (a == 0) return send_filled(*out, zeros, b, T(0));
-    // Output element k is input element k modulo a.
+    // Output element k is input element k modulo a. A short input is first
+    // repeated into a block of whole copies, so that a large target goes out
+    // in packets, not a few elements at a time.
+    T* src = t->as<T>();
+    long period = a;
+    std::vector<T> tile;
+    if (a < 4096 && b - out->dex > a) {
+        period = a * (4096 / a);
+        tile.resize(size_t(period));
+        for (long k = 0; k < period; k++) tile[size_t(k)] = src[k % a];
+        src = tile.data();
+    }
     for (long pos = out->dex; pos < b && out->busy();) {
-        long i = pos % a, m = std::min(a - i, b - pos);
-        out->send(m, t->as<T>() + i);
+        long i = pos % a, m = std::min(period - i, b - pos);
+        out->send(m, src + i);
         pos += m;
     }
 }
