@@ -15,15 +15,6 @@ void expect_one_dim(const Dim& d, NumberTypeE nt);             // exactly one di
 // replaces what the slot holds.
 void store_atom(P<Grid>& slot, const t_atom2& a);
 
-// The right inlet of a class whose right grid is checked by its slot's
-// constraint: at the begin the new grid replaces it only when it passes.
-template <class T> void store_right_checked(P<Grid>& r, GridInlet& in, long n, T* data) {
-    // cleared: a left grid that comes before all of it has arrived reads zeros, not old memory
-    if (n == -1) assign_checked(r, new Grid(in.dim, in.nt, true));
-    if (n <= 0) return;
-    std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-}
-
 // Calls f with a null pointer of the C++ type of nt; int64 and float64 are
 // refused with "type '%s' not available here".
 template <class F> void with_type(NumberTypeE nt, F&& f) {

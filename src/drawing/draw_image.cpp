@@ -102,8 +102,8 @@ struct DrawImage : FObject {
         }
     }
 
-    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(image, in, n, data); }
-    void grin_2(GridInlet& in, long n, int32* data) { store_checked(position, in, n, data); }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(image, in, n, data); }
+    void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(position, in, n, data); }
 };
 
 VX_CLASS(DrawImage) {

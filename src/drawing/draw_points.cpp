@@ -62,8 +62,8 @@ struct GridDrawPoints : FObject {
         }
     }
 
-    void grin_1(GridInlet& in, long n, int32* data) { store_checked(color, in, n, data); }
-    void grin_2(GridInlet& in, long n, int32* data) { store_checked(points, in, n, data); }
+    void grin_1(GridInlet& in, long n, int32* data) { store_right_checked(color, in, n, data); }
+    void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(points, in, n, data); }
 };
 
 VX_CLASS(GridDrawPoints) {

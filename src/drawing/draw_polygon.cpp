@@ -105,9 +105,9 @@ struct DrawPolygon : FObject {
         for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
     }
 
-    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(color, in, n, data); }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(color, in, n, data); }
     void grin_2(GridInlet& in, long n, int32* data) {
-        store_checked(polygon, in, n, data);
+        store_right_checked(polygon, in, n, data);
         if (n == -2) init_lines();
     }
 };

@@ -1,5 +1,5 @@
 // What the drawing and geometry classes share: the checks of their stored
-// grids, the storing of right-inlet grids, and small reading helpers.
+// grids and small reading helpers.
 #pragma once
 
 #include "grid_objects/grid_objects.hpp"
@@ -18,18 +18,6 @@ void expect_picture(const Dim& d, NumberTypeE nt);       // (height,width,chans)
 void expect_position(const Dim& d, NumberTypeE nt);      // (y x)
 void expect_rgb_picture(const Dim& d, NumberTypeE nt);   // (height,width,3)
 void expect_scale_factor(const Dim& d, NumberTypeE nt);  // one or two numbers
-
-// A right-inlet grid: at the begin a new grid of the announced shape, checked
-// by the slot's constraint (a refusal keeps the old grid and refuses the
-// transfer), then filled as the elements arrive. It starts cleared, so that a
-// transfer that stops short leaves zeros rather than stale memory. A message
-// that sets the slot meanwhile wins: the rest of the transfer is dropped
-// unless the new grid has the shape being filled.
-template <class T> void store_checked(P<Grid>& slot, GridInlet& in, long n, T* data) {
-    if (n == -1) assign_checked(slot, new Grid(in.dim, in.nt, true));
-    if (n <= 0 || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
-    std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-}
 
 // Element i of a grid of any type, as an int32 truncated toward zero (a value
 // that does not fit, or NaN, gives the most negative int32).

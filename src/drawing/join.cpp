@@ -71,7 +71,7 @@ struct GridJoin : FObject {
         in.set_chunk(w);
     }
 
-    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(r, in, n, data); }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
 VX_CLASS(GridJoin) {

@@ -35,7 +35,7 @@ struct GridLayer : FObject {
         layer_blend(k, out, data, under->as<T>() + 3 * p);
         go->send(3 * k, out);
     }
-    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_checked(r, in, n, data); }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
 VX_CLASS(GridLayer) {

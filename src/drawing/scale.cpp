@@ -43,7 +43,7 @@ struct ScaleSetting : FObject {
         changed(gensym("scale"));
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        store_checked(scale, in, n, data);
+        store_right_checked(scale, in, n, data);
         if (n == -2) prepare_scale_factor();
     }
 };

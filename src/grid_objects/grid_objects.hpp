@@ -54,3 +54,13 @@ template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) 
     if (n <= 0 || !r || r->nt != in.nt || r->dim != in.dim) return;
     std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }
+
+// The same for a right grid checked by its slot's constraint (a refusal keeps
+// the old grid and refuses the transfer). It starts cleared, so that a left
+// grid that comes before all of it, or a transfer that stops short, reads
+// zeros rather than stale memory.
+template <class T> void store_right_checked(P<Grid>& slot, GridInlet& in, long n, T* data) {
+    if (n == -1) assign_checked(slot, new Grid(in.dim, in.nt, true));
+    if (n <= 0 || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
+    std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+}
