@@ -209,6 +209,18 @@ static void redraw_box(FObject* o, t_rtext* box) {
     canvas_fixlinesfor(o->mom, &o->bself->te);
 }
 
+// Drops the wires of one inlet or one outlet of the object. The host's search
+// takes a null inlet for the left one, whose wires are not to be touched here
+// (one of them may be delivering the very message that changes the outlets,
+// and the host's send loop still reads it): a pointer that is no inlet or
+// outlet of anything stands for the side not asked for.
+static void drop_wires(FObject* o, t_inlet* in, t_outlet* outp) {
+    if (!o->mom || !o->bself->te.te_binbuf) return;
+    t_object* te = &o->bself->te;
+    canvas_deletelinesforio(o->mom, te, in ? in : reinterpret_cast<t_inlet*>(te),
+                            outp ? outp : reinterpret_cast<t_outlet*>(te));
+}
+
 void FObject::ninlets_set(int n, bool draw) {
     if (n < 1) RAISE("ninlets_set: n=%d must be at least 1", n);
     t_rtext* box = drawn_box(this, draw);
@@ -224,7 +236,7 @@ void FObject::ninlets_set(int n, bool draw) {
     while (ninlets > n) {
         BFProxy* p = inlets.back();
         // The host does not drop the wires into a freed inlet by itself.
-        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, p->inlet, nullptr);
+        drop_wires(this, p->inlet, nullptr);
         inlet_free(p->inlet);
         pd_free(&p->pd);
         inlets.pop_back();
@@ -242,7 +254,7 @@ void FObject::noutlets_set(int n, bool draw) {
         noutlets++;
     }
     while (noutlets > n) {
-        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, nullptr, out.back().p);
+        drop_wires(this, nullptr, out.back().p);
         outlet_free(out.back().p);
         out.pop_back();
         noutlets--;
