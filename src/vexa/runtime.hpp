@@ -130,8 +130,11 @@ t_atom2::operator t_symbol*() const { return convert(*this, (t_symbol**)nullptr)
 t_atom2::operator std::string() const { return convert(*this, (std::string*)nullptr); }
 t_atom2::operator t_binbuf*() const { return convert(*this, (t_binbuf**)nullptr); }
 
-// A nested-list payload: a message buffer holding a copy of the atoms.
+// A nested-list payload: a message buffer holding a copy of the atoms,
+// shared by every list of the same contents and kept until the process ends,
+// so that whatever holds the atom may read it for as long as it likes.
 t_binbuf* list_new(int argc, t_atom* argv);
+// Does nothing: the lists of list_new are never freed.
 void list_free(t_binbuf* b);
 
 // ---------------------------------------------------------------- records
@@ -205,7 +208,6 @@ void call_super(int argc, t_atom* argv);
 struct BFObject {
     t_object te;
     FObject* self;
-    std::vector<t_binbuf*>* lists;  // nested lists made from the creation arguments
     std::string binbuf_string() const;
 };
 
