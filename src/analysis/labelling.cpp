@@ -124,6 +124,18 @@ struct RegionTable {
     std::vector<int32> parent;  // per set found; a root is its own parent
     std::vector<Stats> stats;   // per root
     std::vector<int32> roots;   // in the order of the regions' first cells
+    std::vector<uint64> bits;   // the row being scanned: bit x for a 1 in column x
+
+    // The first column from x on whose bit is v (sx if none).
+    template <bool v> int32 next(int32 x, int32 sx) const {
+        size_t w = size_t(x) >> 6;
+        uint64 b = (v ? bits[w] : ~bits[w]) & (~uint64(0) << (x & 63));
+        while (!b) {
+            if (++w >= bits.size()) return sx;
+            b = v ? bits[w] : ~bits[w];
+        }
+        return std::min(sx, int32(w * 64 + size_t(__builtin_ctzll(b))));
+    }
 
     int32 find(int32 a) {
         while (parent[size_t(a)] != a) {
@@ -144,15 +156,24 @@ struct RegionTable {
         runs.clear();
         parent.clear();
         long above = 0, above_end = 0;  // the runs of the row above
+        // Runs are found from the row's bits a word at a time: a branch per
+        // run rather than per cell, which random pictures would mispredict.
+        bits.assign(size_t(sx + 63) / 64, 0);
         for (int32 y = 0; y < sy; y++) {
             const T* row = dat + long(y) * sx;
+            for (size_t w = 0; w < bits.size(); w++) {
+                const long x0 = long(w) * 64, m = std::min<long>(64, sx - x0);
+                uint64 b = 0;
+                for (long k = 0; k < m; k++) b |= uint64(is_one(row[x0 + k])) << k;
+                bits[w] = b;
+            }
             const long first = long(runs.size());
             long p = above;
             for (int32 x = 0; x < sx;) {
-                while (x < sx && !is_one(row[x])) x++;
+                x = next<true>(x, sx);
                 if (x >= sx) break;
                 const int32 x1 = x;
-                while (x < sx && is_one(row[x])) x++;
+                x = next<false>(x, sx);
                 int32 set = -1;
                 while (p < above_end && runs[size_t(p)].x2 <= x1) p++;
                 for (long q = p; q < above_end && runs[size_t(q)].x1 < x; q++)
