@@ -1,7 +1,7 @@
 // #labelling: the regions of cells holding 1 in a one-channel picture get
-// the labels 2, 3, ... in raster order; each region is reported as it is
-// found (area, centroid, covariance; or a run's extent), then the labelled
-// picture is sent.
+// the labels 2, 3, ... in raster order; each region is reported in the order
+// of its label (area, centroid, covariance; or a run's extent), then the
+// labelled picture is sent.
 #include "analysis/analysis.hpp"
 #include <optional>
 extern "C" {
@@ -20,17 +20,6 @@ inline int64 prod32(int32 a, int32 b) { return int64(int32(uint32(a) * uint32(b)
 inline int64 prod64(int64 a, int64 b) { return int64(uint64(a) * uint64(b)); }
 
 template <class T> inline bool is_one(T v) { return v == T(1); }
-
-}  // namespace
-
-// Labels the region of the cell (y, x): the 4-connected set of cells holding
-// 1 (form 0) or only its horizontal run (any other form), adding every cell to
-// stat. Scanline fill over an explicit stack of runs still to look at, so the
-// depth does not grow with the region's shape.
-// A cell to look at: runs of 1s are found from it.
-struct Seed {
-    int32 y, x;
-};
 
 // Adds the cells of row y, columns x1 .. x2 - 1, to stat. With both sides of
 // the picture at most 46340 no product of two coordinates wraps in 32 bits,
@@ -57,57 +46,18 @@ inline void add_run(Stats& stat, int32 y, int32 x1, int32 x2, bool closed) {
     }
 }
 
-template <class T>
-void flood_fill(T* dat, int32 sy, int32 sx, int32 y, int32 x, Stats& stat, int label, int form,
-                std::vector<Seed>& todo) {
+// Labels the horizontal run of 1s through the cell (y, x) (forms other than
+// 0) and keeps its extent in stat.
+template <class T> void label_run(T* dat, int32 sx, int32 y, int32 x, Stats& stat, int label) {
     const T lab = T(label);
-    auto run_of = [&](int32 yy, int32 xx, int32& x1, int32& x2) {
-        T* row = dat + long(yy) * sx;
-        x1 = xx;
-        x2 = xx + 1;
-        while (x1 > 0 && is_one(row[x1 - 1])) x1--;
-        while (x2 < sx && is_one(row[x2])) x2++;
-        for (int32 a = x1; a < x2; a++) row[a] = lab;
-    };
-    if (form != 0) {
-        int32 x1, x2;
-        run_of(y, x, x1, x2);
-        stat.y = y;
-        stat.x1 = x1;
-        stat.x2 = x2;
-        return;
-    }
-    const bool closed = sy <= 46340 && sx <= 46340;
-    todo.clear();
-    todo.push_back(Seed{y, x});
-    while (!todo.empty()) {
-        Seed s = todo.back();
-        todo.pop_back();
-        if (!is_one(dat[long(s.y) * sx + s.x])) continue;  // reached by another run meanwhile
-        int32 x1, x2;
-        run_of(s.y, s.x, x1, x2);
-        add_run(stat, s.y, x1, x2, closed);
-        stat.area += x2 - x1;
-        // one seed per stretch of 1s touching the run, above and below; each
-        // cell's seed is written and kept only at a stretch's start, without
-        // a branch that random pictures would mispredict
-        for (int32 ny : {s.y - 1, s.y + 1}) {
-            if (ny < 0 || ny >= sy) continue;
-            const T* row = dat + long(ny) * sx;
-            const size_t base = todo.size();
-            todo.resize(base + size_t(x2 - x1));
-            Seed* o = todo.data() + base;
-            size_t k = 0;
-            bool prev = false;
-            for (int32 a = x1; a < x2; a++) {
-                const bool one = is_one(row[a]);
-                o[k] = Seed{ny, a};
-                k += size_t(one && !prev);
-                prev = one;
-            }
-            todo.resize(base + k);
-        }
-    }
+    T* row = dat + long(y) * sx;
+    int32 x1 = x, x2 = x + 1;
+    while (x1 > 0 && is_one(row[x1 - 1])) x1--;
+    while (x2 < sx && is_one(row[x2])) x2++;
+    for (int32 a = x1; a < x2; a++) row[a] = lab;
+    stat.y = y;
+    stat.x1 = x1;
+    stat.x2 = x2;
 }
 
 // The regions of 4-connected 1s of form 0, found in one pass over the rows:
@@ -115,7 +65,7 @@ void flood_fill(T* dat, int32 sy, int32 sx, int32 y, int32 x, Stats& stat, int l
 // (union-find, the smaller number staying the root), then the regions are
 // numbered in the order of their first cells, which is the order of their
 // smallest numbers. Their sums do not depend on the order in which cells are
-// added, so they are those of the flood fill.
+// added, so they are those of a fill region by region.
 struct RegionTable {
     struct Run {
         int32 y, x1, x2, set;
@@ -199,6 +149,8 @@ struct RegionTable {
         }
     }
 };
+
+}  // namespace
 
 struct GridLabelling : FObject {
     int32 form_val = 0;
@@ -286,10 +238,12 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
         }
         std::vector<T> lab(t.parent.size(), T(1));
         for (size_t i = 0; i < count; i++) lab[size_t(t.roots[i])] = T(2 + int64(i));
-        for (const RegionTable::Run& r : t.runs) std::fill(work.data() + long(r.y) * sx + r.x1, work.data() + long(r.y) * sx + r.x2, lab[size_t(r.set)]);
+        for (const RegionTable::Run& r : t.runs) {
+            T* row = work.data() + long(r.y) * sx;
+            std::fill(row + r.x1, row + r.x2, lab[size_t(r.set)]);
+        }
         for (size_t i = 0; i < count; i++) report_region(t.stats[size_t(t.roots[i])]);
     }
-    std::vector<Seed> todo;  // the fill's stack, kept from region to region
     for (int32 y = 0; y < sy && !stopped && form != 0; y++) {
         for (int32 x = 0; x < sx; x++) {
             if (!is_one(work[size_t(long(y) * sx + x)])) continue;
@@ -299,9 +253,8 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
                 break;
             }
             Stats st;
-            flood_fill(work.data(), sy, sx, y, x, st, int(label), form, todo);
-            if (form == 0) report_region(st);
-            else report_run(st);
+            label_run(work.data(), sx, y, x, st, int(label));
+            report_run(st);
             label++;
         }
     }
