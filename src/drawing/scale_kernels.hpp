@@ -7,6 +7,7 @@
 #include "vexa/isa.hpp"
 #include <algorithm>
 #include <cstring>
+#include <immintrin.h>
 #include <type_traits>
 
 // Block sums of integers are exact in 64 bits; float32 pictures sum in float32.
@@ -137,7 +138,32 @@ template <class T> void column_sums(long n, const T* in, int32* cs, bool first) 
 
 template <int E, class T> void pair_means_sse2(long w, const int32* cs, float32 inv, T* out) { pair_means_body<E>(w, cs, inv, out); }
 template <int E, class T> VXK_AVX2 void pair_means_avx2(long w, const int32* cs, float32 inv, T* out) { pair_means_body<E>(w, cs, inv, out); }
-template <int E, class T> VXK_AVX512 void pair_means_avx512(long w, const int32* cs, float32 inv, T* out) { pair_means_body<E>(w, cs, inv, out); }
+// The intrinsics start from undefined registers, which this compiler takes
+// for uninitialised variables.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// uint8 pictures of 3 channels, the common case, gather the two pixels of 4
+// blocks from 24 column sums with two permutations, 12 means per step.
+VXK_AVX512 inline void pair_means3_u8_avx512(long w, const int32* cs, float32 inv, uint8* out) {
+    const __m512i first = _mm512_setr_epi32(0, 1, 2, 6, 7, 8, 12, 13, 14, 18, 19, 20, 0, 0, 0, 0);
+    const __m512i second = _mm512_setr_epi32(3, 4, 5, 9, 10, 11, 15, 16, 17, 21, 22, 23, 0, 0, 0, 0);
+    const __m512 half = _mm512_set1_ps(0.5f), vinv = _mm512_set1_ps(inv);
+    long j = 0;
+    // the 32 sums read and the 16 bytes written stay inside the rows
+    for (; j + 6 <= w; j += 4, cs += 24, out += 12) {
+        const __m512i a = _mm512_loadu_si512(cs), b = _mm512_loadu_si512(cs + 16);
+        const __m512i s = _mm512_add_epi32(_mm512_permutex2var_epi32(a, first, b),
+                                           _mm512_permutex2var_epi32(a, second, b));
+        const __m512i q = _mm512_cvttps_epi32(_mm512_mul_ps(_mm512_add_ps(_mm512_cvtepi32_ps(s), half), vinv));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_cvtepi32_epi8(q));
+    }
+    if (j < w) pair_means_body<3>(w - j, cs, inv, out);
+}
+template <int E, class T> VXK_AVX512 void pair_means_avx512(long w, const int32* cs, float32 inv, T* out) {
+    if constexpr (E == 3 && std::is_same_v<T, uint8>) pair_means3_u8_avx512(w, cs, inv, out);
+    else pair_means_body<E>(w, cs, inv, out);
+}
+#pragma GCC diagnostic pop
 template <int E, class T> void pair_means(long w, const int32* cs, float32 inv, T* out) {
     switch (vexa_isa::level) {
     case vexa_isa::avx512: return pair_means_avx512<E>(w, cs, inv, out);
