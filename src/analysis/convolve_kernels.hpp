@@ -172,7 +172,6 @@ void general_row(const Picture& p, const T* pic, const Plan& plan, const T* kv, 
     }
 }
 
-
 // ---------------------------------------------------------------- float32, all cells at once
 // The same sums as fast_row for float32 with two cells or more, each output
 // number taken through every cell in turn while it stays in a register,
