@@ -30,6 +30,7 @@ struct GridConvolve : FObject {
     bool wrap_used = true;
     int32 outy = 0, outx = 0;
     std::vector<uint64> row_buf, wide_buf;
+    FusedScratch fused;
 
     GridConvolve() { b.but(expect_convolution_matrix); }
     void constructor(t_atom2 kernel) {
@@ -138,8 +139,10 @@ template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
 template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
     const Picture p(d);
     const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
+    if constexpr (std::is_same_v<T, float32>) fused.begin(long(outx) + b_used->dim[1] - 1, p.S, b_used->dim[0]);
     for (int32 r = 0; r < outy; r++) {
-        fast_row(p, pic, plan, kv, r, my, mx, outx, row);
+        if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
+        else fast_row(p, pic, plan, kv, r, my, mx, outx, row);
         if (!out.busy()) return;  // the transfer was ended from downstream
         out.send(long(outx) * p.S, row);
     }

@@ -101,6 +101,7 @@ struct GridDownscaleBy : ScaleSetting {
         long w = in.dim[1], e = in.dim[2], rowlen = w * e;
         long wo = go->dim[1], outlen = wo * e;
         T* out = scratch_of<T>(work, outlen);
+        if (smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, n, data, out);
         BlockSum<T>* sums = scratch_of<BlockSum<T>>(temp, outlen);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             if (!smooth) {
@@ -115,6 +116,19 @@ struct GridDownscaleBy : ScaleSetting {
             if ((y + 1) % sy || !go->busy()) continue;
             send_means(outlen, sums, out);
             std::fill_n(sums, outlen, BlockSum<T>(0));
+        }
+    }
+    // Smoothly, blocks whose sums fit the int32 column sums: the rows of a
+    // block are summed column by column, then each block's columns.
+    template <class T> void small_rows(GridInlet& in, long n, const T* data, T* out) {
+        long e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        long wo = go->dim[1], outlen = wo * e, used = wo * sx * e;
+        int32* cs = scratch_of<int32>(temp, used);
+        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
+            column_sums(used, data + i, cs, y % sy == 0);
+            if ((y + 1) % sy || !go->busy()) continue;
+            small_block_means(wo, e, sx, int64(sy) * sx, cs, out);
+            go->send(outlen, out);
         }
     }
     template <class T> void send_means(long n, BlockSum<T>* sums, T* out) {

@@ -8,6 +8,7 @@
 #include "formats/format.hpp"
 #include <csetjmp>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 extern "C" {
 #include <jpeglib.h>
@@ -177,6 +178,15 @@ struct FormatJPEG : Format {
             return true;
         }
         const long w = long(cjpeg.image_width) * 3;
+        if constexpr (std::is_same_v<T, uint8>) {
+            // uint8 rows are already in the packed layout: handed over as
+            // they are, with no pass through the packer.
+            for (long i = 0; i < n; i += w) {
+                JSAMPROW r = data + i;
+                jpeg_write_scanlines(&cjpeg, &r, 1);
+            }
+            return true;
+        }
         for (long i = 0; i < n; i += w) {
             bit_packing->pack(long(cjpeg.image_width), data + i, write_row.data());
             JSAMPROW r = write_row.data();

@@ -169,10 +169,10 @@ struct BitPacking : CObject {
     void unpack(long n, uint8* in, int32* out) { unpacker->as_int32(this, n, in, out); }
 };
 
-extern const Packer bp_packers[6];
+extern const Packer bp_packers[7];
 extern const Unpacker bp_unpackers[4];
 extern const uint32 bp_masks[3][4];
-extern BitPacking builtin_bitpackers[5];
+extern BitPacking builtin_bitpackers[6];
 void post_BitPacking(BitPacking* b);
 
 // ---------------------------------------------------------------- streaming
