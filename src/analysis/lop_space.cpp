@@ -49,7 +49,7 @@ struct GridLopSpace : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin<T>(in);
         if (n <= 0 || L == 0) return;
-        P<GridOut> out = go;
+        GridOut* out = in.output();
         T* b = scratch_of<T>(buf, L + S);
         const T* w = r2->as<T>();
         const bool single = r2->dim.prod() == 1;
@@ -73,14 +73,13 @@ private:
             r = new Grid(Dim(1), int32_e);
             r->as<int32>()[0] = 256;
         }
-        // Held: the output's announcement may set off a new weight grid,
-        // of another type or size than the one checked here.
+        // The weights are copied into r2 before the announcement, which may
+        // set off a new weight grid of another type or size.
         P<Grid> rg = r;
         expect_same_type("in", in.nt, "r", rg->nt);
         const long rn = long(rg->dim.prod());
         if (rn == 0) RAISE("r has no elements: no weight to filter with");
         const long len = long(d.prod(k)), stride = long(d.prod(k + 1));
-        go = new GridOut(this, 0, d, in.nt);
         in.set_chunk(k);
         L = len;
         S = stride;
@@ -93,6 +92,7 @@ private:
             T* t = r2->as<T>();
             for (long i = 0; i < L; i++) t[i] = rv[i % rn];
         }
+        in.begin_out(0, d, in.nt);
     }
 };
 VX_CLASS(GridLopSpace) {
