@@ -172,6 +172,24 @@ VX_CLASS(GPass) {
     c.install("vxtest/gpass", 1, 1);
 }
 
+// Passes each packet on in two halves and lets go of its grid between them,
+// as a reaction to the first half could make it: the second half must still
+// reach a live sender.
+struct GDrop : FObject {
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) in.begin_out(0, in.dim, in.nt);
+        if (n <= 0) return;
+        long h = n / 2;
+        in.output()->send(h, data);
+        drop_grid(this, 0);
+        in.output()->send(n - h, data + h);
+    }
+};
+VX_CLASS(GDrop) {
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.install("vxtest/gdrop", 1, 1);
+}
+
 struct GAttr : FObject {
     P<Grid> g;
 };
@@ -203,6 +221,7 @@ static void grid_classes_startup() {
     fclass_install(&ciGSinkInt32, &ciGSink);
     fclass_install(&ciGSinkUint8, &ciGSink);
     fclass_install(&ciGPass, &ciFObject);
+    fclass_install(&ciGDrop, &ciFObject);
     fclass_install(&ciGAttr, &ciFObject);
     fclass_install(&ciGLoop, &ciGSource);
 }
