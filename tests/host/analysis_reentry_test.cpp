@@ -151,6 +151,7 @@ TEST_F(Reentry, SettingsSentOnTheAnnouncementWaitForTheNextPicture) {
         {"#convolve (1 2 # 1 2)", nullptr, "begin op +", 0, "2 3 # 1 2 3 4 5 6"},
         {"#convolve (1 2 # 1 2)", nullptr, "begin fold max", 0, "2 3 # 1 2 3 4 5 6"},
         {"#convolve (1 2 # 1 2)", nullptr, "begin anti 0", 0, "2 3 # 1 2 3 4 5 6"},
+        {"#lop_space 1", "1 # 128", "begin reverse 1", 0, "2 4 # 0 100 0 100 50 0 50 0"},
     };
     for (const Case& c : cases) {
         auto pictures = [&](bool poke) {
