@@ -12,7 +12,9 @@ namespace {
 struct Sending {
     P<GridOut> go;
     explicit Sending(GridOut* g) : go(g) { go->sending++; }
-    ~Sending() { go->sending--; }
+    ~Sending() {
+        if (--go->sending == 0 && !go->busy()) go->release_buf();
+    }
 };
 
 // One element converted to the announced type: integers keep their low bits,
@@ -256,6 +258,12 @@ void GridOut::flush() {
     if (fresh || bufi == 0) return;
     long n = bufi;
     bufi = 0;
+    // The block is in use until the receivers have it: nothing may free it meanwhile.
+    struct Flushing {
+        int& n;
+        explicit Flushing(int& c) : n(c) { n++; }
+        ~Flushing() { n--; }
+    } keep(flushing);
     switch (buf.nt) {
     case uint8_e: send_direct(n, buf.as<uint8>()); break;
     case int16_e: send_direct(n, buf.as<int16>()); break;
@@ -274,6 +282,16 @@ void GridOut::finish() {
     }
     sender = nullptr;
     inlets.clear();  // nothing may keep pointers to receivers once idle
+}
+
+void GridOut::release_buf() {
+    if (sending || flushing || busy()) return;
+    // An object keeps its last grid on each outlet: a finished one keeps no
+    // packet block with it (the buffer's size stays, for the record; nothing
+    // is gathered in it again, since a finished sender sends nothing).
+    free(buf.data);
+    buf.data = nullptr;
+    bufi = 0;
 }
 
 template void GridOut::send_2(long, uint8*);

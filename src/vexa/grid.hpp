@@ -220,6 +220,7 @@ struct GridOut : CObject {
     bool fresh = true;             // the buffer is not sized yet
     int outlet;
     int sending = 0;               // depth of send calls under way
+    int flushing = 0;              // depth of flushes of the packet buffer under way
 
     // The one way to start a transfer: announces a grid of dim and nt out of
     // the parent's outlet and returns the sender, held.
@@ -235,6 +236,7 @@ struct GridOut : CObject {
     void create_buf();
     void flush();
     void finish();
+    void release_buf();  // once finished and no send is under way
     bool busy() const { return sender != nullptr; }
     void unregister(GridInlet* in);
     // Ends a transfer that will get no more elements: what was given goes

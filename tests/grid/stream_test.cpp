@@ -490,3 +490,36 @@ TEST_F(Stream, SenderThatStoppedGivesWayToTheObjectsNextGrid) {
     elsewhere = nullptr;
     take_console();
 }
+
+TEST_F(Stream, AFinishedSenderKeepsNoPacketBlock) {
+    // Its object keeps it (for the announcement's sake), not its buffer; one
+    // stopped short keeps the block for the rest.
+    Sink a("a");
+    wire({&a});
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(10), int32_e);
+    for (int32 i = 0; i < 5; i++) go->send(1, &i);
+    EXPECT_NE(go->buf.data, nullptr);
+    for (int32 i = 5; i < 10; i++) go->send(1, &i);
+    EXPECT_FALSE(go->busy());
+    EXPECT_EQ(go->buf.data, nullptr);
+    EXPECT_EQ(a.received(), 10);
+    EXPECT_TRUE(take_console().empty());
+}
+
+TEST_F(Stream, AnnouncementsNameTheirSenderBySerial) {
+    // A sender at the address of a gone one is not taken for it.
+    P<GridOut> first = GridOut::start(nullptr, -1, Dim(3), int32_e);
+    const void* at = first.get();
+    t_atom2 a = grid_announcement(first);
+    EXPECT_EQ(vx::from_atom<GridOut*>(a), first.get());
+    first = nullptr;
+    P<GridOut> again;
+    for (int i = 0; i < 200 && again.get() != at; i++) {
+        again = nullptr;
+        again = GridOut::start(nullptr, -1, Dim(3), int32_e);
+    }
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    EXPECT_NE(grid_announcement(again).a_w.w_index, a.a_w.w_index);
+    take_console();
+}
