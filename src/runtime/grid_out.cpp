@@ -145,8 +145,11 @@ void grid_object_gone(FObject* self) {
     std::vector<P<GridOut>> held;
     held.swap(self->grid_out);
     std::vector<P<GridOut>> mine;
-    for (auto& kv : senders())
-        if (kv.second->parent == self) mine.push_back(kv.second);
+    // Every sender passes through its object's slots: none there, none anywhere.
+    if (!held.empty()) {
+        for (auto& kv : senders())
+            if (kv.second->parent == self) mine.push_back(kv.second);
+    }
     for (P<GridOut>& g : mine)
         if (g->busy()) g->abort();
     for (P<GridOut>& g : mine) g->parent = nullptr;
