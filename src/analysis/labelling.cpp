@@ -259,9 +259,7 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
         }
     }
     rep.reset();
-    GridOut* o = new GridOut(this, 0, Dim(sy, sx, 1), NumberTypeOf<T>::e);
-    go = o;
-    o->send(n, work.data());
+    begin_grid(this, 0, Dim(sy, sx, 1), NumberTypeOf<T>::e)->send(n, work.data());
     if (stopped)
         RAISE("too many regions for %s labels: cells from label %lld on were left unlabelled",
               number_type_name(NumberTypeOf<T>::e), (long long)label);
@@ -279,13 +277,13 @@ void GridLabelling::report_region(const Stats& s) {
         SETFLOAT(&a, float32(N));
         out[3](1, &a);
     }
-    if (heard(2)) GridOut(this, 2, Dim(2), int32_e).send(2, c);
-    if (heard(1)) GridOut(this, 1, Dim(2, 2), int32_e).send(4, cov);
+    if (heard(2)) begin_grid(this, 2, Dim(2), int32_e)->send(2, c);
+    if (heard(1)) begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, cov);
 }
 
 void GridLabelling::report_run(const Stats& s) {
     float32 v[4] = {float32(s.y), float32(s.x1), float32(s.y), float32(s.x2)};
-    if (has(1)) GridOut(this, 1, Dim(2, 2), int32_e).send(4, v);
+    if (has(1)) begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, v);
 }
 
 VX_CLASS(GridLabelling) {

@@ -69,7 +69,8 @@ struct Format : FObject {
             read();
         } catch (...) {
             in_read = false;
-            go = nullptr;
+            P<GridOut> g = held_grid(this, 0);
+            if (g && g->busy()) g->abort();
             throw;
         }
         in_read = false;

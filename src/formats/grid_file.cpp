@@ -101,8 +101,7 @@ struct FormatGrid : Format {
             memset((uint8*)body.data + whole * size, 0, size_t(room - whole) * size);
         }
         if (!headerless && bool(endian) != host_le) swap_elements(t, whole, body.data);
-        P<GridOut> out0 = new GridOut(this, 0, d, cast);
-        go = out0;
+        P<GridOut> out0 = begin_grid(this, 0, d, cast);
         send_typed(out0, t, room, body.data);
         if (room == n) return;
         std::vector<uint64> zeros(512);

@@ -94,8 +94,7 @@ struct FormatJPEG : Format {
                 djpeg.output_height != djpeg.image_height)
                 RAISE("unsupported JPEG colour layout (%d components decoded as %d)", djpeg.num_components,
                       djpeg.output_components);
-            go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
-                             cast);
+            begin_grid(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components), cast);
             check_still_open(opened);
             check_not_moved(placed);
             read_row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
@@ -109,7 +108,8 @@ struct FormatJPEG : Format {
     }
     bool send_row() {
         try {
-            if (go) go->send(long(read_row.size()), read_row.data());
+            // The picture's grid spans the decoder's calls: the one the object holds.
+            if (P<GridOut> g = held_grid(this, 0)) g->send(long(read_row.size()), read_row.data());
             check_still_open(opened);
             check_not_moved(placed);
             return true;

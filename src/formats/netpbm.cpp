@@ -80,8 +80,7 @@ struct FormatNetPBM : Format {
         if (max != 255) RAISE("expected max to be 255 (8 bits per value)");
         Dim d(int32(height), int32(width), channels);
         check_grid_size(d);
-        P<GridOut> o = new GridOut(this, 0, d, cast);
-        go = o;
+        P<GridOut> o = begin_grid(this, 0, d, cast);
         const long n = long(d.prod(1));  // values per row
         const long opened = closings, placed = moves;
         std::vector<uint8> raster;  // its own: a receiver may make this object read again

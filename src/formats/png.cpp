@@ -135,9 +135,7 @@ struct FormatPNG : Format {
         PngPicture pic;
         if (const char* failure = png_decode(f, pic)) RAISE("%s", failure);
         std::unique_ptr<uint8, void (*)(void*)> data(pic.data, free);
-        P<GridOut> o = new GridOut(this, 0, Dim(int32(pic.height), int32(pic.width), pic.channels), cast);
-        go = o;
-        o->send(long(pic.height * pic.rowbytes), data.get());
+        begin_grid(this, 0, Dim(int32(pic.height), int32(pic.width), pic.channels), cast)->send(long(pic.height * pic.rowbytes), data.get());
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {

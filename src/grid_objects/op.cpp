@@ -45,18 +45,20 @@ struct GridOp : FObject {
         else static_cast<Numop1*>(op)->on(T());
         op_used = op;
         if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
-        go = new GridOut(this, 0, in.dim, in.nt);
-        go->create_buf();
-        stretch = std::max(k, go->bufn - go->bufn % k);
+        GridOut& go = in.begin_out(0, in.dim, in.nt);
+        go.create_buf();  // sized by the receivers, which registered at the announcement
+        stretch = std::max(k, go.bufn - go.bufn % k);
         scratch_of<T>(work, stretch);
         scratch_of<T>(tiled, stretch);
     }
+    // The grid the left grid under way makes.
+    GridOut& out() { return *in[0]->output(); }
     template <class T> void apply1(long m, const T* data) {
         auto& rec = static_cast<Numop1*>(op_used)->on(T());
         T* w = reinterpret_cast<T*>(work.data());
         std::memcpy(w, data, size_t(m) * sizeof(T));
         rec.map(m / op_used->size, w);
-        go->send(m, w);
+        out().send(m, w);
     }
     // m elements from position p0 of the left grid.
     template <class T> void apply2(long p0, long m, const T* data) {
@@ -82,7 +84,7 @@ struct GridOp : FObject {
         } else {
             rec.map(m / k, w, s ? rs[0] : T(0));
         }
-        go->send(m, w);
+        out().send(m, w);
     }
 
     // A left grid under way keeps the right grid it began with; the next

@@ -55,8 +55,13 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
 }
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    FObject* self = bself->self;
+    const uint64 mark = grid_serial_now();
     guarded([&] { dispatch(bself, winlet, sel, argc, argv); },
-            [&](const Barf& b) { b.error(bself, winlet, sel); });
+            [&](const Barf& b) {
+                grid_end_since(self, mark);
+                b.error(bself, winlet, sel);
+            });
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

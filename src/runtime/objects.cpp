@@ -138,9 +138,9 @@ void BFObject_delete(BFObject* bself) {
     if (bself->self)
         guarded(
             [&] {
-                // The object's current grid ends while all of the object still
+                // The object's grids end while all of the object still
                 // exists: its own inlets may be among the receivers.
-                bself->self->go = nullptr;
+                grid_object_gone(bself->self);
                 delete bself->self;
             },
             [&](const Barf& b) {
@@ -179,7 +179,10 @@ void FObject::init(BFObject* b, t_symbol* name) {
     noutlets_set(it->second->noutlets, false);
 }
 
-FObject::~FObject() noexcept(false) { ninlets_set(1, false); }
+FObject::~FObject() noexcept(false) {
+    grid_object_gone(this);  // done already when the host deletes it; others may not have
+    ninlets_set(1, false);
+}
 
 // The drawing of the object's box, when it is on a visible canvas.
 static t_rtext* drawn_box(FObject* o, bool draw) {

@@ -246,7 +246,7 @@ struct FObject {
     std::vector<PtrOutlet> out;
     t_glist* mom;                  // the canvas current at construction
     std::vector<P<GridInlet>> in;  // grid inlets by inlet number, made on demand
-    P<GridOut> go;                 // the current grid outlet
+    std::vector<P<GridOut>> grid_out;  // the latest grid started on each outlet (GridOut::start)
 
     // Takes the host object, name and arguments from the allocator that is
     // running (vx::allocate), so that classes need no constructor of their own.
