@@ -107,9 +107,10 @@ struct DrawPolygon : FObject {
         in.set_chunk(1);
         scan.begin(lines);
         // A picture of no channels has an empty colour, whose data may be null.
-        if (ch == 0) return;
-        T* rep = scratch_of<T>(color2, 16 * ch);
-        for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
+        if (ch > 0) {
+            T* rep = scratch_of<T>(color2, 16 * ch);
+            for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
+        }
         drawn_op = op, drawn_mode = draw, drawn_rule = rule;
         in.begin_out(0, in.dim, in.nt);
     }
