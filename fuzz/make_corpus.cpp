@@ -113,6 +113,7 @@ static void netpbm_files() {
     put("netpbm", "p2_signs", std::string("P2 3 2 255 -1 +2 99999999999 0 1\n2"));
     put("netpbm", "p6_cut", cut(pnm_raw(6, 8, 8), 40));
     put("netpbm", "p5_forged_huge", std::string("P5 65535 32767 255\n\x01\x02\x03"));
+    put("netpbm", "p5_zero_width_tall", std::string("P5 0(\t511020296\t255"));  // empty at once, however tall
     put("netpbm", "max_15", std::string("P5 1 1 15\n\x07"));
     put("netpbm", "uint_too_big", std::string("P5 4294967296 1 255\n"));
     put("netpbm", "p4", std::string("P4 8 1\n\xff"));

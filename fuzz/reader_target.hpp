@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/decoding.hpp"
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <sys/mman.h>
@@ -29,28 +30,32 @@ inline FILE* as_file(const uint8_t* data, size_t size) {
     return f;
 }
 
-// Checks the shape as an outlet does, reads every value given (so that the
-// sanitizer sees any read beyond a buffer) and stops taking values after a
-// budget, as a receiver that is done would: a forged size then costs no
-// more than a real grid of the budget's size.
+// Takes a grid as an outlet does: checks its shape, wants values until all
+// announced have come, reads each (so that the sanitizer sees any read
+// beyond a buffer), and stops after a budget, as a receiver that is done
+// would: a forged size then costs no more than a grid of the budget's size.
 struct Sink : GridSink {
     long budget = 1L << 16;
-    long taken = 0;
+    long taken = 0, announced = 0;
     bool begun = false;
     NumberTypeE type = uint8_e;
     unsigned sum = 0;
-    void begin(const Dim& d, NumberTypeE t) override {
+    bool begin(const Dim& d, NumberTypeE t) override {
         check_grid_size(d);
         if (begun) RAISE("a second grid began");
         begun = true;
         type = t;
+        announced = long(d.prod());
+        return announced > 0;
     }
     bool give(long n, void* data) override {
         if (!begun) RAISE("values before the grid began");
         const uint8_t* b = static_cast<const uint8_t*>(data);
         for (long i = 0, bytes = n * number_type_bytes(type); i < bytes; i++) sum += b[i];
+        // a decoder that gives more than it announced is at fault
+        if (n > announced - taken) __builtin_trap();
         taken += n;
-        return taken < budget;
+        return taken < std::min(announced, budget);
     }
     void warn(const char*) override {}
 };

@@ -13,7 +13,8 @@
 // library catch it outside the library's frames and stop there.
 struct GridSink {
     virtual ~GridSink() = default;
-    virtual void begin(const Dim& dim, NumberTypeE type) = 0;
+    // False when no values are wanted (an empty grid is complete at once).
+    virtual bool begin(const Dim& dim, NumberTypeE type) = 0;
     // n values of the announced type; false when nothing more is wanted.
     virtual bool give(long n, void* data) = 0;
     // Called before each further read of the file: throws when it can no

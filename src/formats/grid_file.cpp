@@ -37,9 +37,10 @@ struct FormatGrid : Format {
         P<GridOut> o;
         NumberTypeE t = int32_e;
         explicit Out(FormatGrid* s) : self(s) {}
-        void begin(const Dim& d, NumberTypeE type) override {
+        bool begin(const Dim& d, NumberTypeE type) override {
             t = type;
             self->go = o = new GridOut(self, 0, d, self->cast);
+            return o->busy();
         }
         bool give(long n, void* data) override {
             send_typed(o, t, n, data);

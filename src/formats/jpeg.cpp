@@ -76,7 +76,10 @@ struct FormatJPEG : Format {
         P<GridOut> o;
         const long opened, placed;
         explicit Out(FormatJPEG* s) : self(s), opened(s->closings), placed(s->moves) {}
-        void begin(const Dim& d, NumberTypeE) override { self->go = o = new GridOut(self, 0, d, self->cast); }
+        bool begin(const Dim& d, NumberTypeE) override {
+            self->go = o = new GridOut(self, 0, d, self->cast);
+            return o->busy();
+        }
         bool give(long n, void* data) override {
             o->send(n, (uint8*)data);
             return o->busy();
@@ -97,7 +100,8 @@ struct FormatJPEG : Format {
             return;
         }
         Out out(this);
-        if (!jpeg_decode(f, bytes_left(f), out, failure)) RAISE("%s", failure.c_str());
+        std::string why;  // the writer's failure may change meanwhile
+        if (!jpeg_decode(f, bytes_left(f), out, why)) RAISE("%s", why.c_str());
     }
 
     bool compress_begin(FILE* f, int columns, int rows) {

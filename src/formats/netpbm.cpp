@@ -21,9 +21,10 @@ struct FormatNetPBM : Format {
         NumberTypeE t = uint8_e;
         const long opened, placed;
         explicit Out(FormatNetPBM* s) : self(s), opened(s->closings), placed(s->moves) {}
-        void begin(const Dim& d, NumberTypeE type) override {
+        bool begin(const Dim& d, NumberTypeE type) override {
             t = type;
             self->go = o = new GridOut(self, 0, d, self->cast);
+            return o->busy();
         }
         bool give(long n, void* data) override {
             if (t == uint8_e) o->send(n, (uint8*)data);

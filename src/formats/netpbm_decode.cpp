@@ -73,9 +73,8 @@ void netpbm_decode(FILE* f, GridSink& sink) {
     Dim d(int32(height), int32(width), channels);
     check_grid_size(d);
     const bool plain = kind == '2' || kind == '3';
-    sink.begin(d, plain ? int32_e : uint8_e);
+    bool more = sink.begin(d, plain ? int32_e : uint8_e);
     const long n = long(d.prod(1));  // values per row
-    bool more = true;
     if (plain) {
         for (long i = long(d.prod()); i > 0 && more; i--) {
             sink.check();

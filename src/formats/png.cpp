@@ -59,7 +59,10 @@ struct FormatPNG : Format {
         FormatPNG* self;
         P<GridOut> o;
         explicit Out(FormatPNG* s) : self(s) {}
-        void begin(const Dim& d, NumberTypeE) override { self->go = o = new GridOut(self, 0, d, self->cast); }
+        bool begin(const Dim& d, NumberTypeE) override {
+            self->go = o = new GridOut(self, 0, d, self->cast);
+            return o->busy();
+        }
         bool give(long n, void* data) override {
             o->send(n, (uint8*)data);
             return o->busy();

@@ -101,6 +101,15 @@ TEST_F(FormatsTest, HeadersClaimingMoreThanTheirFileAreRefused) {
     kept.clear();
     con.clear();
 
+    // an empty picture is complete at once, however many rows of nothing it claims
+    put("empty.pgm", std::string("P5 0 511020296 255\n"));
+    bang(reader("#io.ppm", "empty.pgm"));
+    ASSERT_EQ(kept["out"].size(), 1u);
+    EXPECT_EQ(kept["out"][0].dims(), "Dim[511020296,0,1]");
+    EXPECT_TRUE(kept["out"][0].ended);
+    kept.clear();
+    expect_quiet();
+
     // a PNG header claiming 40000x40000 RGBA pixels over a few bytes, before
     // anything is allocated for them
     Bytes png = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
