@@ -69,6 +69,7 @@ static void grid_files() {
     put("grid_file", "many_dims", grid_record(8, false, std::vector<uint32_t>(16, 1)));
     put("grid_file", "three_records",
         cat(cat(grid_record(8, false, {2, 2}), grid_record(16, true, {3})), grid_record(32, false, {1, 5})));
+    put("grid_file", "header_only", cut(grid_record(8, false, {}), 8));
     put("grid_file", "cut_body", cut(grid_record(32, false, {10, 10}), 100));
     put("grid_file", "cut_dims", cut(grid_record(32, false, {10, 10}), 11));
     put("grid_file", "forged_huge", cut(grid_record(32, false, {65536, 32768}), 64));

@@ -56,7 +56,7 @@ bool grid_file_decode(FILE* f, bool headerless, const Dim& dim, NumberTypeE& typ
     // hold is allocated, so a forged header cannot demand a huge buffer.
     int64 left = bytes_left(f);
     long room = left < 0 || left >= nbytes ? n : long((left + size - 1) / size);
-    std::vector<uint64> body((size_t(room) * size + 7) / 8);
+    std::vector<uint64> body(size_t(room) * size / 8 + 1);  // never empty: its data is never null
     size_t got = fread(body.data(), 1, size_t(nbytes < int64(room) * size ? nbytes : int64(room) * size), f);
     long whole = long(got / size);
     if (int64(got) < nbytes) {

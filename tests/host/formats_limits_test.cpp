@@ -101,6 +101,14 @@ TEST_F(FormatsTest, HeadersClaimingMoreThanTheirFileAreRefused) {
     kept.clear();
     con.clear();
 
+    // a grid header with no body at all: its values are zeros
+    put("headonly.grid", Bytes{0x7f, 'g', 'r', 'i', 'd', 8, 0, 0});
+    bang(reader("#io.grid", "headonly.grid"));
+    ASSERT_EQ(kept["out"].size(), 1u);
+    EXPECT_EQ(kept["out"][0].values, values({0}));
+    kept.clear();
+    expect_error("can't read grid data (body): end of file");
+
     // an empty picture is complete at once, however many rows of nothing it claims
     put("empty.pgm", std::string("P5 0 511020296 255\n"));
     bang(reader("#io.ppm", "empty.pgm"));
