@@ -40,11 +40,13 @@ bool grid_file_decode(FILE* f, bool headerless, const Dim& dim, NumberTypeE& typ
 // (P2, P3). Throws on bad headers and short rasters.
 void netpbm_decode(FILE* f, GridSink& sink);
 
-// One JPEG picture; false with the reason in `failure`. `file_bytes` is what
-// the file holds from here (-1 when unknown): a picture that would need far
-// more is refused before the library allocates for it.
+// One JPEG picture, row by row; false with the reason in `failure` (also
+// what the sink threw). `file_bytes` is what the file holds from here (-1
+// when unknown): a picture that would need far more is refused before the
+// library allocates for it.
 bool jpeg_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure);
 
-// One PNG picture after its 8 signature bytes, given whole; false with the
-// reason in `failure`. `file_bytes` as for JPEG.
+// One PNG picture after its 8 signature bytes, given whole once the library
+// is done; false with the reason in `failure`, while what the sink throws
+// travels on. `file_bytes` as for JPEG.
 bool png_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure);
