@@ -1,0 +1,121 @@
+"""Writes doc/index.pd, every class by family, and doc/about.pd:
+python3 doc/tools/make_index.py
+
+The classes come from the install calls of each subsystem's sources, the
+one-line summaries from the help patches' headers. Each entry is a message
+box that opens the class's help patch from doc/flow_classes."""
+import glob
+import os
+import re
+
+here = os.path.dirname(os.path.abspath(__file__))
+root = os.path.normpath(os.path.join(here, "..", ".."))
+docs = os.path.join(root, "doc")
+version = re.search(r"project\(vexa VERSION ([0-9.]+)", open(os.path.join(root, "CMakeLists.txt")).read()).group(1)
+
+FAMILIES = [
+    ("grids and operators", ["grid_objects"]),
+    ("files and window", ["formats"]),
+    ("drawing", ["drawing"]),
+    ("analysis and signals", ["analysis"]),
+    ("messages and #expr", ["utilities"]),
+    ("patch and GUI objects", ["patch_gui"]),
+    ("OpenGL and FFT", ["opengl"]),
+]
+# Classes that only the library's own objects make.
+INTERNAL = {"vx/mouse_spy_proxy"}
+
+
+def esc(s):
+    s = s.replace("$", "\\$")
+    s = re.sub(r"\s*,\s*", " \\, ", s)
+    s = re.sub(r"\s*;\s*", " \\; ", s)
+    return s.strip()
+
+
+def classes(sub):
+    names = []
+    for f in sorted(glob.glob(os.path.join(root, "src", sub, "*.cpp"))):
+        for m in re.finditer(r'c\.install\("([^"]+)"', open(f).read()):
+            if m.group(1) not in INTERNAL and m.group(1) not in names:
+                names.append(m.group(1))
+    return names
+
+
+def summary(name):
+    path = os.path.join(docs, "flow_classes", name + "-help.pd")
+    if not os.path.exists(path):
+        return ""
+    for line in open(path):
+        m = re.match(r"#X text \d+ 13 - (.*?)( \\, f \d+)?;$", line.strip())
+        if m:
+            return m.group(1).replace(" \\,", ",").replace(" \\;", ";")
+    return ""
+
+
+lines = []
+n = 0
+
+
+def add(s):
+    global n
+    lines.append(s)
+    n += 1
+    return n - 1
+
+
+add("#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;")
+add("#X text 18 13 Vexa help index - every class by family \\; click a name to open its help patch;")
+add("#X obj 560 12 vexa;")
+r = add("#X obj 600 60 r vx-help-open;")
+l = add("#X obj 600 86 list;")
+t = add("#X obj 600 112 t a b;")
+d = add("#X msg 680 138 dir;")
+pc = add("#X obj 680 164 pdcontrol;")
+pk = add("#X obj 600 190 pack s s;")
+op = add("#X msg 600 216 \\; pd open \\$1-help.pd \\$2/flow_classes;")
+wires = [(r, 0, l, 0), (l, 0, t, 0), (t, 1, d, 0), (d, 0, pc, 0), (pc, 0, pk, 1), (t, 0, pk, 0), (pk, 0, op, 0)]
+add("#X text 18 60 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, signals) and the messages around them. \\, f 80;")
+dd = add("#X msg 18 100 dir;")
+add("#X text 60 100 <- click: about Vexa (version \\, how to load it \\, its folders);")
+pd2 = add("#X obj 18 124 pdcontrol;")
+ab = add("#X msg 100 124 \\; pd open about.pd \\$1;")
+wires += [(dd, 0, pd2, 0), (pd2, 0, ab, 0)]
+y = 170
+for title, subs in FAMILIES:
+    names = [c for s in subs for c in classes(s)]
+    add("#X text 18 %d %s:;" % (y, esc(title.capitalize())))
+    y += 26
+    for i, name in enumerate(names):
+        x = 30 if i % 2 == 0 else 400
+        add("#X msg %d %d \\; vx-help-open %s;" % (x, y, esc(name)))
+        s = summary(name)
+        if s:
+            add("#X text %d %d %s \\, f 26;" % (x + 168, y, esc(s)))
+        if i % 2 == 1 or i == len(names) - 1:
+            y += 50
+    y += 14
+add("#X text 18 %d updated for Vexa %s;" % (y, version))
+out = ["#N canvas 60 40 760 %d 12;" % min(900, y + 40)] + lines + ["#X connect %d %d %d %d;" % w for w in wires]
+open(os.path.join(docs, "index.pd"), "w").write("\n".join(out) + "\n")
+
+about = """#N canvas 80 60 760 560 12;
+#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
+#X text 18 13 About Vexa %(v)s;
+#X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT. \\, f 100;
+#X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it. \\, f 100;
+#X text 18 220 Its folder vexa/ holds: \\, f 100;
+#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows \\, f 96;
+#X text 30 284 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it) \\, f 96;
+#X text 30 324 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/ \\, f 96;
+#X text 18 390 The library's own version (answered by [vexa]):;
+#X msg 18 414 get version;
+#X obj 18 444 vexa;
+#X obj 18 474 print vexa;
+#X msg 130 414 get folder;
+#X text 18 510 updated for Vexa %(v)s;
+#X connect 9 0 10 0;
+#X connect 10 0 11 0;
+#X connect 12 0 10 0;
+""" % {"v": version}
+open(os.path.join(docs, "about.pd"), "w").write(about)
