@@ -229,7 +229,7 @@ C.append(dict(
     example="""
 a msg 18 124 4 1 f # 0.1 0.2 0.3 0.4
 m obj 18 170 #to~ 1
-t text 120 200 (with DSP on \\, to a dac~)
+t text 120 200 (with DSP on , to a dac~)
 a>m
 """,
     msgs=[],

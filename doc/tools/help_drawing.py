@@ -14,12 +14,12 @@ p obj 18 250 #print
 t text 18 400 draw a triangle into a gradient and see the numbers change
 a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("color 99", "one number: the same in every channel"), ("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row", 2),
+    msgs=[("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row", 2),
           ("3 # 0 0 99", "right inlet: the colour, one number per channel", 1), ("get", "answers the attributes")],
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the colour, one number per channel", "2 - grid (n, 2): the polygon's corners"],
              outlets=["0 - grid: the picture with the polygon"],
              args=["1) operator (default put)", "2) colour (default 0)", "3) polygon (default none)"],
-             messages=["op <name> - how the colour combines with the pixel", "color <number> - the colour (a grid on inlet 1 gives one number per channel)", "polygon - the corners (a grid on inlet 2)", "draw / omit / rule - attributes answered by get", "get"],
+             messages=["op <name> - how the colour combines with the pixel", "color - the colour, one number per channel (a grid on inlet 1)", "polygon - the corners (a grid on inlet 2)", "draw / omit / rule - attributes answered by get", "get"],
              errors=["\"expecting Dim[n,2] polygon\" - the polygon is a list of (row column) pairs",
                      "\"image does not have same number of channels (3) as stored color (1)\" - give the colour one number per channel"]),
     see=["#draw_points", "#draw_image", "#layer"]))
@@ -67,7 +67,7 @@ b msg 240 124 1 2 3 # 0 0 0 200 200 200
 a msg 18 124 1 2 4 # 255 0 0 255 255 0 0 0
 m obj 18 170 #layer
 p obj 18 210 #print
-t text 18 250 the first pixel takes the red \\, the second stays
+t text 18 250 the first pixel takes the red , the second stays
 b>m:1 a>m m>p
 """,
     msgs=[],
@@ -120,9 +120,10 @@ C.append(dict(
     does="Sends the left grid followed by the right grid along the dimension (default the last one); the other dimensions must be the same.",
     example="""
 a msg 18 124 2 2 # 1 2 3 4
-b msg 180 124 2 1 # 8 9
-m obj 18 170 #join
+b msg 180 124 2 1 # 0 0
+m obj 18 170 #join -1 (2 1 # 8 9)
 p obj 18 210 #print
+t text 180 150 another right grid
 b>m:1 a>m m>p
 """,
     msgs=[("which_dim 0", "join along rows (then the right grid needs 2 columns)"), ("2 2 # 5 6 7 8", "right inlet: another grid", 1), ("get", "answers which_dim")],

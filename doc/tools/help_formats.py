@@ -9,7 +9,7 @@ def reader(name, suffixes, what, sample, write_note, extra_msgs=(), extra_ref=()
         summary="reads and writes " + what,
         does="Opened with in <file> it reads one picture per bang and sends it as a grid (rows, columns, channels); opened with out <file> it writes each grid it receives. " + write_note + " Names to read are also looked for in the library's images folder.",
         example="""
-a msg 18 124 open in %s \\, bang
+a msg 18 124 open in %s , bang
 m obj 18 170 %s in %s
 p obj 18 210 #dim
 q obj 18 240 #print size
@@ -74,7 +74,7 @@ C.append(dict(
 a msg 18 124 ; pd-window-here obj 10 10 r sdl-in ; pd-window-here obj 10 40 #io.sdl out ; pd-window-here obj 10 70 print window ; pd-window-here connect 0 0 1 0 ; pd-window-here connect 1 0 2 0
 t text 18 250 1) click to make [#io.sdl out] in the subpatch below
 w obj 18 280 pd window-here
-b msg 18 320 open in sample.png \\, bang
+b msg 18 320 open in sample.png , bang
 c obj 18 350 #io.png in sample.png
 s obj 18 380 s sdl-in
 t2 text 18 410 2) show a picture

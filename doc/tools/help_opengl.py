@@ -26,7 +26,7 @@ C.append(dict(
     example="""
 m obj 18 300 vx/gl
 p obj 18 340 print gl
-t text 18 124 the messages on the right are what a drawing patch sends for each frame \\, inside its window's render chain
+t text 18 124 the messages on the right are what a drawing patch sends for each frame , inside its window's render chain
 m>p
 """,
     msgs=[("clear 16384", "clears the colour buffer"), ("color 1 0 0", "current colour"), ("begin triangles", "starts a primitive"), ("vertex 0 0", "one corner"),
