@@ -42,7 +42,7 @@ class Patch:
 
     def add(self, kind, x, y, text, width=None):
         t = esc(text) if text else ""
-        tail = " \\, f %d" % width if width else ""
+        tail = ", f %d" % width if width else ""
         self.lines.append("#X %s %d %d %s%s;" % (kind, x, y, t, tail) if t else "#X %s %d %d;" % (kind, x, y))
         self.n += 1
         return self.n - 1
@@ -148,7 +148,7 @@ def help_patch(c, try_mode=False):
         ry += 24
         items = r.get(key) or ["none"]
         for it in items:
-            p.lines.append("#X text 30 %d %s \\, f 84;" % (ry, esc(it)))
+            p.lines.append("#X text 30 %d %s, f 84;" % (ry, esc(it)))
             ry += 24 + 17 * (len(it) // 84)
         ry += 12
     p.lines[head_at] = "#N canvas 120 120 660 %d reference 0;" % (ry + 20)

@@ -47,7 +47,7 @@ def summary(name):
     if not os.path.exists(path):
         return ""
     for line in open(path):
-        m = re.match(r"#X text \d+ 13 - (.*?)( \\, f \d+)?;$", line.strip())
+        m = re.match(r"#X text \d+ 13 - (.*?)(,? *\\?, f \d+)?;$", line.strip())
         if m:
             return m.group(1).replace(" \\,", ",").replace(" \\;", ";")
     return ""
@@ -75,7 +75,7 @@ pc = add("#X obj 680 164 pdcontrol;")
 pk = add("#X obj 600 190 pack s s;")
 op = add("#X msg 600 216 \\; pd open \\$1-help.pd \\$2/flow_classes;")
 wires = [(r, 0, l, 0), (l, 0, t, 0), (t, 1, d, 0), (d, 0, pc, 0), (pc, 0, pk, 1), (t, 0, pk, 0), (pk, 0, op, 0)]
-add("#X text 18 60 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, signals) and the messages around them. \\, f 80;")
+add("#X text 18 60 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, signals) and the messages around them., f 80;")
 dd = add("#X msg 18 100 dir;")
 add("#X text 60 100 <- click: about Vexa (version \\, how to load it \\, its folders);")
 pd2 = add("#X obj 18 124 pdcontrol;")
@@ -91,7 +91,7 @@ for title, subs in FAMILIES:
         add("#X msg %d %d \\; vx-help-open %s;" % (x, y, esc(name)))
         s = summary(name)
         if s:
-            add("#X text %d %d %s \\, f 26;" % (x + 168, y, esc(s)))
+            add("#X text %d %d %s, f 26;" % (x + 168, y, esc(s)))
         if i % 2 == 1 or i == len(names) - 1:
             y += 50
     y += 14
@@ -102,12 +102,12 @@ open(os.path.join(docs, "index.pd"), "w").write("\n".join(out) + "\n")
 about = """#N canvas 80 60 760 560 12;
 #X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
 #X text 18 13 About Vexa %(v)s;
-#X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT. \\, f 100;
-#X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it. \\, f 100;
-#X text 18 220 Its folder vexa/ holds: \\, f 100;
-#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows \\, f 96;
-#X text 30 284 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it) \\, f 96;
-#X text 30 324 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/ \\, f 96;
+#X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT., f 100;
+#X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it., f 100;
+#X text 18 220 Its folder vexa/ holds:, f 100;
+#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows, f 96;
+#X text 30 284 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it), f 96;
+#X text 30 324 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/, f 96;
 #X text 18 390 The library's own version (answered by [vexa]):;
 #X msg 18 414 get version;
 #X obj 18 444 vexa;
