@@ -65,10 +65,11 @@ while read -r name cls help; do
     args=$(awk '$1 == "#X" && $2 == "obj" && $4 == "12" { sub(/;$/, ""); $1 = $2 = $3 = $4 = $5 = ""; print; exit }' "$file")
     if ! grep -qE '^#X obj [0-9]+ 12 ' "$file"; then skipped+=("$name"); continue; fi
   fi
-  y=$((10 + 40 * i))
-  echo "#X obj 10 $y $name $(echo $args);" >>"$patch"
+  # far apart, as a viewer box can be large (box positions are 16-bit)
+  x=$((10 + 400 * (i % 10))); y=$((10 + 400 * (i / 10)))
+  echo "#X obj $x $y $name $(echo $args);" >>"$patch"
   echo "$i $name $help" >>"$work/boxes"
-  sends+=(-send "docmark $i" -send "pd-names.pd done-popup 2 14 $((y + 5))")
+  sends+=(-send "docmark $i" -send "pd-names.pd done-popup 2 $((x + 4)) $((y + 5))")
   i=$((i + 1))
 done <"$work/classes"
 echo "#X connect 0 0 1 0;" >>"$patch"
