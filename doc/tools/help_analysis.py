@@ -192,7 +192,7 @@ C.append(dict(
     summary="reads values of an array by index",
     does="Each element of the incoming grid is an index into the array; sends a float32 grid of the values found.",
     example="""
-r obj 300 300 table help-table 4
+r obj 240 300 table help-table 4
 a msg 18 124 ; help-table 0 5 6 7 8
 b msg 18 170 3 # 3 0 1
 m obj 18 210 #tabread help-table
@@ -210,7 +210,7 @@ C.append(dict(
     summary="writes grids into an array",
     does="Writes the elements of the left grid into the array at the indices that the right grid gives (stored first).",
     example="""
-r obj 300 300 table help-table2 4
+r obj 240 300 table help-table2 4
 b msg 200 124 2 # 1 3
 a msg 18 124 2 # 50 70
 m obj 18 170 #tabwrite help-table2

@@ -63,7 +63,7 @@ C.append(dict(
     summary="lays an RGBA picture over an RGB one",
     does="Blends each left picture (red, green, blue, alpha) over the right RGB picture of the same size, by its alpha channel (0 transparent, 255 opaque).",
     example="""
-b msg 240 124 1 2 3 # 0 0 0 200 200 200
+b msg 190 124 1 2 3 # 0 0 0 200 200 200
 a msg 18 124 1 2 4 # 255 0 0 255 255 0 0 0
 m obj 18 170 #layer
 p obj 18 210 #print

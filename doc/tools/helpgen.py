@@ -108,13 +108,9 @@ def help_patch(c, try_mode=False):
             ids[ident] = p.add(kind, bx, by, text)
         if kind == "msg":
             starts.append(ids[ident])
+        if kind in ("msg", "obj") and bx < 400 and bx + width_of(esc(text)) > 395:
+            print("warning: %s: box '%s' reaches into the message column" % (c["names"][0], text))
         bottom = max(bottom, by + 30 + 18 * (len(text) // 50))
-    for line in wire_lines:
-        for w in line.split():
-            a, b = w.split(">")
-            an, ao = parse_end(a)
-            bn, bi = parse_end(b)
-            p.wire(ids[an], ao, ids[bn], bi)
     # messages and attributes, right column
     y = 100
     msgs = c.get("msgs", [])
@@ -135,6 +131,18 @@ def help_patch(c, try_mode=False):
         else:
             p.add("text", 420, y + 24, comment, 46)
             y += 50 + 17 * (len(comment) // 46)
+    if c.get("answers"):
+        # below the messages: [route] lets grids through to the printer and
+        # sends the answers of get to [print attr]
+        ids["r"] = p.add("obj", 400, y + 10, "route " + c["answers"])
+        ids["o"] = p.add("obj", 400, y + 40, "print attr")
+        y += 70
+    for line in wire_lines:
+        for w in line.split():
+            a, b = w.split(">")
+            an, ao = parse_end(a)
+            bn, bi = parse_end(b)
+            p.wire(ids[an], ao, ids[bn], bi)
     bottom = max(bottom, y) + 20
     ref_y = max(560, bottom)
     # reference subpatch
@@ -184,7 +192,7 @@ def with_answers(c):
     k = len(names.split())
     wires = " m>r r:%d>p " % k + " ".join("r:%d>o" % i for i in range(k))
     ex = re.sub(r"(?<!\S)m>p(?!\S)", wires.strip(), ex)
-    return ex + "\nr obj 300 %d route %s\no obj 300 %d print attr\n" % (my + 10, names, my + 40)
+    return ex
 
 
 def ref_height(r):
