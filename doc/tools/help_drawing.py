@@ -185,7 +185,7 @@ a msg 18 124 100
 b msg 120 124 9000
 m obj 18 170 #rotatificator
 p obj 18 210 #print
-t text 120 150 <- 90 degrees
+t text 120 150 <- first the angle: 90 degrees
 b>m:1 a>m m>p
 """,
     msgs=[("axis 0 2 3", "plane of axes 0 and 2 in 3 dimensions"), ("4500", "right inlet: 45 degrees", 1), ("cast f", "element type of the matrix"), ("get", "answers cast")],
