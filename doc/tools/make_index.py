@@ -22,8 +22,12 @@ FAMILIES = [
     ("patch and GUI objects", ["patch_gui"]),
     ("OpenGL and FFT", ["opengl"]),
 ]
-# Classes that only the library's own objects make.
-INTERNAL = {"vx/mouse_spy_proxy"}
+
+
+def help_name(name):
+    """The help name the library gives a class: characters that are no part of
+    a plain file name are written as hexadecimal (inv* -> inv0x2a)."""
+    return re.sub(r"[^A-Za-z0-9_./#~@-]", lambda m: "0x%02x" % ord(m.group(0)), name)
 
 
 def esc(s):
@@ -36,8 +40,8 @@ def esc(s):
 def classes(sub):
     names = []
     for f in sorted(glob.glob(os.path.join(root, "src", sub, "*.cpp"))):
-        for m in re.finditer(r'c\.install\("([^"]+)"', open(f).read()):
-            if m.group(1) not in INTERNAL and m.group(1) not in names:
+        for m in re.finditer(r'(?:c\.install\(|declare_stored_operand\(c, )"([^"]+)"', open(f).read()):
+            if m.group(1) not in names:
                 names.append(m.group(1))
     return names
 
@@ -88,8 +92,11 @@ for title, subs in FAMILIES:
     y += 26
     for i, name in enumerate(names):
         x = 30 if i % 2 == 0 else 400
-        add("#X msg %d %d \\; vx-help-open %s;" % (x, y, esc(name)))
-        s = summary(name)
+        h = help_name(name)
+        add("#X msg %d %d \\; vx-help-open %s;" % (x, y, esc(h)))
+        s = summary(h)
+        if h != name:
+            s = name + (" - " + s if s else "")
         if s:
             add("#X text %d %d %s, f 26;" % (x + 168, y, esc(s)))
         if i % 2 == 1 or i == len(names) - 1:

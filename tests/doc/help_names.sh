@@ -44,6 +44,10 @@ while read -r h; do
     echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
   fi
 done < <(comm -23 "$work/wanted" "$work/present")
+# The index (doc/index.pd) opens the help of every class.
+while read -r h; do
+  grep -qF -- "vx-help-open $h;" "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
+done <"$work/wanted"
 ((${#pending[@]})) && echo "not documented yet (${#pending[@]}): ${pending[*]}"
 
 # One box per name whose class has a help patch, made as its header makes it.
