@@ -24,26 +24,24 @@ FAMILIES = [
 ]
 
 
-def help_name(name):
-    """The help name the library gives a class: characters that are no part of
-    a plain file name are written as hexadecimal (inv* -> inv0x2a)."""
-    return re.sub(r"[^A-Za-z0-9_./#~@-]", lambda m: "0x%02x" % ord(m.group(0)), name)
-
-
-def esc(s):
-    s = s.replace("$", "\\$")
-    s = re.sub(r"\s*,\s*", " \\, ", s)
-    s = re.sub(r"\s*;\s*", " \\; ", s)
-    return s.strip()
-
-
-def classes(sub):
-    names = []
-    for f in sorted(glob.glob(os.path.join(root, "src", sub, "*.cpp"))):
-        for m in re.finditer(r'(?:c\.install\(|declare_stored_operand\(c, )"([^"]+)"', open(f).read()):
-            if m.group(1) not in names:
-                names.append(m.group(1))
+def help_names():
+    """The help names that classes set for themselves (class_sethelpsymbol),
+    by class name; the others' help name is their class name."""
+    names = {}
+    for f in glob.glob(os.path.join(root, "src", "*", "*.cpp")):
+        text = open(f).read()
+        for m in re.finditer(r'declare_stored_operand\(c, "([^"]+)", "([^"]+)"\)', text):
+            names[m.group(1)] = m.group(2)
+        for m in re.finditer(r'c\.install\("([^"]+)"[^;]*;\s*class_sethelpsymbol\([^,]+, gensym\("([^"]+)"\)\)', text):
+            names[m.group(1)] = m.group(2)
     return names
+
+
+HELP = help_names()
+
+
+def help_name(name):
+    return HELP.get(name, name)
 
 
 def summary(name):
