@@ -44,6 +44,15 @@ def help_name(name):
     return HELP.get(name, name)
 
 
+def classes(sub):
+    names = []
+    for f in sorted(glob.glob(os.path.join(root, "src", sub, "*.cpp"))):
+        for m in re.finditer(r'(?:c\.install\(|declare_stored_operand\(c, )"([^"]+)"', open(f).read()):
+            if m.group(1) not in names:
+                names.append(m.group(1))
+    return names
+
+
 def summary(name):
     path = os.path.join(docs, "flow_classes", name + "-help.pd")
     if not os.path.exists(path):
