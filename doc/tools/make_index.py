@@ -24,6 +24,13 @@ FAMILIES = [
 ]
 
 
+def esc(s):
+    s = s.replace("$", "\\$")
+    s = re.sub(r"\s*,\s*", " \\, ", s)
+    s = re.sub(r"\s*;\s*", " \\; ", s)
+    return s.strip()
+
+
 def help_names():
     """The help names that classes set for themselves (class_sethelpsymbol),
     by class name; the others' help name is their class name."""
@@ -32,7 +39,7 @@ def help_names():
         text = open(f).read()
         for m in re.finditer(r'declare_stored_operand\(c, "([^"]+)", "([^"]+)"\)', text):
             names[m.group(1)] = m.group(2)
-        for m in re.finditer(r'c\.install\("([^"]+)"[^;]*;\s*class_sethelpsymbol\([^,]+, gensym\("([^"]+)"\)\)', text):
+        for m in re.finditer(r'c\.install\("([^"]+)"[^;]*;(?:\s*//[^\n]*)?\s*class_sethelpsymbol\([^,]+, gensym\("([^"]+)"\)\)', text):
             names[m.group(1)] = m.group(2)
     return names
 
