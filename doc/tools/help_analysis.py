@@ -202,7 +202,7 @@ b>m m>p
 """,
     msgs=[("set help-table", "reads another array")],
     ref=dict(inlets=["0 - grid of indices; set"], outlets=["0 - float32 grid: the values"], args=["1) array name"], messages=["set <array> - the array to read"],
-             errors=["\"nothing: no such array\" - no array of that name"]),
+             errors=["\"help-tablo: no such array\" - no array of that name (here: a misspelt name)"]),
     see=["#tabwrite help-table", "table t"]))
 
 C.append(dict(
