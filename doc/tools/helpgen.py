@@ -108,7 +108,7 @@ def help_patch(c, try_mode=False):
             ids[ident] = p.add(kind, bx, by, text)
         if kind == "msg":
             starts.append(ids[ident])
-        if kind in ("msg", "obj") and bx < 400 and bx + width_of(esc(text)) > 395:
+        if kind in ("msg", "obj") and not text.startswith(";") and bx < 400 and bx + width_of(esc(text)) > 395:
             print("warning: %s: box '%s' reaches into the message column" % (c["names"][0], text))
         bottom = max(bottom, by + 30 + 18 * (len(text) // 50))
     # messages and attributes, right column
