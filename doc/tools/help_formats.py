@@ -25,7 +25,7 @@ a>m m>p p>q
                  messages=["open <in | out> <file> - opens another file", "bang - reads a picture", "close - closes the file", "rewind - reading starts again at the beginning",
                            "seek 0 - the same as rewind", "cast <type> - element type of the grids read"] + [m[0] + " - " + m[1] for m in extra_msgs],
                  errors=["\"unknown mode\" - the first argument must be in or out",
-                         "\"can't open file 'x.png': No such file or directory\" - no such file, in the patch's folder nor in the images folder"] + list(errors)),
+                         "\"can't open file 'x.png': No such file or directory\" - no such file in the library's images folder nor in the folder Pd runs in"] + list(errors)),
         see=["#io.png in sample.png", "#io.jpeg in sample.jpg", "#io.ppm in sample.ppm", "#io.grid in sample.grid", "vx/suffix_lookup"])
 
 

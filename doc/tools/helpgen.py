@@ -164,7 +164,7 @@ def help_patch(c, try_mode=False):
     p.add("text", 130, ref_y, "<- inlets, outlets, arguments, messages, errors", 40)
     p.add("text", 520, ref_y, "see also:")
     sx, sy = 520, ref_y + 24
-    for s in c.get("see", []):
+    for s in [s for s in c.get("see", []) if s.split()[0] not in c["names"]]:
         w = width_of(s)
         if sx + w > W - 10:
             sx, sy = 520, sy + 30
