@@ -34,5 +34,5 @@ m>p
     ref=dict(inlets=["0 - one message per OpenGL call: begin end vertex color normal tex_coord rect enable disable clear matrix_mode load_identity translate rotate scale ..."],
              outlets=["0 - the answers of queries"], args=[],
              messages=["<call> <arguments> - the call of that name with the arguments; constants by their names in lower case (triangles, blend)"],
-             errors=["\"need minimum 1 arg\" - the call needs arguments", "\"what do i do with this ?\" - the call takes a Pd pointer, which a patch cannot give"]),
+             errors=["\"need minimum 1 arg\" - the call needs arguments", "\"what do i do with this ?\" - the call takes a Pd pointer, which a patch cannot give", "\"boo\" - get_string got no text: no OpenGL context is current (the other calls then do nothing)"]),
     see=["#fft"]))
