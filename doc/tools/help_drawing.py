@@ -91,7 +91,7 @@ m obj 18 170 #downscale_by 2
 p obj 18 210 #print
 a>m m>p
 """,
-        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart", 1)] + ([("smoothly", "mean of each block instead of one pixel")] if name == "#downscale_by" else []) + [("get", "answers the attributes")],
+        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes")],
         ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the factor"], outlets=["0 - grid: the scaled picture"],
                  args=["1) factor: a number or (rows columns) (default 2)"] + (["2) smoothly (optional): average the blocks"] if name == "#downscale_by" else []),
                  messages=["scale <number> - the factor (a grid on inlet 1 gives rows and columns apart)", "get"],

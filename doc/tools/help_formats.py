@@ -17,7 +17,7 @@ t text 120 240 <- rows columns channels
 a>m m>p p>q
 """ % (sample, name, sample),
         msgs=[("bang", "reads the next picture (the first again after rewind)"), ("rewind", "back to the start of the file"),
-              ("open in " + sample, "opens a file for reading"), ("cast f", "the element type of the grids read (default int32)")] + list(extra_msgs) +
+              ("seek 0", "the same as rewind"), ("open in " + sample, "opens a file for reading"), ("cast f", "the element type of the grids read (default int32)")] + list(extra_msgs) +
              [("close", "closes the file (a file written is complete once closed)")],
         ref=dict(inlets=["0 - bang: read; grid: write (when opened with out); open, close, rewind, seek, cast" + "".join(extra_ref)],
                  outlets=["0 - grid: each picture read"],

@@ -127,7 +127,7 @@ q obj 18 390 #print
 t2 text 18 420 every index of a 2 x 3 grid: Dim[2 3 2]
 a>m m>r r>o r:1>o r:2>o r:3>p b>n n>q
 """,
-    msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'", 1), ("step 1", "sets the step"), ("set 2", "sets 'from' without sending"),
+    msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'", 1), ("step 1", "sets the step"), ("from 2", "sets the start"), ("set 2", "sets 'from' without sending"),
           ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step")],
     ref=dict(inlets=["0 - bang: send; number or grid: set from and send", "1 - number or grid: to", "2 - number or grid: step"],
              outlets=["0 - grid: the numbers counted (vectors in one more dimension)"],
