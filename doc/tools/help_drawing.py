@@ -63,11 +63,11 @@ C.append(dict(
     summary="lays an RGBA picture over an RGB one",
     does="Blends each left picture (red, green, blue, alpha) over the right RGB picture of the same size, by its alpha channel (0 transparent, 255 opaque).",
     example="""
-b msg 190 124 1 2 3 # 0 0 0 200 200 200
+b msg 18 150 1 2 3 # 0 0 0 200 200 200
 a msg 18 124 1 2 4 # 255 0 0 255 255 0 0 0
-m obj 18 170 #layer
-p obj 18 210 #print
-t text 18 250 the first pixel takes the red , the second stays
+m obj 18 190 #layer
+p obj 18 230 #print
+t text 18 270 the first pixel takes the red , the second stays
 b>m:1 a>m m>p
 """,
     msgs=[],

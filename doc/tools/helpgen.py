@@ -80,12 +80,14 @@ def help_patch(c, try_mode=False):
         x += width_of(name) + 14
     p.add("text", x + 6, 13, "- " + c["summary"], (W - x - 20) // 7)
     p.add("text", 18, 58, c["does"], 104)
+    # the body starts below the description, however many lines it takes
+    shift = max(0, 58 + 16 * text_lines(c["does"], 104) + 14 - 100)
     ids = {}
     bottom = 100
     mains = {}
     # example: lines "id kind x y text" then wires "a>b:1"
     msgs_y = 100
-    p.add("text", 18, 100, "example:")
+    p.add("text", 18, 100 + shift, "example:")
     starts = []
     wire_lines = []
     for line in with_answers(c).strip().splitlines():
@@ -99,20 +101,20 @@ def help_patch(c, try_mode=False):
         ident, kind, bx, by, text = m.groups()
         bx, by = int(bx), int(by)
         if kind == "floatatom":
-            ids[ident] = p.raw("#X floatatom %d %d 5 0 0 0 - - - 0;" % (bx, by))
+            ids[ident] = p.raw("#X floatatom %d %d 5 0 0 0 - - - 0;" % (bx, by + shift))
         elif kind == "symbolatom":
-            ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by))
+            ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by + shift))
         elif kind == "text":
-            ids[ident] = p.add("text", bx, by, text, 46 if bx < 300 else None)
+            ids[ident] = p.add("text", bx, by + shift, text, max(12, (392 - bx) // 7))
         else:
-            ids[ident] = p.add(kind, bx, by, text)
+            ids[ident] = p.add(kind, bx, by + shift, text)
         if kind == "msg":
             starts.append(ids[ident])
         if kind in ("msg", "obj") and not text.startswith(";") and bx < 400 and bx + width_of(esc(text)) > 395:
             print("warning: %s: box '%s' reaches into the message column" % (c["names"][0], text))
-        bottom = max(bottom, by + 30 + 18 * (len(text) // 50))
+        bottom = max(bottom, by + shift + 30 + 18 * (len(text) // 50))
     # messages and attributes, right column
-    y = 100
+    y = 100 + shift
     msgs = c.get("msgs", [])
     if msgs:
         p.add("text", 400, y, "messages and attributes (click them):")
@@ -179,6 +181,17 @@ def help_patch(c, try_mode=False):
             p.wire(lb, 0, s, 0)
     head = "#N canvas 80 60 %d %d 12;" % (W, max(640, height))
     return "\n".join([head] + p.lines + p.wires) + "\n"
+
+
+def text_lines(text, cols):
+    """How many lines a comment of that width takes, wrapped at words."""
+    lines, cur = 1, 0
+    for word in esc(text).split():
+        if cur and cur + 1 + len(word) > cols:
+            lines, cur = lines + 1, len(word)
+        else:
+            cur += len(word) + (1 if cur else 0)
+    return lines
 
 
 def with_answers(c):
