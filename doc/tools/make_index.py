@@ -85,36 +85,39 @@ def add(s):
 add("#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;")
 add("#X text 18 13 Vexa help index - every class by family \\; click a name to open its help patch;")
 add("#X obj 560 12 vexa;")
-r = add("#X obj 600 60 r vx-help-open;")
-l = add("#X obj 600 86 list;")
-t = add("#X obj 600 112 t a b;")
-d = add("#X msg 680 138 dir;")
-pc = add("#X obj 680 164 pdcontrol;")
-pk = add("#X obj 600 190 pack s s;")
-op = add("#X msg 600 216 \\; pd open \\$1-help.pd \\$2/flow_classes;")
-wires = [(r, 0, l, 0), (l, 0, t, 0), (t, 1, d, 0), (d, 0, pc, 0), (pc, 0, pk, 1), (t, 0, pk, 0), (pk, 0, op, 0)]
+# what the entries send to: opens <help name>-help.pd from flow_classes/ next to this patch
+lines.append("#N canvas 100 100 420 300 open-help 0;")
+lines.append("#X obj 20 20 r vx-help-open;")
+lines.append("#X obj 20 50 list;")
+lines.append("#X obj 20 80 t a b;")
+lines.append("#X msg 100 110 dir;")
+lines.append("#X obj 100 140 pdcontrol;")
+lines.append("#X obj 20 170 pack s s;")
+lines.append("#X msg 20 200 \\; pd open \\$1-help.pd \\$2/flow_classes;")
+for w in ((0, 0, 1, 0), (1, 0, 2, 0), (2, 1, 3, 0), (3, 0, 4, 0), (4, 0, 5, 1), (2, 0, 5, 0), (5, 0, 6, 0)):
+    lines.append("#X connect %d %d %d %d;" % w)
+add("#X restore 620 60 pd open-help;")
+wires = []
 add("#X text 18 60 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, signals) and the messages around them., f 80;")
-dd = add("#X msg 18 100 dir;")
-add("#X text 60 100 <- click: about Vexa (version \\, how to load it \\, its folders);")
-pd2 = add("#X obj 18 124 pdcontrol;")
-ab = add("#X msg 100 124 \\; pd open about.pd \\$1;")
+dd = add("#X msg 18 104 dir;")
+add("#X text 60 104 <- click: about Vexa (version \\, how to load it \\, its folders), f 50;")
+pd2 = add("#X obj 440 104 pdcontrol;")
+ab = add("#X msg 540 104 \\; pd open about.pd \\$1;")
 wires += [(dd, 0, pd2, 0), (pd2, 0, ab, 0)]
-y = 170
+y = 150
 for title, subs in FAMILIES:
     names = [c for s in subs for c in classes(s)]
     add("#X text 18 %d %s:;" % (y, esc(title.capitalize())))
     y += 26
-    for i, name in enumerate(names):
-        x = 30 if i % 2 == 0 else 400
+    for name in names:
         h = help_name(name)
-        add("#X msg %d %d \\; vx-help-open %s;" % (x, y, esc(h)))
+        add("#X msg 30 %d \\; vx-help-open %s;" % (y, esc(h)))
         s = summary(h)
         if h != name:
             s = name + (" - " + s if s else "")
         if s:
-            add("#X text %d %d %s, f 26;" % (x + 168, y, esc(s)))
-        if i % 2 == 1 or i == len(names) - 1:
-            y += 50
+            add("#X text 300 %d %s, f 62;" % (y + 10, esc(s)))
+        y += 46
     y += 14
 add("#X text 18 %d updated for Vexa %s;" % (y, version))
 out = ["#N canvas 60 40 760 %d 12;" % min(900, y + 40)] + lines + ["#X connect %d %d %d %d;" % w for w in wires]

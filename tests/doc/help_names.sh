@@ -48,6 +48,15 @@ done < <(comm -23 "$work/wanted" "$work/present")
 while read -r h; do
   grep -qF -- "vx-help-open $h;" "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
 done <"$work/wanted"
+# ... and each entry opens it: a help patch opened has a canvas of its name.
+isends=()
+while read -r h; do
+  [ -f "$docs/$h-help.pd" ] && isends+=(-send "vx-help-open $h" -send "pd-$h-help.pd dirty 0")
+done <"$work/wanted"
+(cd "$work" && bash "$tests/run_pd.sh" "$build" "$sanitized" 120 -open "$src/doc/index.pd" "${isends[@]}" -send "pd quit") >"$work/index.txt"
+rc=$?
+bash "$tests/check_output.sh" "$work/index.txt" $rc || fail=1
+grep -E "error|no such object" "$work/index.txt" && { echo "FAIL: an index entry does not open its help patch"; fail=1; }
 ((${#pending[@]})) && echo "not documented yet (${#pending[@]}): ${pending[*]}"
 
 # One box per name whose class has a help patch, made as its header makes it.
