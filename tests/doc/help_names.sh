@@ -7,9 +7,6 @@
 # - Help on a box of every name opens its class's help patch: a patch with one
 #   box per name (with the creation arguments of the help patch's header) gets
 #   the host's Help popup on each box, and -verbose shows which file opened.
-# Classes of src/utilities and src/patch_gui are documented together: while
-# none of their help patches is present they are listed as not documented yet;
-# once one is, all of them must be.
 build=$1; plugin=$2; sanitized=$3; src=$4
 tests=$(cd "$(dirname "$0")/.." && pwd)
 docs=$src/doc/flow_classes
@@ -26,23 +23,11 @@ fi
 cut -d' ' -f3 "$work/classes" | sort -u >"$work/wanted"
 (cd "$docs" && find . -name '*-help.pd' | sed 's|^\./||; s|-help\.pd$||' | sort) >"$work/present"
 
-# The names that the patch-window and message families install.
-grep -rhoE '(install|creator|take_over|declare_[a-z_]+)\((c, *)?"[^"]+"' "$src/src/utilities" "$src/src/patch_gui" 2>/dev/null |
-  sed -E 's/^[^"]*"//; s/"$//' | sort -u >"$work/later_family"
-# ... as help names
-awk 'NR == FNR { fam[$1] = 1; next } ($2 in fam) { print $3 }' "$work/later_family" "$work/classes" | sort -u >"$work/later_help"
-later_present=$(comm -12 "$work/later_help" "$work/present" | wc -l)
-
 while read -r h; do
   echo "FAIL: $h-help.pd belongs to no class"; fail=1
 done < <(comm -13 "$work/wanted" "$work/present")
-pending=()
 while read -r h; do
-  if [ "$later_present" -eq 0 ] && grep -qxF -- "$h" "$work/later_help"; then
-    pending+=("$h")
-  else
-    echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
-  fi
+  echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
 done < <(comm -23 "$work/wanted" "$work/present")
 # The index (doc/index.pd) opens the help of every class.
 while read -r h; do
@@ -57,7 +42,6 @@ done <"$work/wanted"
 rc=$?
 bash "$tests/check_output.sh" "$work/index.txt" $rc || fail=1
 grep -E "error|no such object" "$work/index.txt" && { echo "FAIL: an index entry does not open its help patch"; fail=1; }
-((${#pending[@]})) && echo "not documented yet (${#pending[@]}): ${pending[*]}"
 
 # One box per name whose class has a help patch, made as its header makes it.
 patch=$work/names.pd
