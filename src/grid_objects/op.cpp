@@ -12,7 +12,8 @@ struct GridOp : FObject {
     // during a grid applies from the next one.
     Numop* op_used = nullptr;
     // Scratch blocks of one stretch (the outlet's packet size K): the
-    // results, and the right operands when they wrap around r.
+    // results, which the loops write straight from the incoming packet, and
+    // the right operands when they wrap around r.
     std::vector<uint64> work, tiled;
     long stretch = 0;
 
@@ -54,8 +55,7 @@ struct GridOp : FObject {
     template <class T> void apply1(long m, const T* data) {
         auto& rec = static_cast<Numop1*>(op_used)->on(T());
         T* w = reinterpret_cast<T*>(work.data());
-        std::memcpy(w, data, size_t(m) * sizeof(T));
-        rec.map(m / op_used->size, w);
+        rec.map_to(m / op_used->size, data, w);
         go->send(m, w);
     }
     // m elements from position p0 of the left grid.
@@ -63,7 +63,6 @@ struct GridOp : FObject {
         auto& rec = static_cast<Numop2*>(op_used)->on(T());
         long k = op_used->size, s = long(r->dim.prod());
         T* w = reinterpret_cast<T*>(work.data());
-        std::memcpy(w, data, size_t(m) * sizeof(T));
         const T* rs = r->as<T>();
         if (s > 1) {
             long j = p0 % s;
@@ -78,9 +77,9 @@ struct GridOp : FObject {
                 }
                 bs = t;
             }
-            rec.zip(m / k, w, bs);
+            rec.zip_to(m / k, data, bs, w);
         } else {
-            rec.map(m / k, w, s ? rs[0] : T(0));
+            rec.map_to(m / k, data, s ? rs[0] : T(0), w);
         }
         go->send(m, w);
     }
