@@ -25,10 +25,14 @@ struct GridOp : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin<T>(in);
         if (n <= 0) return;
-        for (long i = 0; i < n; i += stretch) {
-            long m = std::min(stretch, n - i);
-            if (op_used->arity() == 2) apply2(in.dex + i, m, data + i);
-            else apply1(m, data + i);
+        // What stays the same through the packet is looked up once for it.
+        if (op_used->arity() == 2) {
+            auto& rec = static_cast<Numop2*>(op_used)->on(T());
+            long s = long(r->dim.prod());
+            for (long i = 0; i < n; i += stretch) apply2(rec, s, in.dex + i, std::min(stretch, n - i), data + i);
+        } else {
+            auto& rec = static_cast<Numop1*>(op_used)->on(T());
+            for (long i = 0; i < n; i += stretch) apply1(rec, std::min(stretch, n - i), data + i);
         }
     }
     // Every check comes before the output is announced, so that no receiver
@@ -52,16 +56,14 @@ struct GridOp : FObject {
         scratch_of<T>(work, stretch);
         scratch_of<T>(tiled, stretch);
     }
-    template <class T> void apply1(long m, const T* data) {
-        auto& rec = static_cast<Numop1*>(op_used)->on(T());
+    template <class T> void apply1(const Numop1::On<T>& rec, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
         rec.map_to(m / op_used->size, data, w);
         go->send(m, w);
     }
-    // m elements from position p0 of the left grid.
-    template <class T> void apply2(long p0, long m, const T* data) {
-        auto& rec = static_cast<Numop2*>(op_used)->on(T());
-        long k = op_used->size, s = long(r->dim.prod());
+    // m elements from position p0 of the left grid; s elements in r.
+    template <class T> void apply2(const Numop2::On<T>& rec, long s, long p0, long m, const T* data) {
+        long k = op_used->size;
         T* w = reinterpret_cast<T*>(work.data());
         const T* rs = r->as<T>();
         if (s > 1) {

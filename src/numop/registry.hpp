@@ -42,12 +42,15 @@ template <class F, class T, Reductions R> Numop2::On<T> record2() {
     typedef OpLoops<F, T> L;
     typename Numop2::On<T>::Map map = L::_map;
     typename Numop2::On<T>::MapTo map_to = L::_map_to;
+    Numop2::On<T> r;
     if constexpr (R == with_reductions)
-        return Numop2::On<T>(map, L::_zip, L::_fold, L::_scan, F::neutral, F::is_neutral, F::is_absorbent, map_to,
-                             L::_zip_to);
+        r = Numop2::On<T>(map, L::_zip, L::_fold, L::_scan, F::neutral, F::is_neutral, F::is_absorbent, map_to,
+                          L::_zip_to);
     else
-        return Numop2::On<T>(map, L::_zip, nullptr, nullptr, F::neutral, F::is_neutral, F::is_absorbent, map_to,
-                             L::_zip_to);
+        r = Numop2::On<T>(map, L::_zip, nullptr, nullptr, F::neutral, F::is_neutral, F::is_absorbent, map_to,
+                          L::_zip_to);
+    r.f = L::f;
+    return r;
 }
 
 template <template <class> class F, class U, Reductions R> Numop2::On<U> record2_pairs() {

@@ -318,6 +318,8 @@ void VXExpr::resolve() {
     stack.reserve(code.size());
 }
 
+float VXExpr::variable_value(const t_atom2& a) { return as_float(lookup(a)); }
+
 void VXExpr::_0_bang() {
     stack.clear();
     ValueStack st{stack};
@@ -335,7 +337,7 @@ void VXExpr::_0_bang() {
         case A_OP1: {
             Numop1* op = static_cast<Numop1*>(ops[pc]);
             const auto& r = (op ? op : find_op<Numop1>(x))->on(float32());
-            float a = as_float(lookup(st.top()));
+            float a = value(st.top());
             r.map(1, &a);
             st.top() = float_atom(a);
             break;
@@ -343,9 +345,10 @@ void VXExpr::_0_bang() {
         case A_OP: {
             Numop2* op = static_cast<Numop2*>(ops[pc]);
             const auto& r = (op ? op : find_op<Numop2>(x))->on(float32());
-            float b = as_float(lookup(st.pop()));
-            float a = as_float(lookup(st.top()));
-            r.map(1, &a, b);
+            float b = value(st.pop());
+            float a = value(st.top());
+            if (r.f) a = r.f(a, b);
+            else r.map(1, &a, b);
             st.top() = float_atom(a);
             break;
         }

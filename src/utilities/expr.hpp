@@ -38,6 +38,9 @@ struct VXExpr : FObject {
     void resolve();
 
     t_atom2 lookup(const t_atom2& a);
+    // The value of a stack item: a number, or the variable a name refers to.
+    float value(const t_atom2& a) { return a.a_type == A_FLOAT ? a.a_w.w_float : variable_value(a); }
+    float variable_value(const t_atom2& a);
     void _n_float(int inlet, int argc, t_atom2* argv);
     void _0_bang();
 

@@ -94,6 +94,10 @@ struct Numop2 : Numop, NumopRecords<Numop2> {
         IsAbsorbent is_absorbent;
         MapTo map_to;
         ZipTo zip_to;
+        // The element function alone, for callers of one element at a time;
+        // null for complex-pair operators.
+        typedef T (*Elem)(T a, T b);
+        Elem f = nullptr;
         On() : map(), zip(), fold(), scan(), neutral(), is_neutral(), is_absorbent(), map_to(), zip_to() {}
         On(Map m, Zip z, Fold f, Scan s, Neutral n, IsNeutral in, IsAbsorbent ia, MapTo mt, ZipTo zt)
             : map(m), zip(z), fold(f), scan(s), neutral(n), is_neutral(in), is_absorbent(ia), map_to(mt),
@@ -135,12 +139,15 @@ int isa_best();
 #define VX_TARGET_AVX2 __attribute__((target("avx2")))
 #define VX_TARGET_AVX512 __attribute__((target("avx512f,avx512bw,avx512dq,avx512vl")))
 // NAME_sse2, NAME_avx2 and NAME_avx512 expand NAME_body for their widths;
-// NAME calls the one of the current width.
+// NAME calls the one of the current width. Fewer elements than a block run
+// element by element whatever the width, and then the baseline does it
+// without the cost of entering and leaving the wide registers.
 #define VX_LOOP_WIDTHS(name, params, args)                                  \
     static void name##_sse2 params { name##_body args; }                    \
     VX_TARGET_AVX2 static void name##_avx2 params { name##_body args; }     \
     VX_TARGET_AVX512 static void name##_avx512 params { name##_body args; } \
     static void name params {                                               \
+        if (n < block) return name##_sse2 args;                             \
         switch (vexa_numop::isa_level) {                                    \
         case vexa_numop::isa_avx512: return name##_avx512 args;             \
         case vexa_numop::isa_avx2: return name##_avx2 args;                 \

@@ -119,6 +119,11 @@ template <template <class> class Fn, int Types> void check2(const char* name, in
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
         EXPECT_EQ(bool(r.fold), bool(r.scan));
         Data<T> data;
+        ASSERT_TRUE(r.f);
+        for (int i = 0; i < 1000; i++) {
+            T a = data.next(), b = data.next();
+            ASSERT_TRUE(same(r.f(a, b), G::f(a, b))) << +a << " " << +b;
+        }
         for_widths([&] {
             for (long n : counts) {
                 SCOPED_TRACE(n);
@@ -164,6 +169,7 @@ template <template <class> class Fn> void check2_pairs(const char* name) {
         typedef Fn<C> G;
         const Numop2::On<U>& r = op->on(U());
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
+        EXPECT_FALSE(r.f);  // no element function on single numbers
         Data<U> data;
         for_widths([&] {
             for (long n : counts) {
