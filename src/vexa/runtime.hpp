@@ -191,6 +191,9 @@ struct FClass {
 
 extern std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 extern std::map<t_class*, FClass*> fclasses_pd;
+// Counts the changes to the classes and their methods, so that what was
+// looked up in them can tell that it is out of date.
+extern unsigned method_generation;
 extern FClass ciFObject;
 
 void fclass_install(FClass* fc, FClass* super);
