@@ -339,6 +339,9 @@ void startup_fobject();  // the base record, between the operators and the class
 // with units of their own).
 extern const std::vector<void (*)()> vexa_startup_units;
 void vexa_setup_main(const std::vector<void (*)()>& units);
+// What a plug-in's entry point, called by the host, is declared with: the one
+// kind of symbol a plug-in exports.
+#define VX_ENTRY extern "C" __attribute__((visibility("default")))
 
 // ---------------------------------------------------------------- text
 
