@@ -10,10 +10,12 @@
 #include <vector>
 
 // The host's part of a transfer, for a sender without an announcement.
+namespace vexa {
 std::string grid_object_text(FObject*) { return "[bench]"; }
 void grid_report(FObject*, const Barf& b) { fprintf(stderr, "bench: %s\n", b.text.c_str()); }
 void grid_announce(FObject*, int, GridOut*) {}
 GridOut* grid_held_sender(FObject*) { return nullptr; }
+}  // namespace vexa
 
 namespace {
 const long total = 65536 * 12;

@@ -5,6 +5,7 @@
 
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 // Grid constraints (see P::but).
 void expect_convolution_matrix(const Dim& d, NumberTypeE nt);  // exactly two dimensions
 void expect_pair(const Dim& d, NumberTypeE nt);                // two numbers in all
@@ -26,3 +27,4 @@ template <class F> void with_type(NumberTypeE nt, F&& f) {
     default: RAISE("type '%s' not available here", number_type_name(nt));
     }
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 // grid. The array is looked up by name at every use, never kept.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 struct ArrayWords {
@@ -105,3 +106,4 @@ VX_CLASS(GridTabwrite) {
     VX_GRID_INLET(1, int32);
     c.install("#tabwrite", 2, 0);
 }
+}  // namespace vexa

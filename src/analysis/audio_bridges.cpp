@@ -4,6 +4,7 @@
 // power-of-two capacity, so positions wrap by masking.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 bool power_of_two(int32 n) { return n > 0 && (n & -n) == n; }
@@ -164,3 +165,4 @@ VX_CLASS(GridFromTilde) {
     c.install("#from~", 1, 1, CLASS_NOINLET);
     add_dsp<GridFromTilde>(c.fc);
 }
+}  // namespace vexa

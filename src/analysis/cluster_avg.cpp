@@ -3,6 +3,7 @@
 // with it, summed with "+" and divided with "/" of the vectors' type.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridClusterAvg : FObject {
     int32 numClusters = 0;
     P<Grid> r;
@@ -79,3 +80,4 @@ VX_CLASS(GridClusterAvg) {
     c.method<&GridClusterAvg::_0_r>(0, "r");
     c.install("#cluster_avg", 3, 2);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "analysis/analysis.hpp"
 #include "runtime/grid_truncate.hpp"
 
+namespace vexa {
 struct GridCompress : FObject {
     std::vector<uint8> tmp;  // the kept values, as bytes of the left grid's type
     P<Grid> r;
@@ -57,3 +58,4 @@ VX_CLASS(GridCompress) {
     VX_GRID_INLET(1, int32);
     c.install("#compress", 2, 1);
 }
+}  // namespace vexa

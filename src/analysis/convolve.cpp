@@ -4,6 +4,7 @@
 #include "analysis/analysis.hpp"
 #include "analysis/convolve_kernels.hpp"
 
+namespace vexa {
 using namespace convolve_kernels;
 
 namespace {
@@ -174,3 +175,4 @@ VX_CLASS(GridConvolve) {
     c.method<&GridConvolve::_0_seed>(0, "seed");
     c.install("#convolve", 2, 1);
 }
+}  // namespace vexa

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 namespace convolve_kernels {
 
 // Integer products and sums wrap in 32-bit two's complement and keep the low
@@ -170,3 +171,4 @@ void general_row(const Picture& p, const T* pic, const Plan& plan, const T* kv, 
 }
 
 }  // namespace convolve_kernels
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+namespace vexa {
 // Ascending order of T over its whole range. Under float32 a NaN stands
 // apart from every value and so may take any place: it is put after them,
 // which keeps the order strict and weak, as a sort needs.
@@ -45,3 +46,4 @@ VX_CLASS(GridGrade) {
     c.install("#grade", 1, 1);
     c.creator("@grade");
 }
+}  // namespace vexa

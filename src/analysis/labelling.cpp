@@ -5,6 +5,7 @@
 #include "analysis/analysis.hpp"
 #include <optional>
 
+namespace vexa {
 namespace {
 
 struct Stats {
@@ -181,3 +182,4 @@ VX_CLASS(GridLabelling) {
     c.install("#labelling", 1, 4);
     c.creator("#labeling");
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 // positions of a slice.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 // p moved toward x by w/256: integers rounded to the nearest, halves upward,
@@ -104,3 +105,4 @@ VX_CLASS(GridLopSpace) {
     c.attr<&GridLopSpace::which_dim>("which_dim");
     c.install("#lop_space", 2, 1);
 }
+}  // namespace vexa

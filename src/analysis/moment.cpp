@@ -5,6 +5,7 @@
 #include "analysis/analysis.hpp"
 #include "runtime/grid_truncate.hpp"
 
+namespace vexa {
 namespace {
 
 // S / total truncated toward zero, 0 for a total of 0; the quotient is
@@ -151,3 +152,4 @@ VX_CLASS(GridCentroid) {
     VX_GRID_INLET(0, uint8, int16, int32);
     c.install("#centroid", 1, 3);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // not above the threshold become (0, 0, 0); the others pass.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridNoiseGateYuvs : FObject {
     int32 thresh = 0;
     std::vector<uint64> buf;
@@ -37,3 +38,4 @@ VX_CLASS(GridNoiseGateYuvs) {
     c.method<&GridNoiseGateYuvs::_1_float>(1, "float");
     c.install("#noise_gate_yuvs", 2, 1);
 }
+}  // namespace vexa

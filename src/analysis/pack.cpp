@@ -2,6 +2,7 @@
 // shape; #unpack spreads a small grid over its outlets, the last one first.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridPack : FObject {
     int32 n = 0;
     P<Grid> a;
@@ -85,3 +86,4 @@ VX_CLASS(GridUnpack) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#unpack", 1, 0);
 }
+}  // namespace vexa

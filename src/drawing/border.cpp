@@ -2,6 +2,7 @@
 // and after every row; the input rows go out without a copy.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 static P<Grid> default_padding() {
     P<Grid> g(new Grid(Dim(2), int32_e));
     g->as<int32>()[0] = g->as<int32>()[1] = 1;
@@ -78,3 +79,4 @@ VX_CLASS(GridBorder) {
     VX_GRID_INLET(2, uint8, int16, int32);
     c.install("#border", 3, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/image_kernels.hpp"
 
+namespace vexa {
 struct DrawImage : FObject {
     Numop2* op = op_put;
     P<Grid> image;
@@ -122,3 +123,4 @@ VX_CLASS(DrawImage) {
     c.install("#draw_image", 3, 1);
     c.creator("@draw_image");
 }
+}  // namespace vexa

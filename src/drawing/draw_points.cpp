@@ -2,6 +2,7 @@
 // picture named by a list of points.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridDrawPoints : FObject {
     Numop2* op = op_put;
     P<Grid> color;
@@ -77,3 +78,4 @@ VX_CLASS(GridDrawPoints) {
     c.method<&GridDrawPoints::_0_op>(0, "op");
     c.install("#draw_points", 3, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/polygon_scan.hpp"
 
+namespace vexa {
 // The symbol attributes, by name.
 template <class E, size_t N>
 static E enum_named(const t_atom2& a, const char* const (&names)[N], const char* type, const char* want) {
@@ -135,3 +136,4 @@ VX_CLASS(DrawPolygon) {
     c.install("#draw_polygon", 3, 1);
     c.creator("@draw_polygon");
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // dimension, block by block as the left grid streams.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridJoin : FObject {
     int32 which_dim = -1;
     P<Grid> r;
@@ -82,3 +83,4 @@ VX_CLASS(GridJoin) {
     c.install("#join", 2, 1);
     c.creator("@join");
 }
+}  // namespace vexa

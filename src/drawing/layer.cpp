@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/image_kernels.hpp"
 
+namespace vexa {
 static void expect_rgba_picture(const Dim& d) {
     if (d.n != 3) RAISE("(height,width,chans) dimensions please");
     if (d[2] != 4) RAISE("(red,green,blue,alpha) channels please");
@@ -44,3 +45,4 @@ VX_CLASS(GridLayer) {
     c.install("#layer", 2, 1);
     c.creator("@layer");
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // its last component, which is dropped.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridPerspective : FObject {
     int32 z = 256;
     std::vector<uint64> work;
@@ -40,3 +41,4 @@ VX_CLASS(GridPerspective) {
     c.install("#perspective", 1, 1);
     c.creator("@perspective");
 }
+}  // namespace vexa

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+namespace vexa {
 enum DrawMode { DRAW_FILL = 0, DRAW_LINE, DRAW_POINT };
 enum OmitMode { OMIT_NONE = 0, OMIT_LAST, OMIT_ODD };
 enum Rule { RULE_ODDEVEN = 0, RULE_WINDING, RULE_MULTI };
@@ -134,3 +135,4 @@ struct PolygonScan {
         }
     }
 };
+}  // namespace vexa

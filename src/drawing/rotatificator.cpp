@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include <cmath>
 
+namespace vexa {
 struct GridRotatificator : FObject {
     int32 angle = 0;  // hundredths of a degree
     int32 from = 0, to = 1, n = 2;
@@ -40,3 +41,4 @@ VX_CLASS(GridRotatificator) {
     c.attr<&GridRotatificator::cast>("cast");
     c.install("#rotatificator", 2, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/scale_kernels.hpp"
 
+namespace vexa {
 // The factors of a scale grid: the first number vertically, the last
 // horizontally; a factor below 1 becomes `below`.
 static void scale_factors(const Grid& g, int32 below, int32& sy, int32& sx) {
@@ -149,3 +150,4 @@ VX_CLASS(GridDownscaleBy) {
     c.install("#downscale_by", 2, 1);
     c.creator("@downscale_by");
 }
+}  // namespace vexa

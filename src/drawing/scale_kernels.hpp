@@ -6,6 +6,7 @@
 #include "vexa/base.hpp"
 #include <type_traits>
 
+namespace vexa {
 // Block sums of integers are exact in 64 bits; float32 pictures sum in float32.
 template <class T> using BlockSum = std::conditional_t<std::is_floating_point_v<T>, float32, int64>;
 
@@ -48,3 +49,4 @@ void add_block_row(long w, long e, long sx, const T* __restrict in, BlockSum<T>*
 template <class T> void block_means(long n, const int64* __restrict sums, int64 d, T* __restrict out) {
     for (long i = 0; i < n; i++) out[i] = T(sums[i] / d);
 }
+}  // namespace vexa

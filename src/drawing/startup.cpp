@@ -2,6 +2,7 @@
 // signal bridges, installed in one fixed order.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 extern FClass ciGridToTilde;
 extern FClass ciGridFromTilde;
 extern FClass ciGridJoin;
@@ -59,3 +60,4 @@ void startup_classes3() {
     fclass_install(&ciGridTabwrite, &ciFObject);
     fclass_install(&ciGridCompress, &ciFObject);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // reversed, a chunk at a time as the grid streams.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridTranspose : FObject {
     int32 dim1 = 0, dim2 = 1;
     int d1 = 0, d2 = 0;
@@ -93,3 +94,4 @@ VX_CLASS(GridReverse) {
     c.method<&GridReverse::_1_float>(1, "float");
     c.install("#reverse", 2, 1);
 }
+}  // namespace vexa

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+namespace vexa {
 struct Format : FObject {
     enum Mode { mode_out = 2, mode_in = 4 };
     int mode = 0;
@@ -108,3 +109,4 @@ int64 bytes_left(FILE* f);
 
 // The text of the current error number, or "end of file" when f is at its end.
 const char* file_error_text(FILE* f);
+}  // namespace vexa

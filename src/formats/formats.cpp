@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace vexa {
 // ---------------------------------------------------------------- Format
 
 static t_symbol* mode_symbol(int m) { return gensym(m == Format::mode_in ? "in" : "out"); }
@@ -141,3 +142,4 @@ void startup_format() {
     fclass_install(&ciFormatGrid, &ciFormat);
     fclass_install(&ciFormatNetPBM, &ciFormat);
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 struct GridHeader {
     char magic[5];
     uint8 type;
@@ -176,3 +177,4 @@ VX_CLASS(FormatGrid) {
     c.install("#io.grid", 1, 1);
     suffixes_are("#io.grid", "grid");
 }
+}  // namespace vexa

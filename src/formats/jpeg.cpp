@@ -13,6 +13,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+namespace vexa {
 struct JpegError {
     jpeg_error_mgr pub;
     jmp_buf back;
@@ -212,3 +213,4 @@ VX_CLASS(FormatJPEG) {
 }
 
 void startup_jpeg() { fclass_install(&ciFormatJPEG, &ciFormat); }
+}  // namespace vexa

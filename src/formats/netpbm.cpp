@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 static bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // One unsigned header number, after blanks and comments; the character that
@@ -145,3 +146,4 @@ VX_CLASS(FormatNetPBM) {
     c.install("#io.ppm", 1, 1);
     suffixes_are("#io.ppm", "ppm pgm pnm pam");
 }
+}  // namespace vexa

@@ -11,6 +11,7 @@
 #include <png.h>
 #include <vector>
 
+namespace vexa {
 static const int color_type[4] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                   PNG_COLOR_TYPE_RGB_ALPHA};
 
@@ -165,3 +166,4 @@ VX_CLASS(FormatPNG) {
 }
 
 void startup_png() { fclass_install(&ciFormatPNG, &ciFormat); }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace vexa {
 static SDL_Surface* screen = nullptr;
 static Dim dim;
 static int in_use = 0;
@@ -250,3 +251,4 @@ void startup_sdl() {
     sdl_global_class = class_new(gensym("#io.sdl.global"), nullptr, nullptr, sizeof(t_pd), CLASS_DEFAULT, A_NULL);
     sdl_global = sdl_global_class;
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // #cast: the same grid in another element type.
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 struct GridCast : FObject {
     NumberTypeE cast = int32_e;
 
@@ -23,3 +24,4 @@ VX_CLASS(GridCast) {
     c.install("#cast", 1, 1);
     c.creator("@cast");
 }
+}  // namespace vexa

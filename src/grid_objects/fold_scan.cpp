@@ -2,6 +2,7 @@
 // one just before the seed's dimensions (the last without a seed).
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 // What #fold and #scan share: the operator, the seed, the checks at begin.
 struct GridReduce : FObject {
     Numop2* op = nullptr;
@@ -127,3 +128,4 @@ VX_CLASS(GridScan) {
     c.attr<&GridScan::seed>("seed");
     c.install("#scan", 1, 1);
 }
+}  // namespace vexa

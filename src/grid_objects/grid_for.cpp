@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 struct GridFor : FObject {
     P<Grid> from, to, step;  // step null: 1 on every axis
 
@@ -140,3 +141,4 @@ VX_CLASS(GridFor) {
     c.install("#for", 3, 1);
     c.creator("@for");
 }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+namespace vexa {
 // The handler record of the left inlet, through which every kind of input
 // arrives, so that one inlet object serves them all.
 static const GridHandler* stromgol = nullptr;
@@ -117,3 +118,4 @@ VX_CLASS(GridImport) {
     c.install("#import", 2, 1);
     c.creator("@import");
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // dimensions. Elements are ignored.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 struct GridFinished : FObject {
     template <class T> void grin_0(GridInlet&, long n, T*) {
         if (n == -2) out[0]();
@@ -42,3 +43,4 @@ VX_CLASS(GridDim) {
     c.install("#dim", 1, 1);
     c.creator("@dim");
 }
+}  // namespace vexa

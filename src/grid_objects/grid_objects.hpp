@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 // The sizes a[a0..a1) followed by b[b0..b1); "too many dimensions" past 15.
 Dim dim_join(const Dim& a, int a0, int a1, const Dim& b, int b0, int b1);
 
@@ -64,3 +65,4 @@ template <class T> void store_right_checked(P<Grid>& slot, GridInlet& in, long n
     if (n <= 0 || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
     std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }
+}  // namespace vexa

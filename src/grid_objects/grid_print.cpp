@@ -6,6 +6,7 @@
 #include <sstream>
 #include <type_traits>
 
+namespace vexa {
 const char GridPrint::digits[17] = "0123456789ABCDEF";
 
 void GridPrint::constructor(t_symbol* n) { name = n; }
@@ -161,3 +162,4 @@ VX_CLASS(GridPrint) {
     c.install("#print", 1, 1, CLASS_NOPARENS);
     c.creator("@print");
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // #redim: the elements of each grid in a new shape, cut short or repeated.
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 struct GridRedim : FObject {
     Dim dim;           // the target; no dimension: one element
     P<Grid> dim_grid;  // its sizes, as received
@@ -75,3 +76,4 @@ VX_CLASS(GridRedim) {
     c.install("#redim", 2, 1);
     c.creator("@redim");
 }
+}  // namespace vexa

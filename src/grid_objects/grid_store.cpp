@@ -3,6 +3,7 @@
 #include "grid_objects/grid_objects.hpp"
 #include "grid_objects/store_index.hpp"
 
+namespace vexa {
 struct GridStore : FObject {
     P<Grid> r;       // the stored grid; its next is the pending successor
     P<Grid> put_at;  // null, or where right grids are written
@@ -193,3 +194,4 @@ VX_CLASS(GridStore) {
     c.install("#store", 2, 1);
     c.creator("@store");
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 // int16 and int32 elements become the nearest float32, unsigned bytes
 // stay unsigned.
 template <class T> static inline t_float element_float(T x) { return t_float(x); }
@@ -74,3 +75,4 @@ VX_CLASS(GridToFloat) {
     c.creator("#export");
     c.creator("@export");
 }
+}  // namespace vexa

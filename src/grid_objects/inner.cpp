@@ -2,6 +2,7 @@
 // columns of the stored right grid; with "*" and "+" the matrix product.
 #include "grid_objects/inner_kernels.hpp"
 
+namespace vexa {
 using namespace inner_kernels;
 
 namespace {
@@ -112,3 +113,4 @@ VX_CLASS(GridInner) {
     c.attr<&GridInner::seed>("seed");
     c.install("#inner", 2, 1);
 }
+}  // namespace vexa

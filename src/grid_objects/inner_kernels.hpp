@@ -5,6 +5,7 @@
 #include "grid_objects/grid_objects.hpp"
 #include <type_traits>
 
+namespace vexa {
 namespace inner_kernels {
 
 // The sums of products of h rows of A (sj elements each) against B (sj
@@ -92,3 +93,4 @@ template <class T> void inner_child_for(T* as, const T* bs, long sj, long sk, lo
 }
 
 }  // namespace inner_kernels
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // or a cyclically repeated right grid as the right operand.
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 struct GridOp : FObject {
     Numop* op = nullptr;
     P<Grid> r;
@@ -106,3 +107,4 @@ VX_CLASS(GridOp) {
     c.install("#", 2, 1);
     c.creator("@");
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // stored right grid.
 #include "grid_objects/grid_objects.hpp"
 
+namespace vexa {
 struct GridOuter : FObject {
     Numop2* op = nullptr;
     P<Grid> r;
@@ -61,3 +62,4 @@ VX_CLASS(GridOuter) {
     c.install("#outer", 2, 1);
     c.creator("@outer");
 }
+}  // namespace vexa

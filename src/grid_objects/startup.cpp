@@ -2,6 +2,7 @@
 // objects of every family use by default.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 extern FClass ciGridCast;
 extern FClass ciGridImport;
 extern FClass ciGridToFloat;
@@ -55,3 +56,4 @@ void startup_classes1() {
     fclass_install(&ciGridType, &ciFObject);
     fclass_install(&ciGridRedim, &ciFObject);
 }
+}  // namespace vexa

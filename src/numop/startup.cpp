@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+namespace vexa {
 static OpDict op_dict_rw;
 const OpDict& op_dict = op_dict_rw;
 static NumberTypeDict number_type_dict_rw;
@@ -57,3 +58,4 @@ void startup_numop2() {
 void startup_numop1() {
     for (int i = 0; i < op_table_unary_n; i++) op_dict_rw[op_table_unary[i].name] = &op_table_unary[i];
 }
+}  // namespace vexa

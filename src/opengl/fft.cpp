@@ -4,6 +4,7 @@
 #include "opengl/fft_kernel.hpp"
 #include <cstdio>
 
+namespace vexa {
 namespace {
 
 const char grin_signature[] = "void GridFFT::grin_0(GridInlet&, long int, T*) [with T = float32]";
@@ -78,3 +79,4 @@ VX_CLASS(GridFFT) {
 }
 
 void startup_fftw() { fclass_install(&ciGridFFT, &ciFObject); }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <vector>
 
+namespace vexa {
 namespace vxgl {
 
 using vx::check_count;
@@ -690,3 +691,4 @@ void startup_opengl() {
     vxgl::fill_enum_tables();
     fclass_install(&ciVXGL, &ciFObject);
 }
+}  // namespace vexa

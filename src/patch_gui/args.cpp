@@ -2,6 +2,7 @@
 // and the init messages that follow them in the abstraction's box.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct ArgSpec {
     t_symbol* name;
     t_symbol* type;      // recorded only
@@ -110,3 +111,4 @@ VX_CLASS(Args) {
     c.attr<&Args::noparens>("noparens");
     c.install("args", 1, 1);
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Objects that change a canvas around them through the host's own functions.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXCanvasSetPos : CanvasObject {
     void _0_list(int argc, t_atom2* argv) {
         t_glist* c = chosen();
@@ -71,3 +72,4 @@ VX_CLASS(VXCanvasSend) {
     c.anything<&VXCanvasSend::anything>();
     c.install("vx/canvas_send", 1, 0);
 }
+}  // namespace vexa

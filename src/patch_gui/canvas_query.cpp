@@ -2,6 +2,7 @@
 // request looks its canvas up again: nothing read is kept between messages.
 #include "patch_objects.hpp"
 
+namespace vexa {
 t_glist* canvas_locate(t_glist* mom, int32 n) {
     t_glist* c = mom;
     for (int32 i = 0; i < n; i++) {
@@ -112,3 +113,4 @@ VX_CLASS(VXCanvasIndex) {
     c.method<&VXCanvasIndex::_0_bang>(0, "bang");
     c.install("vx/canvas_index", 1, 1);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // are the host's: ".x%lx" for the window, ".x%lx.c" for its canvas widget.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXCanvasXID : CanvasObject {
     t_symbol* name = nullptr;  // where the GUI answers
     void constructor(int32 levels) {
@@ -72,3 +73,4 @@ VX_CLASS(VXCanvasHoHoHo) {
     c.method<&VXCanvasHoHoHo::_0_hide>(0, "hide");
     c.install("vx/canvas_hohoho", 1, 0);
 }
+}  // namespace vexa

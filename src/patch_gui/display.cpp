@@ -6,6 +6,7 @@
 #include "patch_gui/print.hpp"
 #include <sstream>
 
+namespace vexa {
 static const char* tcl_display_update =
     "proc display_update {self c x y fg bg outline font text} {\n"
     "$c delete $self\n"
@@ -103,3 +104,4 @@ VX_CLASS(Display) {
     GUI_FObject::install_widget(c.fc, Display::selectfn, nullptr);
     sys_gui(tcl_display_update);
 }
+}  // namespace vexa

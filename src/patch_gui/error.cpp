@@ -4,6 +4,7 @@
 #include "patch_objects.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXError : FObject {
     std::string format;
 
@@ -40,3 +41,4 @@ VX_CLASS(VXError) {
     c.method<&VXError::_0_uplevel>(0, "uplevel");
     c.install("vx/error", 1, 0);
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vexa {
 // A file that opens for reading and is not a folder.
 static bool readable_file(const std::string& path) {
     struct stat st;
@@ -55,3 +56,4 @@ VX_CLASS(FindFile) {
     c.method<&FindFile::_0_symbol>(0, "symbol");
     c.install("vx/find_file", 1, 2);
 }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+namespace vexa {
 t_symbol *s_default, *s_empty;
 
 // Key names by key code; unnamed codes are null.
@@ -171,3 +172,4 @@ VX_CLASS(MouseSpy) {
     c.anything<&MouseSpy::anything>();
     c.install("vx/mouse_spy", 1, 1);
 }
+}  // namespace vexa

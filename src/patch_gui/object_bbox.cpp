@@ -2,6 +2,7 @@
 // class draws it.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXObjectBBox : FObject {
     void look_at(t_gobj* o) {
         const t_widgetbehavior* wb = class_getwidget(pd_class(&o->g_pd));
@@ -40,3 +41,4 @@ VX_CLASS(VXObjectBBox) {
     c.method<&VXObjectBBox::_0_symbol>(0, "symbol");
     c.install("vx/object_bbox", 1, 1);
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+namespace vexa {
 void VXPrint::constructor(int argc, t_atom2* argv) {
     vx::check_count_range(argc, 0, 1);
     std::ostringstream p;
@@ -70,3 +71,4 @@ VX_CLASS(VXPrint) {
     c.creator("vx.print");
     c.take_over("print");
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "patch_objects.hpp"
 #include <map>
 
+namespace vexa {
 // Every live object by the canvas it answers for, both in address order.
 static std::map<t_glist*, std::map<t_gobj*, int>> propertybang_map;
 
@@ -40,3 +41,4 @@ VX_CLASS(PropertyBang) {
     c.install("vx/propertybang", 1, 1);
     class_setpropertiesfn(canvas_class, canvas_properties2);
 }
+}  // namespace vexa

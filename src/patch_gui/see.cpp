@@ -14,6 +14,7 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+namespace vexa {
 static const char* tcl_gridsee_update =
     "proc gridsee_update {self c x1 y1 sx sy mx1 my1 mx2 my2 bg outline} {\n"
     "GUI_FObject_update $self $c $x1 $y1 $sx $sy $bg $outline\n"
@@ -220,3 +221,4 @@ VX_CLASS(GridSee) {
     sys_gui(tcl_gui_fobject_update);
     sys_gui(tcl_gridsee_update);
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // The objects drawn inside the patch window, installed in one fixed order.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 extern FClass ciVXPrint;
 extern FClass ciDisplay;
 extern FClass ciMouseSpyProxy;
@@ -16,3 +17,4 @@ void startup_classes_gui() {
     fclass_install(&ciGridSee, &ciFObject);
     fclass_install(&ciVXTkButton, &ciFObject);
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 #include "patch_objects.hpp"
 #include <algorithm>
 
+namespace vexa {
 static t_widgetbehavior text_widgetbehavi0r;
 
 static void text_visfn_hax0r(t_gobj* z, t_glist* canvas, int vis) {
@@ -141,3 +142,4 @@ VX_CLASS(VXLOL) {
     c.install("vx/lol", 1, 1);
     lol_host_changes();
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "patch_objects.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXSysGui : FObject {
     void _0_list(int argc, t_atom2* argv) {
         std::ostringstream os;
@@ -14,3 +15,4 @@ VX_CLASS(VXSysGui) {
     c.method<&VXSysGui::_0_list>(0, "list");
     c.install("vx/sys_gui", 1, 0);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // bang at the inlet, bangs the outlet.
 #include "patch_gui/tk_button.hpp"
 
+namespace vexa {
 static const char* tcl_tk_button_create =
     "proc vx/tk_button.create {self c x1 y1 text} {\n"
     "if {[winfo exists $c.$self]} return\n"
@@ -58,3 +59,4 @@ VX_CLASS(VXTkButton) {
     sys_gui(tcl_tk_button_update);
     sys_gui(tcl_tk_button_destroy);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // nested-list buffers.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 void atom_expected(const char* what, const t_atom2& a) {
     RAISE("expected %s, got %s", what, a.to_s().c_str());
 }
@@ -30,3 +31,4 @@ t_binbuf* list_new(int argc, t_atom* argv) {
 }
 
 void list_free(t_binbuf* b) { binbuf_free(b); }
+}  // namespace vexa

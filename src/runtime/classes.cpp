@@ -4,6 +4,7 @@ extern "C" {
 #include <m_imp.h>
 }
 
+namespace vexa {
 std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 std::map<t_class*, FClass*> fclasses_pd;
 FClass ciFObject(FObject_allocator, FObject_startup);
@@ -140,3 +141,4 @@ FMethod constructor_of(t_symbol* name) {
 }
 
 }  // namespace vx
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+namespace vexa {
 void expect_any(const Dim&, NumberTypeE) {}
 
 void assign_checked(P<Grid>& slot, Grid* g) {
@@ -175,3 +176,4 @@ Dim Grid::to_dim() const {
     default: return dim_from_elements<float64>(*this);
     }
 }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 // protocol without pd.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 std::string grid_object_text(FObject* o) { return o ? o->bself->binbuf_string() : "[???]"; }
 
 void grid_report(FObject* o, const Barf& b) { b.error(o ? o->bself : nullptr, -1, s_grid); }
@@ -17,3 +18,4 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
 }
 
 GridOut* grid_held_sender(FObject* o) { return o->go; }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "runtime/grid_truncate.hpp"
 #include <unordered_set>
 
+namespace vexa {
 namespace {
 
 // Marks a sender as inside send and holds it alive meanwhile if it is
@@ -219,3 +220,4 @@ template void GridOut::send_direct(long, uint8*);
 template void GridOut::send_direct(long, int16*);
 template void GridOut::send_direct(long, int32*);
 template void GridOut::send_direct(long, float32*);
+}  // namespace vexa

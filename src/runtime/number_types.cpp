@@ -1,5 +1,6 @@
 #include "vexa/base.hpp"
 
+namespace vexa {
 NumberType number_type_table[number_type_table_end] = {
     NumberType("b", "uint8", 8, 1),
     NumberType("s", "int16", 16, 0),
@@ -8,3 +9,4 @@ NumberType number_type_table[number_type_table_end] = {
     NumberType("f", "float32", 32, 2),
     NumberType("d", "float64", 64, 6),
 };
+}  // namespace vexa

@@ -9,6 +9,7 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+namespace vexa {
 t_symbol* vexa_folder;
 std::vector<std::string> vx_data_path;
 t_class* BFProxy_class;
@@ -111,3 +112,4 @@ void vexa_setup_main(const std::vector<void (*)()>& units) {
     atexit(vexa_unsetup);
     canvas_methods_setup();
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // A store of named atom lists: any message sets one, get sends them back.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 namespace {
 
 // Nested lists live only as long as the message that brought them, so an
@@ -73,3 +74,4 @@ VX_CLASS(VXAttr) {
     c.anything<&VXAttr::anything>();
     c.install("attr", 1, 1);
 }
+}  // namespace vexa

@@ -13,6 +13,7 @@
 #include <x86intrin.h>
 #endif
 
+namespace vexa {
 struct VXGetPid : FObject {
     void _0_bang() {
 #ifdef _WIN32
@@ -167,3 +168,4 @@ VX_CLASS(TSCTime) {
     c.install("tsctime", 2, 1);
     measure_cpu_hertz();
 }
+}  // namespace vexa

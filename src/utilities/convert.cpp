@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXL2S : FObject {
     t_symbol* sep = nullptr;
     void constructor(t_symbol* s) { sep = s; }
@@ -52,3 +53,4 @@ VX_CLASS(VXS2L) {
     c.method<&VXS2L::_1_symbol>(1, "symbol");
     c.install("vx/s2l", 2, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace vexa {
 ExprPriorities priorities;
 
 namespace {
@@ -383,3 +384,4 @@ void startup_classes4() {
     }
     fclass_install(&ciVXExpr, &ciFObject);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <cstdio>
 
+namespace vexa {
 // The host's version text, a pointer in its data ("Pd-0.53.1 ..."); weak,
 // since a host may not export it.
 extern "C" const char* pd_version __attribute__((weak));
@@ -101,3 +102,4 @@ VX_CLASS(ClassExists) {
     c.method<&ClassExists::_0_symbol>(0, "symbol");
     c.install("class_exists", 1, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "vexa/vexa.hpp"
 #include <cmath>
 
+namespace vexa {
 // The cold right inlet and the creation argument both set b.
 struct StoredOperand : FObject {
     float32 b = 1;
@@ -39,3 +40,4 @@ template <class C> static void declare_stored_operand(vx::ClassDecl<C>& c, const
 VX_CLASS(InvPlus) { declare_stored_operand(c, "inv+", "inv0x2b"); }
 VX_CLASS(InvTimes) { declare_stored_operand(c, "inv*", "inv0x2a"); }
 VX_CLASS(VXWrap) { declare_stored_operand(c, "vx/wrap", nullptr); }
+}  // namespace vexa

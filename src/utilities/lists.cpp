@@ -1,6 +1,7 @@
 // Small objects on host lists: reverse, flatten, search, index, compare, iterate.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 typedef std::vector<t_atom2> Atoms;
 
 static void store(Atoms& r, int argc, t_atom2* argv) { r.assign(argv, argv + argc); }
@@ -105,3 +106,4 @@ VX_CLASS(ForEach) {
     c.method<&ForEach::_0_list>(0, "list");
     c.install("foreach", 1, 1);
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+namespace vexa {
 struct ParallelPort : FObject {
     FILE* f = nullptr;
     int fd = -1;
@@ -55,3 +56,4 @@ VX_CLASS(ParallelPort) {
     c.method<&ParallelPort::_0_bang>(0, "bang");
     c.install("parallel_port", 1, 3);
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // One object listening on many receive names at once.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 struct Receives;
 
 // A bare host receiver bound to one name; it reports to its object.
@@ -70,3 +71,4 @@ VX_CLASS(Receives) {
                                     CLASS_PD | CLASS_NOINLET, A_NULL);
     class_addanything(ReceivesProxy_class, host_fn<t_method>(ReceivesProxy_anything));
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <algorithm>
 
+namespace vexa {
 static int sgn(int32 a, int32 b) { return a < b ? -1 : a > b ? 1 : 0; }
 
 // Floored modulo: the result has the sign of m (m > 0). In 64 bits: the
@@ -158,3 +159,4 @@ VX_CLASS(VXSelector) {
     c.anything<&VXSelector::anything>();
     c.install("vx/selector", 1, 1);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <sstream>
 
+namespace vexa {
 // The format as typed: atoms written one after the other, one blank between.
 static std::string join_format(int argc, t_atom2* argv) {
     std::ostringstream os;
@@ -50,3 +51,4 @@ VX_CLASS(GridSprintf) {
     c.attr<&GridSprintf::cast>("cast");
     c.install("#sprintf", 2, 1);
 }
+}  // namespace vexa

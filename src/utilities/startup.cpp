@@ -2,6 +2,7 @@
 // fixed order.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 extern FClass ciArgs;
 extern FClass ciVXSetArgs;
 extern FClass ciVXAttr;
@@ -115,3 +116,4 @@ void startup_classes2() {
     fclass_install(&ciPropertyBang, &ciFObject);
     fclass_install(&ciVXClassInfo, &ciFObject);
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Objects on the bytes of a symbol's text: replace, compare, measure.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 // Every occurrence of from, left to right; text that a replacement put in
 // is not searched again. An empty from matches nothing (it would match
 // everywhere, for ever).
@@ -45,3 +46,4 @@ VX_CLASS(VXStringLength) {
     c.method<&VXStringLength::_0_symbol>(0, "symbol");
     c.install("vx/string_length", 1, 1);
 }
+}  // namespace vexa

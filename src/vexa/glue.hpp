@@ -39,6 +39,7 @@
 #include <type_traits>
 #include <utility>
 
+namespace vexa {
 namespace vx {
 
 template <class T> T from_atom(const t_atom2& a) { return convert(a, (T*)nullptr); }
@@ -255,3 +256,4 @@ template <class C> struct ClassDecl {
     }                                                                                  \
     FClass ci##C(C##_allocator, C##_startup);                                          \
     static void C##_declare(vx::ClassDecl<C>& c)
+}  // namespace vexa

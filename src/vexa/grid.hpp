@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
 // ---------------------------------------------------------------- dimensions
 
 // The sizes of a grid's dimensions. The element count is a 64-bit product, so
@@ -386,3 +387,4 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
     vx::grid_inlet<N, __VA_ARGS__>(c, [](GridInlet& in, long n, auto* data) {         \
         static_cast<vx::decl_class_t<decltype(c)>*>(in.parent)->grin_##N(in, n, data); \
     })
+}  // namespace vexa

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+namespace vexa {
 // The side on which a value stands next to a binary operator.
 enum LeftRight { at_left = 0, at_right = 1 };
 
@@ -199,3 +200,4 @@ void startup_numop1();
 Numop* convert_numop(const t_atom& a);
 Numop1* convert_numop1(const t_atom& a);
 Numop2* convert_numop2(const t_atom& a);
+}  // namespace vexa

@@ -18,6 +18,7 @@
 extern "C" void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 extern "C" void canvas_iemguis(t_glist* gl, t_symbol* guiobjname);
 
+namespace vexa {
 // Types of later subsystems, named here so that conversions and FObject can
 // refer to them; their headers add the conversions (convert, put_atom).
 struct Grid;
@@ -354,5 +355,6 @@ int oprintf(std::ostream& buf, const char* s, ...) __attribute__((format(printf,
 t_symbol* symprintf(const char* s, ...) __attribute__((format(printf, 1, 2)));
 float eatfloat(int argc, t_atom* argv, int& i);
 t_symbol* eatsymbol(int argc, t_atom* argv, int& i);
+}  // namespace vexa
 
 #include "vexa/glue.hpp"

@@ -14,6 +14,7 @@ void disconnect_all() { wires().clear(); }
 static FakeObject* fake(FObject* o) { return reinterpret_cast<FakeObject*>(o); }
 
 // The three places where the streaming meets the host.
+namespace vexa {
 std::string grid_object_text(FObject* o) { return o ? "[" + fake(o)->name + "]" : "[???]"; }
 
 void grid_report(FObject* o, const Barf& b) {
@@ -33,6 +34,7 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
 }
 
 GridOut* grid_held_sender(FObject* o) { return fake(o)->held; }
+}  // namespace vexa
 
 std::ostream& operator<<(std::ostream& o, const Call& c) {
     o << "{" << c.n << " @" << c.dex;
