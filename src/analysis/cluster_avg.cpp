@@ -68,7 +68,7 @@ private:
         GridOut(this, 0, s.dim, s.nt).send(nc * k, sv);
     }
 };
-VX_CLASS(GridClusterAvg) {
+VX_CLASS(GridClusterAvg, FObject, image, 23) {
     c.constructor<&GridClusterAvg::constructor>();
     VX_GRID_INLET(0, int32);
     VX_GRID_INLET(2, uint8, int16, int32, float32);

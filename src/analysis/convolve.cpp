@@ -161,7 +161,7 @@ void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const 
     }
 }
 
-VX_CLASS(GridConvolve) {
+VX_CLASS(GridConvolve, FObject, image, 12) {
     c.constructor<&GridConvolve::constructor>(t_atom2());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -41,7 +41,7 @@ struct GridGrade : FObject {
         }
     }
 };
-VX_CLASS(GridGrade) {
+VX_CLASS(GridGrade, FObject, image, 4) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#grade", 1, 1);
     c.creator("@grade");

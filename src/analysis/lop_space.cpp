@@ -96,7 +96,7 @@ private:
         }
     }
 };
-VX_CLASS(GridLopSpace) {
+VX_CLASS(GridLopSpace, FObject, image, 24) {
     c.constructor<&GridLopSpace::constructor>(int32(0), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

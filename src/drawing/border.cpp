@@ -72,7 +72,7 @@ struct GridBorder : FObject {
     }
 };
 
-VX_CLASS(GridBorder) {
+VX_CLASS(GridBorder, FObject, image, 11) {
     c.constructor<&GridBorder::constructor>(P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32);

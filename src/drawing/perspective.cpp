@@ -34,7 +34,7 @@ struct GridPerspective : FObject {
     }
 };
 
-VX_CLASS(GridPerspective) {
+VX_CLASS(GridPerspective, FObject, image, 10) {
     c.constructor<&GridPerspective::constructor>(int32(256));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridPerspective::z>("z", "int32");

@@ -130,7 +130,7 @@ struct GridDownscaleBy : ScaleSetting {
     }
 };
 
-VX_CLASS(GridScaleBy) {
+VX_CLASS(GridScaleBy, FObject, image, 13) {
     c.constructor<&GridScaleBy::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -140,7 +140,7 @@ VX_CLASS(GridScaleBy) {
     c.creator("@scale_by");
 }
 
-VX_CLASS(GridDownscaleBy) {
+VX_CLASS(GridDownscaleBy, FObject, image, 14) {
     c.constructor<&GridDownscaleBy::constructor>(P<Grid>(), (t_symbol*)nullptr);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -48,7 +48,7 @@ struct GridTranspose : FObject {
     }
 };
 
-VX_CLASS(GridTranspose) {
+VX_CLASS(GridTranspose, FObject, image, 5) {
     c.constructor<&GridTranspose::constructor>(int32(0), int32(1));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridTranspose::dim1>("dim1");
@@ -87,7 +87,7 @@ struct GridReverse : FObject {
     }
 };
 
-VX_CLASS(GridReverse) {
+VX_CLASS(GridReverse, FObject, image, 6) {
     c.constructor<&GridReverse::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridReverse::dim1>("dim1");

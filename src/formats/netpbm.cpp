@@ -139,7 +139,7 @@ struct FormatNetPBM : Format {
     }
 };
 
-VX_CLASS(FormatNetPBM) {
+VX_CLASS(FormatNetPBM, Format, formats, 4) {
     c.constructor<&FormatNetPBM::constructor>();
     c.method<&FormatNetPBM::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32, float32);

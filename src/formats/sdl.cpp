@@ -198,7 +198,7 @@ struct FormatSDL : Format {
     void _0_loadbang() { out[0](gensym("nogrey"), 0, nullptr); }
 };
 
-VX_CLASS(FormatSDL) {
+VX_CLASS(FormatSDL, Format, sdl, 1) {
     c.constructor<&FormatSDL::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32);
     c.method<&FormatSDL::_0_title>(0, "title");
@@ -241,8 +241,7 @@ static const struct {
     {319, "Multi_key"},
 };
 
-void startup_sdl() {
-    fclass_install(&ciFormatSDL, &ciFormat);
+VX_UNIT_PREPARE(sdl) {
     for (const auto& run : key_runs) {
         std::istringstream names(run.names);
         int code = run.first;

@@ -95,7 +95,7 @@ struct GridFold : GridReduce {
         for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
     }
 };
-VX_CLASS(GridFold) {
+VX_CLASS(GridFold, FObject, grid, 9) {
     c.constructor<&GridFold::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridFold::op>("op", "Numop2 *");
@@ -121,7 +121,7 @@ struct GridScan : GridReduce {
         go->send(n, buf);
     }
 };
-VX_CLASS(GridScan) {
+VX_CLASS(GridScan, FObject, grid, 10) {
     c.constructor<&GridScan::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridScan::op>("op", "Numop2 *");

@@ -1,25 +1,8 @@
-// The core grid classes, installed in a fixed order, and the operators that
-// objects of every family use by default.
+// The operators that objects of every family use by default, looked up
+// before the core grid classes are installed.
 #include "vexa/vexa.hpp"
 
 namespace vexa {
-extern FClass ciGridCast;
-extern FClass ciGridImport;
-extern FClass ciGridToFloat;
-extern FClass ciGridToSymbol;
-extern FClass ciGridToList;
-extern FClass ciGridPrint;
-extern FClass ciGridStore;
-extern FClass ciGridOp;
-extern FClass ciGridFold;
-extern FClass ciGridScan;
-extern FClass ciGridInner;
-extern FClass ciGridOuter;
-extern FClass ciGridFor;
-extern FClass ciGridFinished;
-extern FClass ciGridDim;
-extern FClass ciGridType;
-extern FClass ciGridRedim;
 
 // Objects call these without testing them, so a registry without one of
 // them stops the start-up here rather than crashing a patch later.
@@ -29,7 +12,7 @@ static Numop2* binary(const char* name) {
     return static_cast<Numop2*>(op);
 }
 
-void startup_classes1() {
+VX_UNIT_PREPARE(grid) {
     op_add = binary("+");
     op_mul = binary("*");
     op_shl = binary("<<");
@@ -37,23 +20,5 @@ void startup_classes1() {
     op_and = binary("&");
     op_div = binary("/");
     op_put = binary("put");
-
-    fclass_install(&ciGridCast, &ciFObject);
-    fclass_install(&ciGridImport, &ciFObject);
-    fclass_install(&ciGridToFloat, &ciFObject);
-    fclass_install(&ciGridToSymbol, &ciFObject);
-    fclass_install(&ciGridToList, &ciFObject);
-    fclass_install(&ciGridPrint, &ciFObject);
-    fclass_install(&ciGridStore, &ciFObject);
-    fclass_install(&ciGridOp, &ciFObject);
-    fclass_install(&ciGridFold, &ciFObject);
-    fclass_install(&ciGridScan, &ciFObject);
-    fclass_install(&ciGridInner, &ciFObject);
-    fclass_install(&ciGridOuter, &ciFObject);
-    fclass_install(&ciGridFor, &ciFObject);
-    fclass_install(&ciGridFinished, &ciFObject);
-    fclass_install(&ciGridDim, &ciFObject);
-    fclass_install(&ciGridType, &ciFObject);
-    fclass_install(&ciGridRedim, &ciFObject);
 }
 }  // namespace vexa

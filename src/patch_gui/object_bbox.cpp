@@ -36,7 +36,7 @@ struct VXObjectBBox : FObject {
         look_at(reinterpret_cast<t_gobj*>(thing));
     }
 };
-VX_CLASS(VXObjectBBox) {
+VX_CLASS(VXObjectBBox, FObject, messages, 39) {
     c.method<&VXObjectBBox::_0_float>(0, "float");
     c.method<&VXObjectBBox::_0_symbol>(0, "symbol");
     c.install("vx/object_bbox", 1, 1);

@@ -63,7 +63,7 @@ void VXPrint::anything(int argc, t_atom2* argv) {
     if (!dest) post_long(prefix + ": " + local.str());
 }
 
-VX_CLASS(VXPrint) {
+VX_CLASS(VXPrint, FObject, patch_gui, 1) {
     c.constructor<&VXPrint::constructor>();
     c.method<&VXPrint::_0_grid>(0, "grid");
     c.anything<&VXPrint::anything>();

@@ -9,7 +9,10 @@ std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 std::map<t_class*, FClass*> fclasses_pd;
 FClass ciFObject(FObject_allocator, FObject_startup);
 
+std::vector<FClass*> fclasses_installed;
+
 void fclass_install(FClass* fc, FClass* super) {
+    fclasses_installed.push_back(fc);
     fc->super = super;
     if (fc->startup) fc->startup(fc);
 }
