@@ -3,7 +3,7 @@
 // into such a field by a method.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 // Grid constraints (see P::but).

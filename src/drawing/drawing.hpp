@@ -2,7 +2,7 @@
 // grids and small reading helpers.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include "runtime/grid_truncate.hpp"
 
 namespace vexa {

@@ -1,5 +1,5 @@
 // #cast: the same grid in another element type.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 struct GridCast : FObject {

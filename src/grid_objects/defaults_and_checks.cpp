@@ -1,5 +1,5 @@
 // The operator globals and the shape checks shared by the grid objects.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 Numop2* op_put = nullptr;

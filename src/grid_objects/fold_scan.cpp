@@ -1,6 +1,6 @@
 // #fold and #scan: a binary operator run along one dimension of a grid, the
 // one just before the seed's dimensions (the last without a seed).
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 // What #fold and #scan share: the operator, the seed, the checks at begin.

@@ -1,5 +1,5 @@
 // #for: ranges, and grids of coordinates when the start is a vector.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <limits>
 #include <type_traits>
 #include <vector>

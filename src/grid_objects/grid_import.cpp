@@ -1,6 +1,6 @@
 // #import: values of every kind (numbers, lists, grids, the bytes of text)
 // appended to output grids of a fixed shape, or one output grid per message.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <sstream>
 #include <string>
 

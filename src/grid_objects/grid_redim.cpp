@@ -1,5 +1,5 @@
 // #redim: the elements of each grid in a new shape, cut short or repeated.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 struct GridRedim : FObject {

@@ -1,6 +1,6 @@
 // #store: keeps a grid, answers index grids with the parts they address, and
 // writes right grids into it at a position, through an operator.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include "grid_objects/store_index.hpp"
 
 namespace vexa {

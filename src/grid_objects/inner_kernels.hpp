@@ -2,7 +2,7 @@
 // the general path, each with forms whose sizes are fixed at compile time.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <type_traits>
 
 namespace vexa {

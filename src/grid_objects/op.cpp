@@ -1,6 +1,6 @@
 // #: one numeric operator applied to every element of a grid, with a scalar
 // or a cyclically repeated right grid as the right operand.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 struct GridOp : FObject {

@@ -1,6 +1,6 @@
 // #outer: every element of the left grid combined with every element of the
 // stored right grid.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
 namespace vexa {
 struct GridOuter : FObject {
