@@ -4,7 +4,7 @@
 # console as without the rival, and no call may reach the rival.
 build=$1; rival=$2; sanitized=$3
 here=$(cd "$(dirname "$0")/.." && pwd)
-patch=$here/patches/drawing_chain
+patch=$here/drawing/patches/drawing_chain
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 { echo "rival: loaded"; cat "$patch.expected"; } >"$tmp/expected"
 ( cd "$(dirname "$patch")" && VEXA_MAIN_LIB= bash "$here/run_pd.sh" "$build" "$sanitized" 60 \
