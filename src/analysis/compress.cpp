@@ -1,7 +1,7 @@
 // #compress: the values of a one-dimensional grid whose mask numbers are
 // not zero, in their order; sent once the whole left grid is in.
 #include "analysis/analysis.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 
 namespace vexa {
 struct GridCompress : FObject {

@@ -3,7 +3,7 @@
 // integer sums; the result grid is announced when the picture begins and
 // filled when it ends.
 #include "analysis/analysis.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 
 namespace vexa {
 namespace {

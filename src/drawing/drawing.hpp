@@ -3,7 +3,7 @@
 #pragma once
 
 #include "grid_objects/core_classes.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 
 namespace vexa {
 // a modulo b in [0, b), also for negative a (b > 0): index grids wrap so.

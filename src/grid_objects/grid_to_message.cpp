@@ -1,7 +1,7 @@
 // Grids back into plain messages: one list per grid, one symbol per grid,
 // or one float per element.
 #include "vexa/vexa.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <string>
 #include <type_traits>
 #include <vector>

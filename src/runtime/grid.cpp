@@ -1,6 +1,6 @@
 // The grid: its element block, and the builders that turn messages into grids.
 #include "vexa/grid.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>

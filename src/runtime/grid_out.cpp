@@ -1,6 +1,6 @@
 // The sending end of a grid transfer.
 #include "vexa/grid.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <unordered_set>
 
 namespace vexa {
