@@ -41,13 +41,7 @@ void GridFor::_0_bang() {
     if (from->dim != to->dim || (step && to->dim != step->dim))
         RAISE("dimension mismatch: from:%s to:%s step:%s", from->dim.to_s().c_str(), to->dim.to_s().c_str(),
               step ? step->dim.to_s().c_str() : "default");
-    switch (from->nt) {
-    case uint8_e: return trigger<uint8>();
-    case int16_e: return trigger<int16>();
-    case int32_e: return trigger<int32>();
-    case float32_e: return trigger<float32>();
-    default: RAISE("type '%s' not available here", number_type_name(from->nt));
-    }
+    with_type(from->nt, [&](auto* t) { trigger<std::remove_pointer_t<decltype(t)>>(); });
 }
 
 // The number of values from `from` on, by `step`, before `to`: for the

@@ -114,13 +114,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
 
 template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
     if (n == -1) return begin_index(in);
-    switch (r->nt) {
-    case uint8_e: return answer<T, uint8>(in, n, data);
-    case int16_e: return answer<T, int16>(in, n, data);
-    case int32_e: return answer<T, int32>(in, n, data);
-    case float32_e: return answer<T, float32>(in, n, data);
-    default: RAISE("type '%s' not available here", number_type_name(r->nt));
-    }
+    with_type(r->nt, [&](auto* u) { answer<T, std::remove_pointer_t<decltype(u)>>(in, n, data); });
 }
 
 void GridStore::begin_write(GridInlet& in) {

@@ -4,6 +4,7 @@
 #include "patch_gui/see.hpp"
 #include "patch_gui/mouse_spy.hpp"
 #include "patch_gui/see_pixels.hpp"
+#include "vexa/grid_helpers.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -136,13 +137,7 @@ void GridSee::sendbuf() {
     compute_size();
     const size_t n = size_t(buf->dim.prod(0, 1)) * 3;
     std::vector<uint8> rgb(n);
-    switch (buf->nt) {
-    case uint8_e: pixels<uint8>(rgb.data()); break;
-    case int16_e: pixels<int16>(rgb.data()); break;
-    case int32_e: pixels<int32>(rgb.data()); break;
-    case float32_e: pixels<float32>(rgb.data()); break;
-    default: RAISE("type '%s' not available here", number_type_name(buf->nt));
-    }
+    with_type(buf->nt, [&](auto* t) { pixels<std::remove_pointer_t<decltype(t)>>(rgb.data()); });
     const int rows = buf->dim[0], cols = buf->dim[1];
     if (fast && !file) open_file();
     if (fast) {
