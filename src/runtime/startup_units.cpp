@@ -4,23 +4,6 @@
 
 namespace vexa {
 
-#define VX_UNIT(name)                      \
-    StartupUnit& unit_##name() {           \
-        static StartupUnit unit(#name);    \
-        return unit;                       \
-    }
-VX_UNIT(grid)
-VX_UNIT(image)
-VX_UNIT(messages)
-VX_UNIT(expr)
-VX_UNIT(patch_gui)
-VX_UNIT(formats)
-VX_UNIT(sdl)
-VX_UNIT(jpeg)
-VX_UNIT(png)
-VX_UNIT(fft)
-VX_UNIT(opengl)
-
 void StartupUnit::run() {
     if (prepare) prepare();
     std::vector<Entry> order = classes;
@@ -34,8 +17,7 @@ void StartupUnit::run() {
 // Operators first (classes look them up), then the base record, then the
 // classes of each unit.
 const std::vector<void (*)()> vexa_startup_units = {
-    startup_numop2,
-    startup_numop1,
+    [] { unit_operators().run(); },
     startup_fobject,
     [] { unit_grid().run(); },
     [] { unit_image().run(); },

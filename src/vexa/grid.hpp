@@ -49,6 +49,7 @@ void check_grid_size(const Dim& dim);
 // filled by the operator registry's start-up.
 typedef std::map<std::string, NumberType*> NumberTypeDict;
 extern const NumberTypeDict& number_type_dict;
+void startup_number_types();  // fills number_type_dict and the rows' indices
 
 NumberTypeE NumberTypeE_find(const std::string& s);
 NumberTypeE NumberTypeE_find(const t_atom& x);

@@ -187,6 +187,7 @@ extern const OpDict& op_dict;
 // Element-type rows by name and by alias.
 typedef std::map<std::string, NumberType*> NumberTypeDict;
 extern const NumberTypeDict& number_type_dict;
+void startup_number_types();  // fills number_type_dict and the rows' indices
 
 // The operator of that name, or null.
 Numop* numop_find(const char* name);

@@ -343,6 +343,7 @@ struct StartupUnit {
 };
 
 // The library's units, in the order setup runs them (vexa_startup_units).
+StartupUnit& unit_operators();  // the operator registry, no classes
 StartupUnit& unit_grid();       // the core grid classes
 StartupUnit& unit_image();      // drawing and geometry; analysis and signal bridges
 StartupUnit& unit_messages();   // message utilities, patch and canvas objects
