@@ -29,7 +29,12 @@ endfunction()
 # The whole library inside the plug-in TARGET: every class and unit, whether
 # or not the plug-in's own code refers to it.
 function(vexa_link_library target)
-  target_link_libraries(${target} PRIVATE -Wl,--whole-archive vexa_core -Wl,--no-whole-archive ${VEXA_LINK_LIBS})
+  set(archives)
+  foreach(lib ${VEXA_LIBRARIES})
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive
+    ${VEXA_LIBRARIES} ${VEXA_LINK_LIBS})
 endfunction()
 
 # The plug-in TARGET exports the entry points named after it and nothing
