@@ -76,8 +76,30 @@ template <class T> void BM_plain(benchmark::State& st) {
     st.SetItemsProcessed(int64_t(st.iterations()) * H * W * s.S);
 }
 
+// float32 through all cells at once, at the vector width given second (0
+// SSE2, 1 AVX2, 2 AVX-512).
+void BM_fused(benchmark::State& st) {
+    if (st.range(1) > vexa_isa::best()) return st.SkipWithError("width not run here");
+    const int saved = vexa_isa::level;
+    vexa_isa::level = int(st.range(1));
+    Setup<float32> s(st.range(0));
+    for (float32& v : s.kv) v /= 16.f;
+    FusedScratch fs;
+    for (auto _ : st) {
+        fs.begin(W + 2, s.S, 3);
+        for (int32 r = 0; r < H; r++) {
+            fused_row(s.p, s.pic.data(), s.plan, s.kv, r, 1, 1, W, s.row.data(), fs);
+            benchmark::DoNotOptimize(s.row.data());
+        }
+        benchmark::ClobberMemory();
+    }
+    vexa_isa::level = saved;
+    st.SetItemsProcessed(int64_t(st.iterations()) * H * W * s.S);
+}
+
 }  // namespace
 
+BENCHMARK(BM_fused)->ArgsProduct({{1, 3}, {0, 1, 2}});
 BENCHMARK_TEMPLATE(BM_fast, uint8)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_general, uint8)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_plain, uint8)->Arg(1)->Arg(3);

@@ -43,10 +43,10 @@ template <class T> void BM_unpack(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * row);
 }
 
-// Arguments: built-in entry 0..4, then 0 for its own routines or 1 for generic.
+// Arguments: built-in entry 0..5, then 0 for its own routines or 1 for generic.
 void entries(benchmark::internal::Benchmark* b) {
     b->ArgNames({"entry", "generic"});
-    for (int e = 0; e < 5; e++)
+    for (int e = 0; e < 6; e++)
         for (int g = 0; g < 2; g++) b->Args({e, g});
 }
 }  // namespace

@@ -14,7 +14,8 @@ namespace vexa {
 std::string grid_object_text(FObject*) { return "[bench]"; }
 void grid_report(FObject*, const Barf& b) { fprintf(stderr, "bench: %s\n", b.text.c_str()); }
 void grid_announce(FObject*, int, GridOut*) {}
-GridOut* grid_held_sender(FObject*) { return nullptr; }
+GridOut* grid_held_sender(FObject*, int) { return nullptr; }
+void grid_hold_sender(FObject*, int, GridOut*) {}
 }  // namespace vexa
 
 namespace {
@@ -44,12 +45,12 @@ void BM_stream(benchmark::State& state) {
     std::vector<int32> data(size_t(std::min(packet, total)));
     for (size_t i = 0; i < data.size(); i++) data[i] = int32(i & 1023);
     for (auto _ : state) {
-        GridOut out(nullptr, -1, Dim(int(total / 12), 12), int32_e);
+        P<GridOut> out = GridOut::start(nullptr, -1, Dim(int(total / 12), 12), int32_e);
         for (int r = 0; r < receivers; r++) {
             chunk_of_next = mode == 0 ? 1 : mode == 1 ? 3 : (r % 2 ? 4 : 3);
-            ins[size_t(r)]->begin(&out);
+            ins[size_t(r)]->begin(out);
         }
-        for (long i = 0; i < total; i += packet) out.send(std::min(packet, total - i), data.data());
+        for (long i = 0; i < total; i += packet) out->send(std::min(packet, total - i), data.data());
     }
     benchmark::DoNotOptimize(sum);
     state.SetItemsProcessed(state.iterations() * total);
@@ -70,9 +71,9 @@ template <class From, class To> void BM_convert(benchmark::State& state) {
     for (size_t i = 0; i < data.size(); i++) data[i] = From(i & 255);
     chunk_of_next = 1;
     for (auto _ : state) {
-        GridOut out(nullptr, -1, Dim(int(total)), NumberTypeOf<To>::e);
-        in.begin(&out);
-        for (long i = 0; i < total; i += 4096) out.send(4096, data.data());
+        P<GridOut> out = GridOut::start(nullptr, -1, Dim(int(total)), NumberTypeOf<To>::e);
+        in.begin(out);
+        for (long i = 0; i < total; i += 4096) out->send(4096, data.data());
     }
     state.SetItemsProcessed(state.iterations() * total);
 }

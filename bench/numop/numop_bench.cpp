@@ -6,7 +6,10 @@
 // quotients and remainders collapse the data to zeros and exponentials run it
 // to infinities, and the two sides would time different data after different
 // numbers of iterations. The cheap operators, whose cost does not depend on the
-// values, run in place so that they can be compared with memcpy alone.
+// values, run in place so that they can be compared with memcpy alone. The
+// out-of-place loops (map_to, zip_to) never change their input; they run on
+// every vector width this processor has (kind@width), the others on the
+// widest.
 // Denormals are flushed so that values drifting through them do not swamp the
 // comparison.
 #include "numop/registry.hpp"
@@ -51,26 +54,53 @@ bool runs_in_place(const std::string& op) {
     return false;
 }
 
-// E: element type of the buffers; counts are elements of `size` numbers.
+const char* const width_names[] = {"sse2", "avx2", "avx512"};
+
+// E: element type of the buffers; counts are elements of `size` numbers. run
+// gets two inputs and a third buffer to write; width < 0 is the widest.
 template <class E, class Ref, class Op>
-void register_pair(const char* kind, const char* name, long n, int size, Op run_op, Ref run_ref) {
-    bool in_place = runs_in_place(name);
+void register_pair(const char* kind, const char* name, long n, int size, Op run_op, Ref run_ref,
+                   bool out_of_place = false, int width = -1) {
+    bool in_place = out_of_place || runs_in_place(name);
     auto make = [=](auto run) {
         return [=](benchmark::State& st) {
+            vexa_numop::isa_level = width < 0 ? vexa_numop::isa_best() : width;
             const std::vector<E> pristine = random_data<E>(n * size, 3);
-            std::vector<E> a = pristine, b = random_data<E>(n * size, 4);
+            std::vector<E> a = pristine, b = random_data<E>(n * size, 4), out(n * size);
             for (auto _ : st) {
                 if (!in_place) std::memcpy(a.data(), pristine.data(), n * size * sizeof(E));
-                run(n, a.data(), b.data());
+                run(n, a.data(), b.data(), out.data());
                 benchmark::ClobberMemory();
             }
             st.SetItemsProcessed(st.iterations() * n * size);
         };
     };
     NumberTypeE t = NumberTypeOf<E>::e;
-    benchmark::RegisterBenchmark(label(kind, name, t, n * size).c_str(), make(run_op));
-    benchmark::RegisterBenchmark(label((std::string("plain_") + kind).c_str(), name, t, n * size).c_str(),
-                                 make(run_ref));
+    std::string k = kind;
+    if (width >= 0) k += std::string("@") + width_names[width];
+    benchmark::RegisterBenchmark(label(k.c_str(), name, t, n * size).c_str(), make(run_op));
+    if (width <= 0)
+        benchmark::RegisterBenchmark(label((std::string("plain_") + kind).c_str(), name, t, n * size).c_str(),
+                                     make(run_ref));
+}
+
+// The out-of-place loops of a binary operator on T, on every width.
+template <template <class> class Fn, class T> void register_to(const char* name, const Numop2::On<T>* r, long n) {
+    for (int w = vexa_numop::isa_sse2; w <= vexa_numop::isa_best(); w++) {
+        register_pair<T>(
+            "map_to", name, n, 1, [r](long n, T* as, T* bs, T* out) { r->map_to(n, as, bs[0], out); },
+            [](long n, T* as, T* bs, T* out) {
+                T b = bs[0];
+                for (long i = 0; i < n; i++) out[i] = Fn<T>::f(as[i], b);
+            },
+            true, w);
+        register_pair<T>(
+            "zip_to", name, n, 1, [r](long n, T* as, T* bs, T* out) { r->zip_to(n, as, bs, out); },
+            [](long n, T* as, T* bs, T* out) {
+                for (long i = 0; i < n; i++) out[i] = Fn<T>::f(as[i], bs[i]);
+            },
+            true, w);
+    }
 }
 
 template <template <class> class Fn, int Types> void bench2(const char* name) {
@@ -80,15 +110,16 @@ template <template <class> class Fn, int Types> void bench2(const char* name) {
         if constexpr ((Types & vexa_numop::type_bit<T>()) != 0) {
             const Numop2::On<T>* r = &op->on(T());
             for (long n : sizes) {
-                register_pair<T>("map", name, n, 1, [r](long n, T* as, T* bs) { r->map(n, as, bs[0]); },
-                                 [](long n, T* as, T* bs) {
+                register_pair<T>("map", name, n, 1, [r](long n, T* as, T* bs, T*) { r->map(n, as, bs[0]); },
+                                 [](long n, T* as, T* bs, T*) {
                                      T b = bs[0];
                                      for (long i = 0; i < n; i++) as[i] = Fn<T>::f(as[i], b);
                                  });
-                register_pair<T>("zip", name, n, 1, [r](long n, T* as, T* bs) { r->zip(n, as, bs); },
-                                 [](long n, T* as, T* bs) {
+                register_pair<T>("zip", name, n, 1, [r](long n, T* as, T* bs, T*) { r->zip(n, as, bs); },
+                                 [](long n, T* as, T* bs, T*) {
                                      for (long i = 0; i < n; i++) as[i] = Fn<T>::f(as[i], bs[i]);
                                  });
+                register_to<Fn, T>(name, r, n);
             }
         }
     };
@@ -106,14 +137,14 @@ template <template <class> class Fn> void bench2_pairs(const char* name) {
         const Numop2::On<U>* r = &op->on(U());
         for (long n : sizes) {
             long pairs = n / 2;
-            register_pair<U>("map", name, pairs, 2, [r](long n, U* as, U* bs) { r->map(n, as, bs[0]); },
-                             [](long n, U* as, U* bs) {
+            register_pair<U>("map", name, pairs, 2, [r](long n, U* as, U* bs, U*) { r->map(n, as, bs[0]); },
+                             [](long n, U* as, U* bs, U*) {
                                  C* a = reinterpret_cast<C*>(as);
                                  C b(bs[0], 0);
                                  for (long i = 0; i < n; i++) a[i] = Fn<C>::f(a[i], b);
                              });
-            register_pair<U>("zip", name, pairs, 2, [r](long n, U* as, U* bs) { r->zip(n, as, bs); },
-                             [](long n, U* as, U* bs) {
+            register_pair<U>("zip", name, pairs, 2, [r](long n, U* as, U* bs, U*) { r->zip(n, as, bs); },
+                             [](long n, U* as, U* bs, U*) {
                                  C* a = reinterpret_cast<C*>(as);
                                  const C* b = reinterpret_cast<const C*>(bs);
                                  for (long i = 0; i < n; i++) a[i] = Fn<C>::f(a[i], b[i]);
@@ -133,8 +164,8 @@ template <template <class> class Fn, int Types> void bench1(const char* name) {
         if constexpr ((Types & vexa_numop::type_bit<T>()) != 0) {
             const Numop1::On<T>* r = &op->on(T());
             for (long n : sizes)
-                register_pair<T>("map", name, n, 1, [r](long n, T* as, T*) { r->map(n, as); },
-                                 [](long n, T* as, T*) {
+                register_pair<T>("map", name, n, 1, [r](long n, T* as, T*, T*) { r->map(n, as); },
+                                 [](long n, T* as, T*, T*) {
                                      for (long i = 0; i < n; i++) as[i] = Fn<T>::f(as[i]);
                                  });
         }
@@ -148,8 +179,8 @@ template <template <class> class Fn, int Types> void bench1(const char* name) {
 template <template <class> class Fn> void bench1_pairs(const char* name) {
     const Numop1::On<float32>* r = &dynamic_cast<Numop1*>(numop_find(name))->on(float32());
     for (long n : sizes)
-        register_pair<float32>("map", name, n / 2, 2, [r](long n, float32* as, float32*) { r->map(n, as); },
-                               [](long n, float32* as, float32*) {
+        register_pair<float32>("map", name, n / 2, 2, [r](long n, float32* as, float32*, float32*) { r->map(n, as); },
+                               [](long n, float32* as, float32*, float32*) {
                                    typedef std::complex<float32> C;
                                    C* a = reinterpret_cast<C*>(as);
                                    for (long i = 0; i < n; i++) a[i] = Fn<C>::f(a[i]);

@@ -47,17 +47,18 @@ struct GridTabread : FObject {
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) {
-            go = new GridOut(this, 0, in.dim, float32_e);
+            // The array named now serves the whole grid; a set meanwhile waits for the next.
+            in.begin_out(0, in.dim, float32_e, t);
             return;
         }
         if (n <= 0) return;
-        ArrayWords a = array_words(t);
+        GridSend<t_symbol*>& out = in.output<t_symbol*>();
+        ArrayWords a = array_words(out.state);
         float32* v = scratch_of<float32>(buf, n);
         if (a.size == 0) std::fill(v, v + n, 0.f);
         else
             for (long i = 0; i < n; i++) v[i] = a.vec[clamp_index(data[i], a.size)].w_float;
-        P<GridOut> out = go;
-        if (out && out->busy()) out->send(n, v);
+        if (out.busy()) out.send(n, v);
     }
 };
 VX_CLASS(GridTabread, FObject, image, 25) {

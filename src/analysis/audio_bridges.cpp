@@ -152,8 +152,7 @@ struct GridFromTilde : FObject {
     }
     void clock_bang() {
         P<Grid> ring = blah;  // held: a receiver may restart the audio chain
-        GridOut o(this, 0, ring->dim, float32_e);
-        o.send(long(ring->dim.prod()), ring->as<float32>());
+        begin_grid(this, 0, ring->dim, float32_e)->send(long(ring->dim.prod()), ring->as<float32>());
     }
     static void clock_bang_(BFObject* bself) {
         guarded([&] { self_of<GridFromTilde>(bself)->clock_bang(); },

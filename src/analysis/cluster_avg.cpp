@@ -64,8 +64,8 @@ private:
         }
         auto& div = op_div->on(T());
         for (long j = 0; j < nc; j++) div.map(k, sv + j * k, T(cv[j]));
-        GridOut(this, 1, c.dim, int32_e).send(nc, cv);
-        GridOut(this, 0, s.dim, s.nt).send(nc * k, sv);
+        begin_grid(this, 1, c.dim, int32_e)->send(nc, cv);
+        begin_grid(this, 0, s.dim, s.nt)->send(nc * k, sv);
     }
 };
 VX_CLASS(GridClusterAvg, FObject, image, 23) {

@@ -43,7 +43,7 @@ struct GridCompress : FObject {
             const long count = long(tmp.size() / sizeof(T));
             std::vector<uint8> kept;
             kept.swap(tmp);
-            GridOut(this, 0, Dim(int32(count)), NumberTypeOf<T>::e).send(count, reinterpret_cast<T*>(kept.data()));
+            begin_grid(this, 0, Dim(int32(count)), NumberTypeOf<T>::e)->send(count, reinterpret_cast<T*>(kept.data()));
             return;
         }
         const int32* mask = r_used->as<int32>() + in.dex;

@@ -29,8 +29,13 @@ struct GridConvolve : FObject {
     // checked against and the announced size is the one sent.
     P<Grid> b_used, seed_used;
     bool wrap_used = true;
+    // Likewise the operators and orientation.
+    Numop2* op_used = op_mul;
+    Numop2* fold_used = op_add;
+    bool anti_used = true;
     int32 outy = 0, outx = 0;
     std::vector<uint64> row_buf, wide_buf;
+    FusedScratch fused;
 
     GridConvolve() { b.but(expect_convolution_matrix); }
     void constructor(t_atom2 kernel) {
@@ -87,13 +92,14 @@ template <class T> void GridConvolve::begin(GridInlet& in) {
     b_used = b;
     seed_used = seed;
     wrap_used = wrap;
+    op_used = op, fold_used = fold, anti_used = anti;
     outy = od[0];
     outx = od[1];
-    go = new GridOut(this, 0, od, in.nt);
+    GridOut& go = in.begin_out(0, od, in.nt);
     // An empty picture against a kernel with a size of 0 still has output
     // positions, every one a fold over no cells; no data call will come.
-    if (d.prod() == 0 && od.prod() > 0 && go->busy()) {
-        send_filled(*go, row_buf, long(od.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
+    if (d.prod() == 0 && od.prod() > 0 && go.busy()) {
+        send_filled(go, row_buf, long(od.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
         b_used = seed_used = nullptr;
     }
 }
@@ -103,17 +109,17 @@ template <class T> void GridConvolve::make_plan(const Grid& kg) {
     const int32 dby = kg.dim[0], dbx = kg.dim[1];
     if (dby == 0 || dbx == 0) return;
     const T* kv = kg.as<T>();
-    auto& r = op->on(T());
-    expect_single_numbers(op);
+    auto& r = op_used->on(T());
+    expect_single_numbers(op_used);
     for (int32 y = 0; y < dby; y++) {
         for (int32 x = 0; x < dbx; x++) {
-            int32 k = anti ? y * dbx + x : (dby - 1 - y) * dbx + (dbx - 1 - x);
+            int32 k = anti_used ? y * dbx + x : (dby - 1 - y) * dbx + (dbx - 1 - x);
             T v = kv[k];
             bool neutral = r.is_neutral(v, at_right);
             if (r.is_absorbent(v, at_right)) {
                 T z = T(0);
                 r.map(1, &z, v);
-                if (fold->on(T()).is_neutral(z, at_right)) continue;
+                if (fold_used->on(T()).is_neutral(z, at_right)) continue;
             }
             plan.push_back(PlanEntry{y, x, k, neutral});
         }
@@ -123,11 +129,11 @@ template <class T> void GridConvolve::make_plan(const Grid& kg) {
 template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
     // Held: the rows sent may set off a new kernel, seed or picture.
     P<Grid> kg = b_used, sg = seed_used;
-    P<GridOut> out = go;
-    // Likewise the operators: one of pairs arriving between two rows would
-    // run its loops past the end of a row.
-    Numop2* const o = op;
-    Numop2* const f = fold;
+    GridOut* out = in.output();
+    // The operators of the picture's begin: one of pairs arriving between
+    // two rows would run its loops past the end of a row.
+    Numop2* const o = op_used;
+    Numop2* const f = fold_used;
     make_plan<T>(*kg);
     const long S = long(in.dim.prod(2));
     T* row = scratch_of<T>(row_buf, long(outx) * S);
@@ -139,8 +145,10 @@ template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
 template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
     const Picture p(d);
     const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
+    if constexpr (std::is_same_v<T, float32>) fused.begin(long(outx) + b_used->dim[1] - 1, p.S, b_used->dim[0]);
     for (int32 r = 0; r < outy; r++) {
-        fast_row(p, pic, plan, kv, r, my, mx, outx, row);
+        if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
+        else fast_row(p, pic, plan, kv, r, my, mx, outx, row);
         if (!out.busy()) return;  // the transfer was ended from downstream
         out.send(long(outx) * p.S, row);
     }

@@ -24,13 +24,13 @@ struct GridGrade : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) {
             if (in.dim.n < 1) RAISE("minimum 1 dimension");
-            go = new GridOut(this, 0, in.dim, int32_e);
             in.set_chunk(in.dim.n - 1);
+            in.begin_out(0, in.dim, int32_e);
             return;
         }
         const long m = in.dim[in.dim.n - 1];
         if (n <= 0 || m == 0) return;
-        P<GridOut> out = go;
+        GridOut* out = in.output();
         pos.resize(size_t(m));
         for (long i = 0; i < n; i += m) {
             const T* row = data + i;

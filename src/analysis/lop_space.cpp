@@ -50,16 +50,17 @@ struct GridLopSpace : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin<T>(in);
         if (n <= 0 || L == 0) return;
-        P<GridOut> out = go;
+        GridSend<bool>& out_ = in.output<bool>();
+        GridOut* out = &out_;
+        const bool rev = out_.state;  // the direction of the grid's begin: a change waits for the next grid
         T* b = scratch_of<T>(buf, L + S);
         const T* w = r2->as<T>();
         const bool single = r2->dim.prod() == 1;
         for (long i = 0; i < n; i += L) {
-            // reverse is read per slice: a change applies from the next one
-            if (single) lop_slice(data + i, b, L, S, reverse, [c = w[0]](long) { return c; });
-            else lop_slice(data + i, b, L, S, reverse, [w](long j) { return w[j]; });
+            if (single) lop_slice(data + i, b, L, S, rev, [c = w[0]](long) { return c; });
+            else lop_slice(data + i, b, L, S, rev, [w](long j) { return w[j]; });
             if (!out->busy()) return;
-            out->send(L, reverse ? b : b + S);
+            out->send(L, rev ? b : b + S);
         }
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
@@ -74,14 +75,13 @@ private:
             r = new Grid(Dim(1), int32_e);
             r->as<int32>()[0] = 256;
         }
-        // Held: the output's announcement may set off a new weight grid,
-        // of another type or size than the one checked here.
+        // The weights are copied into r2 before the announcement, which may
+        // set off a new weight grid of another type or size.
         P<Grid> rg = r;
         expect_same_type("in", in.nt, "r", rg->nt);
         const long rn = long(rg->dim.prod());
         if (rn == 0) RAISE("r has no elements: no weight to filter with");
         const long len = long(d.prod(k)), stride = long(d.prod(k + 1));
-        go = new GridOut(this, 0, d, in.nt);
         in.set_chunk(k);
         L = len;
         S = stride;
@@ -94,6 +94,7 @@ private:
             T* t = r2->as<T>();
             for (long i = 0; i < L; i++) t[i] = rv[i % rn];
         }
+        in.begin_out(0, d, in.nt, bool(reverse));
     }
 };
 VX_CLASS(GridLopSpace, FObject, image, 24) {

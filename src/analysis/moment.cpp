@@ -57,19 +57,21 @@ struct GridMoment : FObject {
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
             order_used = order;
-            go = new GridOut(this, 0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
+            // The offset of the picture under way, taken before the
+            // announcement: a new one sent meanwhile waits for the next picture.
+            with_type(offset->nt, [&](auto* t) {
+                auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
+                offset_y = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
+                offset_x = int64(truncate_to<int32>(v[1]));
+            });
             sumy = sumxy = sumx = sum = y = 0;
+            in.begin_out(0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
             return;
         }
-        if (n == -2) return finish();
+        if (n == -2) return finish(in);
         if (n == 0) return;
         const long sx = in.dim[1];
-        int64 oy = 0, ox = 0;
-        with_type(offset->nt, [&](auto* t) {
-            auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
-            oy = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
-            ox = int64(truncate_to<int32>(v[1]));
-        });
+        const int64 oy = offset_y, ox = offset_x;
         for (long i = 0; i < n; i += sx, y++) {
             const T* row = data + i;
             for (long x = 0; x < sx; x++) {
@@ -90,8 +92,9 @@ struct GridMoment : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(offset, in, n, data); }
 
 private:
-    void finish() {
-        P<GridOut> o = go;
+    int64 offset_y = 0, offset_x = 0;
+    void finish(GridInlet& in) {
+        GridOut* o = in.output();
         if (!o || !o->busy()) return;
         if (o->dim.n == 1) {
             int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
@@ -120,11 +123,11 @@ struct GridCentroid : FObject {
         if (n == -1) {
             expect_picture(in.dim);
             in.set_chunk(1);
-            go = new GridOut(this, 0, Dim(2), in.nt);
             sumx = sumy = sum = y = 0;
+            in.begin_out(0, Dim(2), in.nt);
             return;
         }
-        if (n == -2) return finish();
+        if (n == -2) return finish(in);
         if (n == 0) return;
         const long sx = in.dim[1];
         for (long i = 0; i < n; i += sx, y++) {
@@ -140,9 +143,9 @@ struct GridCentroid : FObject {
     }
 
 private:
-    void finish() {
+    void finish(GridInlet& in) {
         int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
-        P<GridOut> o = go;
+        GridOut* o = in.output();
         if (o && o->busy()) o->send(2, v);
         out[1](float(v[0]));
         out[2](float(v[1]));

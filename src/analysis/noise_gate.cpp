@@ -14,22 +14,23 @@ struct GridNoiseGateYuvs : FObject {
         if (n == -1) {
             if (in.dim.n != 3) RAISE("requires 3 dimensions: dim(y,x,3)");
             if (in.dim[2] != 3) RAISE("requires 3 channels");
-            go = new GridOut(this, 0, in.dim, in.nt);
             in.set_chunk(2);
+            // The threshold of the picture under way: a new one waits for the next.
+            in.begin_out(0, in.dim, in.nt, thresh);
             return;
         }
         if (n <= 0) return;
         T* o = scratch_of<T>(buf, n);
         using C = std::conditional_t<std::is_floating_point_v<T>, float32, int32>;
-        const C t = C(thresh);
+        GridSend<int32>& out = in.output<int32>();
+        const C t = C(out.state);
         for (long i = 0; i < n; i += 3) {
             const bool dark = t >= C(data[i]);
             o[i] = dark ? T(0) : data[i];
             o[i + 1] = dark ? T(0) : data[i + 1];
             o[i + 2] = dark ? T(0) : data[i + 2];
         }
-        P<GridOut> out = go;
-        if (out->busy()) out->send(n, o);
+        if (out.busy()) out.send(n, o);
     }
 };
 VX_CLASS(GridNoiseGateYuvs, FObject, image, 19) {

@@ -24,8 +24,9 @@ struct GridPack : FObject {
     }
     void _n_set(int32 inlet, int argc, t_atom2* argv) { store(inlet, argc, argv); }
     void _0_bang() {
-        go = new GridOut(this, 0, a->dim, cast);
-        go->send(n, a->as<float32>());
+        // The values as they are now: a receiver of the announcement may set new ones.
+        std::vector<float32> v(a->as<float32>(), a->as<float32>() + n);
+        begin_grid(this, 0, a->dim, cast)->send(n, v.data());
     }
 
 private:

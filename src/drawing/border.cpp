@@ -9,10 +9,15 @@ static P<Grid> default_padding() {
     return g;
 }
 
+// The padding of a picture under way, fixed before it is announced: a new
+// padding sent by a receiver of the announcement waits for the next picture.
+struct Padding {
+    Dim l, r;
+};
+
 struct GridBorder : FObject {
     Dim diml, dimr;
     P<Grid> diml_grid, dimr_grid;
-    Dim padl, padr;  // the padding of the picture under way, fixed at its begin
     std::vector<int32> zeros;  // one output row of them; the outlet converts them to the picture's type
 
     void constructor(P<Grid> l, P<Grid> r) {
@@ -26,18 +31,22 @@ struct GridBorder : FObject {
         if (n == -1) return begin(in);
         if (n == -2) {
             // A picture with no elements gets no data call: its border is all zeros.
-            if (in.dim.prod() == 0 && go && go->busy()) send_zeros(go->prod - go->dex);
+            GridOut* go = in.output();
+            if (in.dim.prod() == 0 && go && go->busy()) send_zeros(*go, go->prod - go->dex);
             return;
         }
         if (n == 0) return;
-        long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(go->dim[1]) * e;
-        for (long i = 0; i < padl[0]; i++) send_zeros(r);
+        GridSend<Padding>& out = in.output<Padding>();
+        const Dim& padl = out.state.l;
+        const Dim& padr = out.state.r;
+        long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(out.dim[1]) * e;
+        for (long i = 0; i < padl[0]; i++) send_zeros(out, r);
         for (long y = 0; y < h; y++) {
-            send_zeros(padl[1] * e);
-            go->send(w * e, data + y * w * e);
-            send_zeros(padr[1] * e);
+            send_zeros(out, padl[1] * e);
+            out.send(w * e, data + y * w * e);
+            send_zeros(out, padr[1] * e);
         }
-        for (long i = 0; i < padr[0]; i++) send_zeros(r);
+        for (long i = 0; i < padr[0]; i++) send_zeros(out, r);
     }
     void begin(GridInlet& in) {
         int nd = in.dim.n;
@@ -53,14 +62,13 @@ struct GridBorder : FObject {
         }
         Dim od(nd, o);
         in.set_chunk(0);
-        go = new GridOut(this, 0, od, in.nt);
-        padl = diml, padr = dimr;
         long r = long(od[1]) * long(od.prod(2));
         zeros.assign(size_t(std::max(r, 1L)), 0);
+        in.begin_out(0, od, in.nt, Padding{diml, dimr});
     }
-    void send_zeros(long n) {
+    void send_zeros(GridOut& out, long n) {
         long r = long(zeros.size());
-        for (long i = 0; i < n; i += r) go->send(std::min(r, n - i), zeros.data());
+        for (long i = 0; i < n; i += r) out.send(std::min(r, n - i), zeros.data());
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_padding(diml_grid, diml, in, n, data); }

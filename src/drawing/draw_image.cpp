@@ -14,6 +14,12 @@ struct DrawImage : FObject {
     // channel rule checked there must hold for all its rows.
     P<Grid> drawn;
     bool drawn_alpha = false;
+    // Likewise where and how it is drawn: a new position or mode sent while
+    // the picture streams waits for the next one.
+    Numop2* drawn_op = op_put;
+    bool drawn_tile = false;
+    bool drawn_int = true;  // the position was int32
+    long drawn_y = 0, drawn_x = 0;
     std::vector<uint64> srow, work, gathered;
 
     DrawImage() {
@@ -38,16 +44,17 @@ struct DrawImage : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin(in);
         if (n <= 0) return;
-        if (position->nt != int32_e) RAISE("position has to be int32");
+        if (!drawn_int) RAISE("position has to be int32");
         const Grid& img = *drawn;
+        const bool tile = drawn_tile;
         long w = in.dim[1], cp = in.dim[2], rowlen = w * cp;
         long hi = img.dim[0], wi = img.dim[1], ci = img.dim[2];
-        long py = position->as<int32>()[0], px = position->as<int32>()[1];
+        long py = drawn_y, px = drawn_x;
         long y = in.dex / rowlen - py;
         for (long i = 0; i < n; i += rowlen, y++) {
             bool empty = hi == 0 || wi == 0;
             if (empty || (!tile && (y < 0 || y >= hi))) {
-                go->send(rowlen, data + i);
+                in.output()->send(rowlen, data + i);
                 continue;
             }
             T* s = scratch_of<T>(srow, rowlen);
@@ -60,7 +67,7 @@ struct DrawImage : FObject {
                 if (x0 > 0) x0 -= wi;
                 for (long x = x0; x < w; x += wi) draw_segment(s, w, cp, irow, wi, ci, x);
             }
-            go->send(rowlen, s);
+            in.output()->send(rowlen, s);
         }
     }
     void begin(GridInlet& in) {
@@ -76,8 +83,12 @@ struct DrawImage : FObject {
         // feedback loop) that the checks above never saw.
         drawn = image;
         drawn_alpha = alpha;
-        go = new GridOut(this, 0, in.dim, in.nt);
+        drawn_op = op;
+        drawn_tile = tile;
+        drawn_int = position->nt == int32_e;
+        if (drawn_int) drawn_y = position->as<int32>()[0], drawn_x = position->as<int32>()[1];
         in.set_chunk(1);
+        in.begin_out(0, in.dim, in.nt);
     }
     // Image row irow (wi pixels of ci channels) into the row s (w pixels of
     // cp channels) from column x on, cut to the row.
@@ -86,7 +97,7 @@ struct DrawImage : FObject {
         long n = std::min(wi, w - x);
         if (x < 0) n += x, irow -= x * ci, x = 0;
         if (n <= 0) return;
-        auto zip = op->on(T()).zip;
+        auto zip = drawn_op->on(T()).zip;
         T* at = s + x * cp;
         if (!drawn_alpha) return zip(n * ci, at, irow);
         T* t = scratch_of<T>(work, n * cp);

@@ -7,9 +7,10 @@ struct GridDrawPoints : FObject {
     Numop2* op = op_put;
     P<Grid> color;
     P<Grid> points;
-    // The colour and points of the picture under way, fixed at its begin,
-    // where their shapes were checked against it.
+    // The colour, points and operator of the picture under way, fixed at its
+    // begin, where their shapes were checked against it.
     P<Grid> drawn_color, drawn_points;
+    Numop2* drawn_op = op_put;
     std::vector<uint64> picture, cell;
 
     GridDrawPoints() {
@@ -34,16 +35,16 @@ struct GridDrawPoints : FObject {
             if (points->dim[1] != in.dim.n - color->dim.n) RAISE("wrong number of dimensions");
             // Taken before the announcement, which may set off new points
             // (a feedback loop) whose shape was never checked.
-            drawn_color = color, drawn_points = points;
-            go = new GridOut(this, 0, in.dim, in.nt);
+            drawn_color = color, drawn_points = points, drawn_op = op;
             in.set_chunk(0);
+            in.begin_out(0, in.dim, in.nt);
             return;
         }
         if (n <= 0) return;
         T* out = scratch_of<T>(picture, n);
         std::memcpy(out, data, size_t(n) * sizeof(T));
         draw(in.dim, out);
-        go->send(n, out);
+        in.output()->send(n, out);
     }
     // Every point, its coordinates wrapped into the picture as index grids
     // wrap; the cell takes op(cell, colour), the colour repeated over the cell.
@@ -55,7 +56,7 @@ struct GridDrawPoints : FObject {
         if (k == 0 || cellsize == 0 || ncolor == 0) return;
         T* c = scratch_of<T>(cell, cellsize);
         for (long i = 0; i < cellsize; i++) c[i] = drawn_color->as<T>()[i % ncolor];
-        auto zip = op->on(T()).zip;
+        auto zip = drawn_op->on(T()).zip;
         for (long p = 0; p < k; p++) {
             long at = 0;
             for (long j = 0; j < m; j++) at = at * dim[int(j)] + floor_mod(grid_int_at(pts, p * m + j), dim[int(j)]);

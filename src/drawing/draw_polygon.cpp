@@ -44,6 +44,12 @@ struct DrawPolygon : FObject {
     Rule rule = RULE_ODDEVEN;
     std::vector<Line> lines;  // the edge table, rebuilt whenever an attribute changes
     PolygonScan scan;         // the table of the picture under way, sorted at its begin
+    // The modes and operator of the picture under way, fixed at its begin
+    // with the table and the colour replica: nothing sent while it streams
+    // reaches it.
+    Numop2* drawn_op = op_put;
+    DrawMode drawn_mode = DRAW_FILL;
+    Rule drawn_rule = RULE_ODDEVEN;
     std::vector<uint64> color2, row;  // the colour replica, the row being drawn
 
     DrawPolygon() {
@@ -83,14 +89,14 @@ struct DrawPolygon : FObject {
         long w = in.dim[1], ch = in.dim[2], rowlen = w * ch;
         const T* replica = reinterpret_cast<const T*>(color2.data());  // made at the begin
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (!scan.advance(y, draw)) {
-                go->send(rowlen, data + i);
+            if (!scan.advance(y, drawn_mode)) {
+                in.output()->send(rowlen, data + i);
                 continue;
             }
             T* r = scratch_of<T>(row, rowlen);
             std::memcpy(r, data + i, size_t(rowlen) * sizeof(T));
-            scan.draw_row(*op, draw, rule, y, r, w, ch, replica);
-            go->send(rowlen, r);
+            scan.draw_row(*drawn_op, drawn_mode, drawn_rule, y, r, w, ch, replica);
+            in.output()->send(rowlen, r);
         }
     }
     template <class T> void begin(GridInlet& in) {
@@ -99,11 +105,15 @@ struct DrawPolygon : FObject {
         long ch = in.dim[2];
         if (ch != color->dim[0])
             RAISE("image does not have same number of channels (%ld) as stored color (%d)", ch, color->dim[0]);
-        go = new GridOut(this, 0, in.dim, in.nt);
         in.set_chunk(1);
         scan.begin(lines);
-        T* rep = scratch_of<T>(color2, 16 * ch);
-        for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
+        // A picture of no channels has an empty colour, whose data may be null.
+        if (ch > 0) {
+            T* rep = scratch_of<T>(color2, 16 * ch);
+            for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
+        }
+        drawn_op = op, drawn_mode = draw, drawn_rule = rule;
+        in.begin_out(0, in.dim, in.nt);
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(color, in, n, data); }

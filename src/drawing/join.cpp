@@ -21,8 +21,8 @@ struct GridJoin : FObject {
         if (n == -1) return begin(in);
         if (n == -2) {
             // A left grid with no elements: the output is the right grid.
-            if (in.dim.prod() == 0 && go && go->busy() && right->dim.prod())
-                go->send(long(right->dim.prod()), right->as<T>());
+            if (in.dim.prod() == 0 && in.output() && in.output()->busy() && right->dim.prod())
+                in.output()->send(long(right->dim.prod()), right->as<T>());
             return;
         }
         if (n == 0) return;
@@ -34,11 +34,11 @@ struct GridJoin : FObject {
                 out[4 * j] = data[3 * j], out[4 * j + 1] = data[3 * j + 1], out[4 * j + 2] = data[3 * j + 2];
                 out[4 * j + 3] = rs[j];
             }
-            go->send(4 * blocks, out);
+            in.output()->send(4 * blocks, out);
         } else if (a + b > 16) {
             for (long j = 0; j < blocks; j++) {
-                go->send(a, data + j * a);
-                go->send(b, rs + j * b);
+                in.output()->send(a, data + j * a);
+                in.output()->send(b, rs + j * b);
             }
         } else {
             T* out = scratch_of<T>(work, blocks * (a + b));
@@ -46,7 +46,7 @@ struct GridJoin : FObject {
                 std::memcpy(out + j * (a + b), data + j * a, size_t(a) * sizeof(T));
                 std::memcpy(out + j * (a + b) + a, rs + j * b, size_t(b) * sizeof(T));
             }
-            go->send(blocks * (a + b), out);
+            in.output()->send(blocks * (a + b), out);
         }
     }
     void begin(GridInlet& in) {
@@ -68,8 +68,8 @@ struct GridJoin : FObject {
         right = r;
         a = long(in.dim.prod(w));
         b = long(r->dim.prod(w));
-        go = new GridOut(this, 0, Dim(nd, o), in.nt);
         in.set_chunk(w);
+        in.begin_out(0, Dim(nd, o), in.nt);
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }

@@ -27,14 +27,14 @@ struct GridLayer : FObject {
             if (in.dim[0] != r->dim[0]) RAISE("same height please");
             in.set_chunk(2);
             under = r;  // before the announcement, which may set off a new r
-            go = new GridOut(this, 0, r->dim, int32_e);
+            in.begin_out(0, r->dim, int32_e);
             return;
         }
         if (n <= 0) return;
         long k = n / 4, p = in.dex / 4;
         T* out = scratch_of<T>(work, 3 * k);
         layer_blend(k, out, data, under->as<T>() + 3 * p);
-        go->send(3 * k, out);
+        in.output()->send(3 * k, out);
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };

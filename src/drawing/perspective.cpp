@@ -16,7 +16,8 @@ struct GridPerspective : FObject {
             od.v[od.n - 1]--;
             od.check();
             in.set_chunk(-1);
-            go = new GridOut(this, 0, od, in.nt);
+            // z is the grid's own from here: a new one sent meanwhile waits for the next grid
+            in.begin_out(0, od, in.nt, int32(z));
             return;
         }
         long m = in.dim[in.dim.n - 1];
@@ -24,12 +25,12 @@ struct GridPerspective : FObject {
         auto& mul = op_mul->on(T());
         auto& div = op_div->on(T());
         T* buf = scratch_of<T>(work, m - 1);
-        const T scale = T(z);  // the plain narrowing: uint8 keeps z modulo 256
+        const T scale = T(in.output<int32>().state);  // the plain narrowing: uint8 keeps z modulo 256
         for (long i = 0; i < n; i += m) {
             std::memcpy(buf, data + i, size_t(m - 1) * sizeof(T));
             mul.map(m - 1, buf, scale);
             div.map(m - 1, buf, data[i + m - 1]);
-            go->send(m - 1, buf);
+            in.output()->send(m - 1, buf);
         }
     }
 };

@@ -6,6 +6,7 @@
 #include "vexa/base.hpp"
 #include "vexa/numop.hpp"
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace vexa {
@@ -61,6 +62,21 @@ inline void draw_span(typename Numop2::On<T>::Zip zip, T* row, long xs, long xe,
         for (long i = 0; i < k; i++) zip((xe - xs) * ch, row + xs * ch, replica);
 }
 
+// Columns [xs, xe) of a row of ch channels set to the replica's colour (the
+// put operator's result): the first 16 pixels from the replica, then the
+// filled part copied onto the rest, doubling.
+template <class T> inline void fill_span(T* row, long xs, long xe, long ch, const T* replica) {
+    T* d = row + xs * ch;
+    const long n = (xe - xs) * ch;
+    long have = std::min(n, 16 * ch);
+    std::memcpy(d, replica, size_t(have) * sizeof(T));
+    while (have < n) {
+        const long m = std::min(have, n - have);
+        std::memcpy(d + have, d, size_t(m) * sizeof(T));
+        have += m;
+    }
+}
+
 // The scan state of one picture: lines [0, start) are retired, [start, stop)
 // are active, [stop, L) are not reached yet and stay in order of y1.
 struct PolygonScan {
@@ -105,11 +121,14 @@ struct PolygonScan {
     template <class T>
     void draw_row(const Numop2& op, DrawMode draw, Rule rule, long y, T* row, long w, long ch, const T* replica) {
         typename Numop2::On<T>::Zip zip = nullptr;
+        // put gives the colour however often it is applied: filled directly.
+        const bool put = !std::strcmp(op.name, "put");
         auto span = [&](long xs, long xe, long k) {
             xs = std::max(xs, 0L), xe = std::min(xe, w);
             if (xs >= xe || k == 0) return;
             if (!zip) zip = op.on(T()).zip;
-            draw_span(zip, row, xs, xe, ch, replica, k);
+            if (put) fill_span(row, xs, xe, ch, replica);
+            else draw_span(zip, row, xs, xe, ch, replica, k);
         };
         const Line* l = lines.data();
         if (draw == DRAW_FILL) {

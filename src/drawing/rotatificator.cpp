@@ -28,8 +28,7 @@ struct GridRotatificator : FObject {
         for (int i = 0; i < 2; i++)
             for (int j = 0; j < 2; j++)
                 m[size_t(int64(axis[i]) * n + axis[j])] = float32(std::round(std::cos((j - i) * pi * 0.5 + theta) * scale));
-        GridOut out(this, 0, d, cast);
-        out.send(long(m.size()), m.data());
+        begin_grid(this, 0, d, cast)->send(long(m.size()), m.data());
     }
 };
 

@@ -60,7 +60,7 @@ struct GridScaleBy : ScaleSetting {
         if (n == -1) {
             expect_picture(in.dim, in.nt);
             sy = scaley, sx = scalex;
-            go = new GridOut(this, 0, Dim(scaled_size(in.dim[0], sy), scaled_size(in.dim[1], sx), in.dim[2]), in.nt);
+            in.begin_out(0, Dim(scaled_size(in.dim[0], sy), scaled_size(in.dim[1], sx), in.dim[2]), in.nt);
             in.set_chunk(1);
             return;
         }
@@ -69,7 +69,7 @@ struct GridScaleBy : ScaleSetting {
         T* out = scratch_of<T>(work, outlen);
         for (long i = 0; i < n; i += rowlen) {
             with_channels(e, [&](auto E) { widen_row<E.value>(w, e, sx, data + i, out); });
-            for (long r = 0; r < sy; r++) go->send(outlen, out);
+            for (long r = 0; r < sy; r++) in.output()->send(outlen, out);
         }
     }
 };
@@ -92,16 +92,18 @@ struct GridDownscaleBy : ScaleSetting {
             if (in.dim.n != 3) RAISE("(height,width,chans) please");
             sy = scaley, sx = scalex, smooth = smoothly;
             long e = in.dim[2];
-            go = new GridOut(this, 0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt);
             in.set_chunk(1);
-            long outlen = long(go->dim[1]) * e;
+            long outlen = long(in.dim[1] / sx) * e;
             std::fill_n(scratch_of<BlockSum<T>>(temp, outlen), outlen, BlockSum<T>(0));
+            in.begin_out(0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt);
             return;
         }
         if (n <= 0) return;
+        GridOut* go = in.output();
         long w = in.dim[1], e = in.dim[2], rowlen = w * e;
         long wo = go->dim[1], outlen = wo * e;
         T* out = scratch_of<T>(work, outlen);
+        if (smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, n, data, out);
         BlockSum<T>* sums = scratch_of<BlockSum<T>>(temp, outlen);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             if (!smooth) {
@@ -114,18 +116,32 @@ struct GridDownscaleBy : ScaleSetting {
             if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
             with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
             if ((y + 1) % sy || !go->busy()) continue;
-            send_means(outlen, sums, out);
+            send_means(*go, outlen, sums, out);
             std::fill_n(sums, outlen, BlockSum<T>(0));
         }
     }
-    template <class T> void send_means(long n, BlockSum<T>* sums, T* out) {
+    // Smoothly, blocks whose sums fit the int32 column sums: the rows of a
+    // block are summed column by column, then each block's columns.
+    template <class T> void small_rows(GridInlet& in, long n, const T* data, T* out) {
+        GridOut* go = in.output();
+        long e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        long wo = go->dim[1], outlen = wo * e, used = wo * sx * e;
+        int32* cs = scratch_of<int32>(temp, used);
+        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
+            column_sums(used, data + i, cs, y % sy == 0);
+            if ((y + 1) % sy || !go->busy()) continue;
+            small_block_means(wo, e, sx, int64(sy) * sx, cs, out);
+            go->send(outlen, out);
+        }
+    }
+    template <class T> void send_means(GridOut& out_, long n, BlockSum<T>* sums, T* out) {
         int64 d = int64(sy) * sx;
         if constexpr (std::is_floating_point_v<T>) {
             op_div->on(T()).map(n, sums, T(d));
-            go->send(n, sums);
+            out_.send(n, sums);
         } else {
             block_means(n, sums, d, out);
-            go->send(n, out);
+            out_.send(n, out);
         }
     }
 };

@@ -16,7 +16,7 @@ struct GridTranspose : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin(in);
         if (n <= 0) return;
-        if (d1 == d2) return go->send(n, data);
+        if (d1 == d2) return in.output()->send(n, data);
         long chunk = na * nb * nc * nd;
         T* buf = scratch_of<T>(work, chunk);
         const long bytes = nd * long(sizeof(T));
@@ -27,7 +27,7 @@ struct GridTranspose : FObject {
                     for (long k = 0; k < nc; k++)
                         vxmemcopy((uint8*)(buf + ((k * nb + j) * na + i) * nd),
                                   (const uint8*)(src + ((i * nb + j) * nc + k) * nd), bytes);
-            go->send(chunk, buf);
+            in.output()->send(chunk, buf);
         }
     }
     void begin(GridInlet& in) {
@@ -37,14 +37,15 @@ struct GridTranspose : FObject {
             RAISE("would swap dimensions %d and %d but this grid has only %d dimensions", dim1, dim2, n);
         Dim od = in.dim;
         std::swap(od.v[d1], od.v[d2]);
-        go = new GridOut(this, 0, od, in.nt);
-        if (d1 == d2) return;
-        int lo = std::min(d1, d2), hi = std::max(d1, d2);
-        nd = long(in.dim.prod(hi + 1));
-        nc = in.dim[hi];
-        nb = long(in.dim.prod(lo + 1, hi - 1));
-        na = in.dim[lo];
-        in.set_chunk(lo);
+        if (d1 != d2) {
+            int lo = std::min(d1, d2), hi = std::max(d1, d2);
+            nd = long(in.dim.prod(hi + 1));
+            nc = in.dim[hi];
+            nb = long(in.dim.prod(lo + 1, hi - 1));
+            na = in.dim[lo];
+            in.set_chunk(lo);
+        }
+        in.begin_out(0, od, in.nt);
     }
 };
 
@@ -71,8 +72,8 @@ struct GridReverse : FObject {
         if (n == -1) {
             d = normalise_dim(dim1, in.dim.n);
             if (d < 0) RAISE("would reverse dimension %d but this grid has only %d dimensions", dim1, in.dim.n);
-            go = new GridOut(this, 0, in.dim, in.nt);
             in.set_chunk(d);
+            in.begin_out(0, in.dim, in.nt);
             return;
         }
         if (n <= 0) return;
@@ -82,7 +83,7 @@ struct GridReverse : FObject {
             for (long r = 0; r < rows; r++)
                 vxmemcopy((uint8*)(buf + r * row), (const uint8*)(data + p + (rows - 1 - r) * row),
                           row * long(sizeof(T)));
-            go->send(chunk, buf);
+            in.output()->send(chunk, buf);
         }
     }
 };

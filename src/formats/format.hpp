@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include "formats/decoding.hpp"
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -21,7 +22,9 @@ struct Format : FObject {
                         // reads checks it, as a receiver may close the file
     long moves = 0;     // repositionings so far (rewind, seek, seek_byte), likewise
 
-    ~Format() override { _0_close(); }
+    ~Format() override {
+        if (const char* failure = shut()) pd_error(bself, "can't close: %s", failure);
+    }
     // Called before the file is closed (by close, open or destruction), so
     // that a library still holding the stream for writing lets go of it
     // first. Not called on the subclass during destruction: subclasses
@@ -36,6 +39,9 @@ struct Format : FObject {
 
     void _0_open(t_symbol* mode, t_symbol* name);
     void _0_close();
+    // Closes the file if one is open; why closing it failed (the last of a
+    // written file did not reach it), or null.
+    const char* shut();
     void _0_rewind();
     void _0_seek(int32 frame);
     void _0_cast(NumberTypeE nt);
@@ -70,7 +76,8 @@ struct Format : FObject {
             read();
         } catch (...) {
             in_read = false;
-            go = nullptr;
+            P<GridOut> g = held_grid(this, 0);
+            if (g && g->busy()) g->abort();
             throw;
         }
         in_read = false;
@@ -103,10 +110,4 @@ inline uint8 low_byte(float32 v) {
     return uint8(int32(c));
 }
 
-// Bytes after the position of a regular file; -1 when that is unknown (a
-// pipe, a device). Readers size their buffers by it, not by what a header claims.
-int64 bytes_left(FILE* f);
-
-// The text of the current error number, or "end of file" when f is at its end.
-const char* file_error_text(FILE* f);
 }  // namespace vexa

@@ -37,21 +37,27 @@ void Format::_0_open(t_symbol* m, t_symbol* name) {
     if (m == mode_symbol(mode_in)) how = "rb";
     else if (m == mode_symbol(mode_out)) how = "wb";
     else RAISE("bad mode");
-    _0_close();
+    if (const char* failure = shut()) pd_error(bself, "can't close the file before: %s", failure);
     std::string path = resolve(name->s_name, m == mode_symbol(mode_in));
     f = fopen(path.c_str(), how);
     if (!f) RAISE("can't open file '%s': %s", path.c_str(), strerror(errno));
     fd = fileno(f);
 }
 
-void Format::_0_close() {
+const char* Format::shut() {
+    int failed = 0;
     if (f) {
         closing();
-        fclose(f);
+        failed = fclose(f);
         closings++;
     }
     f = nullptr;
     fd = -1;
+    return failed ? strerror(errno) : nullptr;
+}
+
+void Format::_0_close() {
+    if (const char* failure = shut()) RAISE("can't close: %s", failure);
 }
 
 void Format::_0_rewind() {
@@ -71,18 +77,6 @@ void Format::_0_cast(NumberTypeE nt) { cast = nt; }
 FILE* Format::file() {
     if (!f) RAISE("no file is open");
     return f;
-}
-
-int64 bytes_left(FILE* f) {
-    struct stat st;
-    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    off_t at = ftello(f);
-    return at < 0 ? -1 : std::max<int64>(0, int64(st.st_size) - at);
-}
-
-const char* file_error_text(FILE* f) {
-    if (feof(f)) return "end of file";
-    return strerror(errno);
 }
 
 VX_CLASS(Format, FObject, formats, 2) {

@@ -5,19 +5,9 @@
 #include <cstring>
 #include <type_traits>
 #include <vector>
+#include "formats/grid_file_header.hpp"
 
 namespace vexa {
-struct GridHeader {
-    char magic[5];
-    uint8 type;
-    uint8 reserved;
-    uint8 dimn;
-};
-static_assert(sizeof(GridHeader) == 8, "the header is 8 bytes on disk");
-
-static const bool host_le = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
-static const char magic_le[5] = {0x7f, 'g', 'r', 'i', 'd'};
-static const char magic_be[5] = {0x7f, 'G', 'R', 'I', 'D'};
 
 static void swap_elements(NumberTypeE t, long n, void* data) {
     if (t == int16_e) swap16(n, (uint16*)data);
@@ -34,82 +24,35 @@ static void send_typed(GridOut* go, NumberTypeE t, long n, void* data) {
 }
 
 struct FormatGrid : Format {
-    GridHeader head = {};
-    int endian = 1;
     NumberTypeE type = int32_e;
     Dim dim;
     bool headerless = false;
 
     void constructor(int argc, t_atom2* argv) { init_file(argc, argv); }
 
-    // Reads one header and its dimension list; false at the end of the file.
-    bool read_header(FILE* f, Dim& d) {
-        size_t got = fread(&head, 1, 8, f);
-        if (got < 8) {
-            if (feof(f)) return false;
-            RAISE("can't read header: got %d bytes instead of 8", int(got));
-        }
-        if (!memcmp(head.magic, magic_le, 5)) endian = 1;
-        else if (!memcmp(head.magic, magic_be, 5)) endian = 0;
-        else {
-            const uint8* b = (const uint8*)&head;
-            RAISE("unknown header, can't read grid from file: %02x %02x %02x %02x %02x %02x %02x %02x",
-                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]);
-        }
-        switch (head.type) {
-        case 8: case 9: type = uint8_e; break;
-        case 16: type = int16_e; break;
-        case 32: type = int32_e; break;
-        default: RAISE("unsupported grid type %d in file", head.type);
-        }
-        if (head.reserved) RAISE("unsupported grid reserved field %d in file", head.reserved);
-        if (head.dimn > 16) RAISE("unsupported grid number of dimensions %d in file", head.dimn);
-        int32 v[16];
-        size_t want = 4 * size_t(head.dimn);
-        if (fread(v, 1, want, f) < want) RAISE("can't read dimension list");
-        if (bool(endian) != host_le) swap32(head.dimn, (uint32*)v);
-        d = Dim(head.dimn, v);
-        return true;
-    }
-
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    void read(FILE* f) {
-        if (feof(f)) { ended(); return; }
-        Dim d = dim;
-        if (!headerless && !read_header(f, d)) { ended(); return; }
-        NumberTypeE t = type;
-        if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
-        check_grid_size(d);
-        const int size = number_type_bytes(t);
-        const long n = long(d.prod());
-        const int64 nbytes = int64(n) * size;
-        // A short body is completed with zeros: only what the file can still
-        // hold is allocated, so a forged header cannot demand a huge buffer.
-        int64 left = bytes_left(f);
-        long room = left < 0 || left >= nbytes ? n : long((left + size - 1) / size);
-        Grid body(Dim(int32(room)), t);
-        size_t got = fread(body.data, 1, size_t(nbytes < int64(room) * size ? nbytes : int64(room) * size), f);
-        long whole = long(got / size);
-        if (int64(got) < nbytes) {
-            if (headerless && got == 0) { ended(); return; }
-            if (!feof(f)) {  // only the file's length was read: mark its end as a full read would
-                int c = getc(f);
-                if (c != EOF) ungetc(c, f);
-            }
-            pd_error(bself, "can't read grid data (body): %s", file_error_text(f));
-            memset((uint8*)body.data + whole * size, 0, size_t(room - whole) * size);
+    // Streams what the decoder gives out of outlet 0.
+    struct Out : GridSink {
+        FormatGrid* self;
+        P<GridOut> o;
+        NumberTypeE t = int32_e;
+        explicit Out(FormatGrid* s) : self(s) {}
+        bool begin(const Dim& d, NumberTypeE type) override {
+            t = type;
+            o = begin_grid(self, 0, d, self->cast);
+            return o->busy();
         }
-        if (!headerless && bool(endian) != host_le) swap_elements(t, whole, body.data);
-        P<GridOut> out0 = new GridOut(this, 0, d, cast);
-        go = out0;
-        send_typed(out0, t, room, body.data);
-        if (room == n) return;
-        std::vector<uint64> zeros(512);
-        const long block = long(zeros.size() * sizeof(uint64)) / size;
-        for (long k = room; k < n && out0->busy(); k += block)
-            send_typed(out0, t, std::min(n - k, block), zeros.data());
+        bool give(long n, void* data) override {
+            send_typed(o, t, n, data);
+            return o->busy();
+        }
+        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
+    };
+    void read(FILE* f) {
+        Out out(this);
+        if (!grid_file_decode(f, headerless, dim, type, out)) ended();
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
@@ -120,26 +63,25 @@ struct FormatGrid : Format {
             if (headerless) return;
             if constexpr (std::is_same_v<T, float32>) RAISE("can't write that type of number to a file");
             GridHeader h;
-            memcpy(h.magic, magic_le, 5);
+            memcpy(h.magic, grid_magic_le, 5);
             h.type = std::is_same_v<T, uint8> ? 9 : uint8(8 * sizeof(T));
             h.reserved = 0;
             h.dimn = uint8(in.dim.n);
             int32 v[Dim::MAX_DIM];
             memcpy(v, in.dim.v, sizeof v);
-            if (!host_le) swap32(in.dim.n, (uint32*)v);
+            if (!grid_host_le) swap32(in.dim.n, (uint32*)v);
             if (fwrite(&h, 1, 8, f) < 8 || fwrite(v, 4, size_t(in.dim.n), f) < size_t(in.dim.n))
                 RAISE("can't fwrite: %s", strerror(errno));
-            head = h;
         } else if (n >= 0) {
-            if (!host_le && !headerless && sizeof(T) > 1) {
+            if (!grid_host_le && !headerless && sizeof(T) > 1) {
                 std::vector<T> le(data, data + n);
                 swap_elements(NumberTypeOf<T>::e, n, le.data());
                 write(f, n, le.data());
             } else {
                 write(f, n, data);
             }
-        } else {
-            fflush(f);
+        } else if (fflush(f) != 0) {
+            RAISE("can't fflush: %s", strerror(errno));
         }
     }
     template <class T> static void write(FILE* f, long n, const T* data) {

@@ -8,6 +8,7 @@
 #include "formats/format.hpp"
 #include <csetjmp>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 extern "C" {
 #include <jpeglib.h>
@@ -45,16 +46,12 @@ static const uint32 rgb_masks[3] = {0x0000ff, 0x00ff00, 0xff0000};
 struct FormatJPEG : Format {
     P<BitPacking> bit_packing;
     jpeg_compress_struct cjpeg;
-    jpeg_decompress_struct djpeg;
-    // One each: a receiver of a row read may start a picture to write, and
-    // the writer's recovery point must not replace the reader's.
-    JpegError rerr, werr;
+    // The writer's own: a receiver of a row read may start a picture to write.
+    JpegError werr;
     int16 quality = 75;
 
     bool compressing = false;  // cjpeg holds a picture being written
-    long opened = 0;           // closings when the picture being read began
-    long placed = 0;           // moves likewise
-    std::vector<uint8> read_row, write_row;  // apart for the same reason
+    std::vector<uint8> write_row;
     std::string failure;       // why the last library call sequence stopped
 
     void constructor(int argc, t_atom2* argv) {
@@ -74,6 +71,27 @@ struct FormatJPEG : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
+    // Streams the rows the decoder gives out of outlet 0; a receiver that
+    // closes or moves the file stops the reading.
+    struct Out : GridSink {
+        FormatJPEG* self;
+        P<GridOut> o;
+        const long opened, placed;
+        explicit Out(FormatJPEG* s) : self(s), opened(s->closings), placed(s->moves) {}
+        bool begin(const Dim& d, NumberTypeE) override {
+            o = begin_grid(self, 0, d, self->cast);
+            return o->busy();
+        }
+        bool give(long n, void* data) override {
+            o->send(n, (uint8*)data);
+            return o->busy();
+        }
+        void check() override {
+            self->check_still_open(opened);
+            self->check_not_moved(placed);
+        }
+        void warn(const char* text) override { post("#io.jpeg: %s", text); }
+    };
     void read(FILE* f) {
         off_t p = ftello(f);
         fseeko(f, 0, SEEK_END);
@@ -83,65 +101,9 @@ struct FormatJPEG : Format {
             ended();
             return;
         }
-        if (!decode(f)) RAISE("%s", failure.c_str());
-    }
-
-    // Opens the grid of the picture in djpeg; false with failure set when
-    // the outlet refuses it.
-    bool open_grid() {
-        try {
-            if (djpeg.output_components != djpeg.num_components || djpeg.output_width != djpeg.image_width ||
-                djpeg.output_height != djpeg.image_height)
-                RAISE("unsupported JPEG colour layout (%d components decoded as %d)", djpeg.num_components,
-                      djpeg.output_components);
-            go = new GridOut(this, 0, Dim(int32(djpeg.image_height), int32(djpeg.image_width), djpeg.num_components),
-                             cast);
-            check_still_open(opened);
-            check_not_moved(placed);
-            read_row.resize(size_t(djpeg.image_width) * size_t(djpeg.num_components));
-            return true;
-        } catch (const Barf& b) {
-            failure = b.text;
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        return false;
-    }
-    bool send_row() {
-        try {
-            if (go) go->send(long(read_row.size()), read_row.data());
-            check_still_open(opened);
-            check_not_moved(placed);
-            return true;
-        } catch (const Barf& b) {
-            failure = b.text;
-        }
-        return false;
-    }
-
-    bool decode(FILE* f) {
-        opened = closings;
-        placed = moves;
-        djpeg.err = &rerr.pub;
-        jpeg_errors(rerr);
-        if (setjmp(rerr.back)) {
-            failure = rerr.text;
-            jpeg_destroy_decompress(&djpeg);
-            return false;
-        }
-        jpeg_create_decompress(&djpeg);
-        jpeg_stdio_src(&djpeg, f);
-        jpeg_read_header(&djpeg, TRUE);
-        jpeg_start_decompress(&djpeg);
-        bool ok = open_grid();
-        for (JDIMENSION y = 0; ok && y < djpeg.image_height; y++) {
-            JSAMPROW r = read_row.data();
-            jpeg_read_scanlines(&djpeg, &r, 1);
-            ok = send_row();
-        }
-        if (ok) jpeg_finish_decompress(&djpeg);
-        jpeg_destroy_decompress(&djpeg);
-        return ok;
+        Out out(this);
+        std::string why;  // the writer's failure may change meanwhile
+        if (!jpeg_decode(f, bytes_left(f), out, why)) RAISE("%s", why.c_str());
     }
 
     bool compress_begin(FILE* f, int columns, int rows) {
@@ -178,6 +140,15 @@ struct FormatJPEG : Format {
             return true;
         }
         const long w = long(cjpeg.image_width) * 3;
+        if constexpr (std::is_same_v<T, uint8>) {
+            // uint8 rows are already in the packed layout: handed over as
+            // they are, with no pass through the packer.
+            for (long i = 0; i < n; i += w) {
+                JSAMPROW r = data + i;
+                jpeg_write_scanlines(&cjpeg, &r, 1);
+            }
+            return true;
+        }
         for (long i = 0; i < n; i += w) {
             bit_packing->pack(long(cjpeg.image_width), data + i, write_row.data());
             JSAMPROW r = write_row.data();

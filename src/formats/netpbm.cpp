@@ -6,58 +6,6 @@
 #include <vector>
 
 namespace vexa {
-static bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-// One unsigned header number, after blanks and comments; the character that
-// ends it is consumed.
-static uint32 getuint(FILE* f) {
-    int c;
-    for (;;) {
-        c = getc(f);
-        if (c == '#') {
-            do c = getc(f);
-            while (c != EOF && c != '\n' && c != '\r');
-        } else if (!is_blank(c)) {
-            break;
-        }
-    }
-    if (c < '0' || c > '9') RAISE("error reading header: expected uint");
-    uint32 v = 0;
-    for (; c >= '0' && c <= '9'; c = getc(f)) {
-        uint32 d = uint32(c - '0');
-        if (v > 429496729 - d) RAISE("error reading header: uint too big");
-        v = v * 10 + d;
-    }
-    return v;
-}
-
-// One decimal raster value after blanks, with an optional sign, as "%d"
-// reads it; values beyond int32 saturate (a formatted read would be
-// undefined there). False when no number is there.
-static bool getint(FILE* f, int32& out) {
-    int c;
-    do c = getc(f);
-    while (is_blank(c));
-    bool negative = c == '-';
-    if (c == '-' || c == '+') c = getc(f);
-    if (c < '0' || c > '9') {
-        if (c != EOF) ungetc(c, f);
-        return false;
-    }
-    int64 v = 0;
-    for (; c >= '0' && c <= '9'; c = getc(f)) v = std::min<int64>(v * 10 + (c - '0'), int64(1) << 31);
-    if (c != EOF) ungetc(c, f);
-    v = negative ? -v : v;
-    out = int32(std::max<int64>(std::min<int64>(v, INT32_MAX), INT32_MIN));
-    return true;
-}
-
-// Why a raster value could not be read.
-static const char* raster_error(FILE* f) {
-    if (feof(f)) return "end of file";
-    return errno ? strerror(errno) : "not a number";
-}
-
 struct FormatNetPBM : Format {
     std::vector<uint8> row;  // the writer's
 
@@ -66,52 +14,33 @@ struct FormatNetPBM : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    void read(FILE* f) {
-        int m = getc(f);
-        if (m == EOF) RAISE("error reading header magic");
-        int kind = getc(f);
-        if (m != 'P') RAISE("not a pbm/pgm/ppm/pam file (expected 'P')");
-        int channels;
-        if (kind == '2' || kind == '5') channels = 1;
-        else if (kind == '3' || kind == '6') channels = 3;
-        else RAISE("expected one of: P2 P3 P5 P6");
-        uint32 width = getuint(f);
-        uint32 height = getuint(f);
-        uint32 max = getuint(f);
-        if (max != 255) RAISE("expected max to be 255 (8 bits per value)");
-        Dim d(int32(height), int32(width), channels);
-        check_grid_size(d);
-        P<GridOut> o = new GridOut(this, 0, d, cast);
-        go = o;
-        const long n = long(d.prod(1));  // values per row
-        const long opened = closings, placed = moves;
-        std::vector<uint8> raster;  // its own: a receiver may make this object read again
-        if (kind == '2' || kind == '3') {
-            for (long i = long(d.prod()); i > 0 && o->busy(); i--) {
-                check_still_open(opened);
-                check_not_moved(placed);
-                int32 v;
-                errno = 0;
-                if (!getint(f, v)) RAISE("error reading header: %s", raster_error(f));
-                o->send(1, &v);
-            }
-        } else {
-            for (long y = 0; y < d[0] && o->busy(); y++) {
-                check_still_open(opened);
-                check_not_moved(placed);
-                // A row the file cannot hold is not allocated first.
-                int64 left = bytes_left(f);
-                if (left >= 0 && left < n) {
-                    fseeko(f, 0, SEEK_END);
-                    getc(f);
-                    RAISE("error reading header: %s", file_error_text(f));
-                }
-                raster.resize(size_t(n));
-                if (fread(raster.data(), 1, size_t(n), f) < size_t(n))
-                    RAISE("error reading header: %s", file_error_text(f));
-                o->send(n, raster.data());
-            }
+    // Streams what the decoder gives out of outlet 0; a receiver that closes
+    // or moves the file stops the reading.
+    struct Out : GridSink {
+        FormatNetPBM* self;
+        P<GridOut> o;
+        NumberTypeE t = uint8_e;
+        const long opened, placed;
+        explicit Out(FormatNetPBM* s) : self(s), opened(s->closings), placed(s->moves) {}
+        bool begin(const Dim& d, NumberTypeE type) override {
+            t = type;
+            o = begin_grid(self, 0, d, self->cast);
+            return o->busy();
         }
+        bool give(long n, void* data) override {
+            if (t == uint8_e) o->send(n, (uint8*)data);
+            else o->send(n, (int32*)data);
+            return o->busy();
+        }
+        void check() override {
+            self->check_still_open(opened);
+            self->check_not_moved(placed);
+        }
+        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
+    };
+    void read(FILE* f) {
+        Out out(this);
+        netpbm_decode(f, out);
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
@@ -133,8 +62,8 @@ struct FormatNetPBM : Format {
                 for (long j = 0; j < w; j++) row[j] = low_byte(data[i + j]);
                 if (fwrite(row.data(), 1, size_t(w), f) < size_t(w)) RAISE("write error: %s", strerror(errno));
             }
-        } else if (n == -2) {
-            fflush(f);
+        } else if (n == -2 && fflush(f) != 0) {
+            RAISE("write error: %s", strerror(errno));
         }
     }
 };

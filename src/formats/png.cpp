@@ -7,83 +7,12 @@
 #include "formats/format.hpp"
 #include <csetjmp>
 #include <cstdlib>
-#include <memory>
 #include <png.h>
 #include <vector>
 
 namespace vexa {
 static const int color_type[4] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                   PNG_COLOR_TYPE_RGB_ALPHA};
-
-struct PngPicture {
-    png_uint_32 width = 0, height = 0;
-    int channels = 0;
-    size_t rowbytes = 0;
-    uint8* data = nullptr;  // height * rowbytes bytes, malloc'd
-    png_bytep* rows = nullptr;
-    char text[96] = "";
-};
-
-// Decodes the stream after its 8 signature bytes; the error text, or null.
-static const char* png_decode(FILE* f, PngPicture& pic) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) return "!png";
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return "!info";
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        free(pic.rows);
-        free(pic.data);
-        pic.rows = nullptr;
-        pic.data = nullptr;
-        return "png read error";
-    }
-    png_init_io(png, f);
-    png_set_sig_bytes(png, 8);
-    png_read_info(png, info);
-    int depth, type;
-    png_get_IHDR(png, info, &pic.width, &pic.height, &depth, &type, nullptr, nullptr, nullptr);
-    if (type == PNG_COLOR_TYPE_PALETTE || (type == PNG_COLOR_TYPE_GRAY && depth < 8) ||
-        png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_expand(png);
-    if (depth == 16) png_set_strip_16(png);
-    double gamma;
-    if (png_get_gAMA(png, info, &gamma)) png_set_gamma(png, 2.2, gamma);
-    png_set_interlace_handling(png);  // interlaced files: all passes into the one image
-    png_read_update_info(png, info);
-    pic.rowbytes = png_get_rowbytes(png, info);
-    pic.channels = png_get_channels(png, info);
-    const char* failure = nullptr;
-    if (pic.rowbytes != size_t(pic.width) * size_t(pic.channels)) {
-        snprintf(pic.text, sizeof pic.text, "rowbytes mismatch: %d is not %d*%d=%d", int(pic.rowbytes),
-                 int(pic.width), pic.channels, int(pic.width * pic.channels));
-        failure = pic.text;
-    } else if (uint64(pic.height) * pic.rowbytes > uint64(MAX_GRID_ELEMENTS)) {
-        snprintf(pic.text, sizeof pic.text, "picture too big: %u rows of %d bytes", unsigned(pic.height),
-                 int(pic.rowbytes));
-        failure = pic.text;
-    } else {
-        pic.data = (uint8*)malloc(pic.height * pic.rowbytes + 1);
-        pic.rows = (png_bytep*)malloc(sizeof(png_bytep) * (pic.height + 1));
-        if (!pic.data || !pic.rows) failure = "out of memory";
-    }
-    if (!failure) {
-        for (png_uint_32 i = 0; i < pic.height; i++) pic.rows[i] = pic.data + i * pic.rowbytes;
-        png_read_image(png, pic.rows);
-        png_read_end(png, nullptr);
-    }
-    free(pic.rows);
-    pic.rows = nullptr;
-    if (failure) {
-        free(pic.data);
-        pic.data = nullptr;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    return failure;
-}
 
 // Writes one picture of rows x cols x ch values, each as its low 8 bits;
 // the error text, or null.
@@ -113,7 +42,8 @@ static const char* png_encode(FILE* f, png_uint_32 rows, png_uint_32 cols, int c
     }
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    fflush(f);
+    // A small picture is still in the stream's buffer: only the flush meets a full disk.
+    if (fflush(f) != 0) return "png write error";
     return nullptr;
 }
 
@@ -125,6 +55,21 @@ struct FormatPNG : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
+    // Sends the picture the decoder gives out of outlet 0.
+    struct Out : GridSink {
+        FormatPNG* self;
+        P<GridOut> o;
+        explicit Out(FormatPNG* s) : self(s) {}
+        bool begin(const Dim& d, NumberTypeE) override {
+            o = begin_grid(self, 0, d, self->cast);
+            return o->busy();
+        }
+        bool give(long n, void* data) override {
+            o->send(n, (uint8*)data);
+            return o->busy();
+        }
+        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
+    };
     void read(FILE* f) {
         png_byte sig[8];
         size_t got = fread(sig, 1, 8, f);
@@ -133,12 +78,9 @@ struct FormatPNG : Format {
             return;
         }
         if (got < 8 || png_sig_cmp(sig, 0, 8)) RAISE("bad signature");
-        PngPicture pic;
-        if (const char* failure = png_decode(f, pic)) RAISE("%s", failure);
-        std::unique_ptr<uint8, void (*)(void*)> data(pic.data, free);
-        P<GridOut> o = new GridOut(this, 0, Dim(int32(pic.height), int32(pic.width), pic.channels), cast);
-        go = o;
-        o->send(long(pic.height * pic.rowbytes), data.get());
+        Out out(this);
+        std::string failure;
+        if (!png_decode(f, bytes_left(f), out, failure)) RAISE("%s", failure.c_str());
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {

@@ -12,8 +12,8 @@ struct GridCast : FObject {
     }
     // The outlet converts in blocks as it sends; nothing is kept here.
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) go = new GridOut(this, 0, in.dim, cast);
-        else if (n > 0) go->send(n, data);
+        if (n == -1) in.begin_out(0, in.dim, cast);
+        else if (n > 0) in.output()->send(n, data);
     }
 };
 VX_CLASS(GridCast, FObject, grid, 1) {

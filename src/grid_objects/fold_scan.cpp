@@ -59,7 +59,7 @@ struct GridFold : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin<T>(in);
         if (n <= 0 || m * a == 0) return;
-        if (!seed_used && m == 1) return go->send(n, data);  // dropping a dimension of 1
+        if (!seed_used && m == 1) return in.output()->send(n, data);  // dropping a dimension of 1
         long runs = n / (m * a);
         T* res = scratch_of<T>(scratch, runs * a);
         for (long i = 0; i < runs; i++) {
@@ -73,7 +73,7 @@ struct GridFold : GridReduce {
                 op_used->fold(an, m - 1, acc, run + a);
             }
         }
-        go->send(runs * a, res);
+        in.output()->send(runs * a, res);
     }
     template <class T> void begin(GridInlet& in) {
         int r = begin_checks<T>(in, false);
@@ -81,18 +81,18 @@ struct GridFold : GridReduce {
         int nd = 0;
         for (int i = 0; i < in.dim.n; i++)
             if (i != r) v[nd++] = in.dim[i];
-        go = new GridOut(this, 0, Dim(nd, v), in.nt);
         in.set_chunk(r);
+        GridOut& go = in.begin_out(0, Dim(nd, v), in.nt);
         if (m * a != 0) return;
         // Nothing to reduce: every result is the operator's neutral element,
         // sent in blocks of whole items.
-        long total = long(go->dim.prod());
+        long total = long(go.dim.prod());
         if (total == 0) return;
         long block = std::min(total, GridOut::MAX_PACKET_SIZE / a * a);
         if (block == 0) block = a;
         T* fill = scratch_of<T>(scratch, block);
         neutral_fill(fill, block);
-        for (long i = 0; i < total; i += block) go->send(std::min(block, total - i), fill);
+        for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
     }
 };
 VX_CLASS(GridFold, FObject, grid, 9) {
@@ -107,8 +107,8 @@ struct GridScan : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) {
             int r = begin_checks<T>(in, true);
-            go = new GridOut(this, 0, in.dim, in.nt);
             in.set_chunk(r);
+            in.begin_out(0, in.dim, in.nt);
             return;
         }
         if (n <= 0 || m * a == 0) return;
@@ -118,7 +118,7 @@ struct GridScan : GridReduce {
         if (seed_used) std::memcpy(start, seed_used->as<T>(), size_t(a) * sizeof(T));
         else neutral_fill(start, a);
         for (long i = 0; i < n; i += m * a) op_used->scan(an, m, start, buf + i);
-        go->send(n, buf);
+        in.output()->send(n, buf);
     }
 };
 VX_CLASS(GridScan, FObject, grid, 10) {

@@ -92,7 +92,7 @@ template <class T> void GridFor::trigger() {
     }
     if (vector) sizes[n] = int32(n);
     Dim d(vector ? int(n + 1) : 1, sizes);
-    P<GridOut> out = go = new GridOut(this, 0, d, hf->nt);
+    P<GridOut> out = begin_grid(this, 0, d, hf->nt);
     if (d.prod() == 0) return;
 
     // The odometer: the last coordinate moves fastest; values come by

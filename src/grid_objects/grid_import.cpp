@@ -37,18 +37,20 @@ struct GridImport : FObject {
 
     GridInlet& left() { return grid_inlet_at(this, 0, stromgol); }
 
+    // One output grid gathers what several grids and messages bring, so it
+    // is the object's grid on outlet 0 (held_grid), not one transfer's.
     template <class T> void append(long n, T* data) {
         GridInlet& in = left();
         while (n > 0) {
+            P<GridOut> out = held_grid(this, 0);
             // A full grid still being finished has no room: values sent back
             // here by its receivers meanwhile are dropped, not waited for (the
             // grid and its buffer must not be replaced while they are in use).
-            if (go && go->busy() && go->dex >= go->prod) return;
-            if (!go || !go->busy()) {
-                go = new GridOut(this, 0, per_message ? in.dim : dim, cast);
-                if (!go->busy()) return;  // nothing fits in an empty grid
+            if (out && out->busy() && out->dex >= out->prod) return;
+            if (!out || !out->busy()) {
+                out = begin_grid(this, 0, per_message ? in.dim : dim, cast);
+                if (!out->busy()) return;  // nothing fits in an empty grid
             }
-            P<GridOut> out = go;
             long k = std::min(n, out->prod - out->dex);
             out->send(k, data);
             n -= k;
@@ -56,13 +58,13 @@ struct GridImport : FObject {
         }
     }
     void append_text(const std::string& s) {
-        if (per_message) go = new GridOut(this, 0, Dim(int(s.size())), cast);
+        if (per_message) begin_grid(this, 0, Dim(int(s.size())), cast);
         append(long(s.size()), (uint8*)s.data());
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n >= 0) append(n, data);
-        else if (n == -2 && per_message && in.dim.prod() == 0) go = new GridOut(this, 0, Dim(0), cast);
+        else if (n == -2 && per_message && in.dim.prod() == 0) begin_grid(this, 0, Dim(0), cast);
     }
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
@@ -86,7 +88,7 @@ struct GridImport : FObject {
     }
     // Completes the open output grid with zeros.
     void _0_reset() {
-        P<GridOut> out = go;
+        P<GridOut> out = held_grid(this, 0);
         if (out && out->busy()) send_filled(*out, zeros, out->prod - out->dex, int32(0));
     }
     void _0_cast(NumberTypeE t) {

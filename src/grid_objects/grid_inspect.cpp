@@ -34,8 +34,7 @@ struct GridDim : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T*) {
         if (n != -1) return;
         Dim d = in.dim;  // the inlet may be reused by what the answer sets off
-        GridOut o(this, 0, Dim(d.n), int32_e);
-        o.send(d.n, d.v);
+        begin_grid(this, 0, Dim(d.n), int32_e)->send(d.n, d.v);
     }
 };
 VX_CLASS(GridDim, FObject, grid, 15) {

@@ -31,10 +31,10 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     if (n == -1) {
         temp = nullptr;
         if (a < dim.prod()) temp = new Grid(Dim(int(a)), in.nt, true);  // cleared: an input may stop short
-        go = new GridOut(this, 0, dim, in.nt);
+        in.begin_out(0, dim, in.nt);
         return;
     }
-    P<GridOut> out = go;
+    GridOut* out = in.output();
     if (!out || !out->busy()) return;
     long b = out->prod;
     if (n >= 0) {

@@ -69,13 +69,13 @@ void GridStore::begin_index(GridInlet& in) {
     const Dim& id = in.dim;
     check_index(id, in.nt);
     int L = id.n, k = id[L - 1];
-    go = new GridOut(this, 0, dim_join(id, 0, L - 1, r->dim, k, r->dim.n), r->nt);
     if (k > 0) in.set_chunk(L - 1);
+    in.begin_out(0, dim_join(id, 0, L - 1, r->dim, k, r->dim.n), r->nt);
 }
 
 template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* data) {
-    P<GridOut> out = go;  // held: what the answer sets off may replace them
-    P<Grid> rr = r;
+    GridOut* out = in.output();
+    P<Grid> rr = r;  // held: what the answer sets off may replace it
     if (!out || !out->busy()) return;
     const Dim& id = in.dim;
     long k = id[id.n - 1];

@@ -19,9 +19,11 @@ struct GridInner : FObject {
     P<Grid> r;
     P<Grid> r2;
     bool use_dot = false;
-    // The right grid and seed the current left grid was checked with: a
-    // right grid or seed arriving meanwhile applies from the next left grid.
+    // The right grid, seed and operators the current left grid was checked
+    // with: any arriving meanwhile applies from the next left grid.
     P<Grid> r_used, seed_used;
+    Numop2* op_used = nullptr;
+    Numop2* fold_used = nullptr;
     std::vector<uint64> buf, buf2;
 
     void constructor(P<Grid> g) {
@@ -51,12 +53,12 @@ struct GridInner : FObject {
             } else {
                 general(h, sj, sk, chunk, a, acc);
             }
-            go->send(h * sk, acc);
+            in.output()->send(h * sk, acc);
         }
     }
     template <class T> void general(long h, long sj, long sk, long chunk, const T* a, T* acc) {
-        expect_single_numbers(op);
-        expect_single_numbers(fold);
+        Numop2* const op = op_used;
+        Numop2* const fold = fold_used;
         T* tmp = scratch_of<T>(buf, chunk * sk);
         op_put->on(T()).map(h * sk, acc, seed_used ? seed_used->as<T>()[0] : T(0));
         const T* rows2 = r2->as<T>();
@@ -82,15 +84,16 @@ struct GridInner : FObject {
             expect_single_numbers(op);
             expect_single_numbers(fold);
         }
+        op_used = op, fold_used = fold;
         // The announcement may set off a new right grid or seed (a feedback
         // loop): from here on only the grids checked above are read.
-        go = new GridOut(this, 0, d, in.nt);
         in.set_chunk(a.n - 1);
+        GridOut& out = in.begin_out(0, d, in.nt);
         long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
         if (sjk == 0) {
             // A common length of 0: every output element is a fold over
             // nothing, the seed (0 without one); no left data will send it.
-            if (sj == 0) send_filled(*go, buf2, long(d.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
+            if (sj == 0) send_filled(out, buf2, long(d.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
             return;
         }
         long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);

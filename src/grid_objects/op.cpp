@@ -13,7 +13,8 @@ struct GridOp : FObject {
     // during a grid applies from the next one.
     Numop* op_used = nullptr;
     // Scratch blocks of one stretch (the outlet's packet size K): the
-    // results, and the right operands when they wrap around r.
+    // results, which the loops write straight from the incoming packet, and
+    // the right operands when they wrap around r.
     std::vector<uint64> work, tiled;
     long stretch = 0;
 
@@ -25,10 +26,14 @@ struct GridOp : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == -1) return begin<T>(in);
         if (n <= 0) return;
-        for (long i = 0; i < n; i += stretch) {
-            long m = std::min(stretch, n - i);
-            if (op_used->arity() == 2) apply2(in.dex + i, m, data + i);
-            else apply1(m, data + i);
+        // What stays the same through the packet is looked up once for it.
+        if (op_used->arity() == 2) {
+            auto& rec = static_cast<Numop2*>(op_used)->on(T());
+            long s = long(r->dim.prod());
+            for (long i = 0; i < n; i += stretch) apply2(rec, s, in.dex + i, std::min(stretch, n - i), data + i);
+        } else {
+            auto& rec = static_cast<Numop1*>(op_used)->on(T());
+            for (long i = 0; i < n; i += stretch) apply1(rec, std::min(stretch, n - i), data + i);
         }
     }
     // Every check comes before the output is announced, so that no receiver
@@ -46,25 +51,23 @@ struct GridOp : FObject {
         else static_cast<Numop1*>(op)->on(T());
         op_used = op;
         if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
-        go = new GridOut(this, 0, in.dim, in.nt);
-        go->create_buf();
-        stretch = std::max(k, go->bufn - go->bufn % k);
+        GridOut& go = in.begin_out(0, in.dim, in.nt);
+        go.create_buf();  // sized by the receivers, which registered at the announcement
+        stretch = std::max(k, go.bufn - go.bufn % k);
         scratch_of<T>(work, stretch);
         scratch_of<T>(tiled, stretch);
     }
-    template <class T> void apply1(long m, const T* data) {
-        auto& rec = static_cast<Numop1*>(op_used)->on(T());
+    // The grid the left grid under way makes.
+    GridOut& out() { return *in[0]->output(); }
+    template <class T> void apply1(const Numop1::On<T>& rec, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
-        std::memcpy(w, data, size_t(m) * sizeof(T));
-        rec.map(m / op_used->size, w);
-        go->send(m, w);
+        rec.map_to(m / op_used->size, data, w);
+        out().send(m, w);
     }
-    // m elements from position p0 of the left grid.
-    template <class T> void apply2(long p0, long m, const T* data) {
-        auto& rec = static_cast<Numop2*>(op_used)->on(T());
-        long k = op_used->size, s = long(r->dim.prod());
+    // m elements from position p0 of the left grid; s elements in r.
+    template <class T> void apply2(const Numop2::On<T>& rec, long s, long p0, long m, const T* data) {
+        long k = op_used->size;
         T* w = reinterpret_cast<T*>(work.data());
-        std::memcpy(w, data, size_t(m) * sizeof(T));
         const T* rs = r->as<T>();
         if (s > 1) {
             long j = p0 % s;
@@ -79,11 +82,11 @@ struct GridOp : FObject {
                 }
                 bs = t;
             }
-            rec.zip(m / k, w, bs);
+            rec.zip_to(m / k, data, bs, w);
         } else {
-            rec.map(m / k, w, s ? rs[0] : T(0));
+            rec.map_to(m / k, data, s ? rs[0] : T(0), w);
         }
-        go->send(m, w);
+        out().send(m, w);
     }
 
     // A left grid under way keeps the right grid it began with; the next

@@ -7,6 +7,7 @@ struct GridOuter : FObject {
     Numop2* op = nullptr;
     P<Grid> r;
     P<Grid> r_used;  // the right grid the current left grid was checked with
+    Numop2* op_used = nullptr;  // and the operator
     std::vector<uint64> left, right;
 
     void constructor(Numop2* o, P<Grid> g) {
@@ -21,12 +22,13 @@ struct GridOuter : FObject {
             expect_single_numbers(op);
             // A right grid arriving now replaces r, not the grid this one uses.
             r_used = r;
-            go = new GridOut(this, 0, d, in.nt);
+            op_used = op;
+            in.begin_out(0, d, in.nt);
             return;
         }
         if (n == -2) r_used = nullptr;
         if (n <= 0) return;
-        expect_single_numbers(op);  // op may have changed since the begin
+        Numop2* const op = op_used;  // a new op waits for the next left grid
         const T* rs = r_used->as<T>();
         long b = long(r_used->dim.prod());
         if (b == 0) return;
@@ -42,13 +44,13 @@ struct GridOuter : FObject {
             long full = m / B * B;
             for (long i = 0; i < full; i += B) op->on(T()).zip(B, L + i, R);
             op->on(T()).zip(m - full, L + full, R);
-            go->send(m, L);
+            in.output()->send(m, L);
         } else {
             T* row = scratch_of<T>(left, b);
             for (long k = 0; k < n; k++) {
                 std::fill(row, row + b, data[k]);
                 op->on(T()).zip(b, row, rs);
-                go->send(b, row);
+                in.output()->send(b, row);
             }
         }
     }

@@ -30,6 +30,11 @@ template <class F, class U> struct PairLoops {
     static void map1(long n, U* as) { L::_map(n, pairs(as)); }
     static void map(long n, U* as, U b) { L::_map(n, pairs(as), C(b, U(0))); }
     static void zip(long n, U* as, const U* bs) { L::_zip(n, pairs(as), pairs(bs)); }
+    static void map1_to(long n, const U* as, U* out) { L::_map_to(n, pairs(as), pairs(out)); }
+    static void map_to(long n, const U* as, U b, U* out) { L::_map_to(n, pairs(as), C(b, U(0)), pairs(out)); }
+    static void zip_to(long n, const U* as, const U* bs, U* out) {
+        L::_zip_to(n, pairs(as), pairs(bs), pairs(out));
+    }
     static void fold(long an, long n, U* as, const U* bs) { L::_fold(an, n, pairs(as), pairs(bs)); }
     static void scan(long an, long n, const U* as, U* bs) { L::_scan(an, n, pairs(as), pairs(bs)); }
 };
@@ -37,19 +42,27 @@ template <class F, class U> struct PairLoops {
 template <class F, class T, Reductions R> Numop2::On<T> record2() {
     typedef OpLoops<F, T> L;
     typename Numop2::On<T>::Map map = L::_map;
+    typename Numop2::On<T>::MapTo map_to = L::_map_to;
+    Numop2::On<T> r;
     if constexpr (R == with_reductions)
-        return Numop2::On<T>(map, L::_zip, L::_fold, L::_scan, F::neutral, F::is_neutral, F::is_absorbent);
+        r = Numop2::On<T>(map, L::_zip, L::_fold, L::_scan, F::neutral, F::is_neutral, F::is_absorbent, map_to,
+                          L::_zip_to);
     else
-        return Numop2::On<T>(map, L::_zip, nullptr, nullptr, F::neutral, F::is_neutral, F::is_absorbent);
+        r = Numop2::On<T>(map, L::_zip, nullptr, nullptr, F::neutral, F::is_neutral, F::is_absorbent, map_to,
+                          L::_zip_to);
+    r.f = L::f;
+    return r;
 }
 
 template <template <class> class F, class U, Reductions R> Numop2::On<U> record2_pairs() {
     typedef PairLoops<F<std::complex<U>>, U> L;
     typedef F<U> Q;
     if constexpr (R == with_reductions)
-        return Numop2::On<U>(L::map, L::zip, L::fold, L::scan, Q::neutral, Q::is_neutral, Q::is_absorbent);
+        return Numop2::On<U>(L::map, L::zip, L::fold, L::scan, Q::neutral, Q::is_neutral, Q::is_absorbent, L::map_to,
+                             L::zip_to);
     else
-        return Numop2::On<U>(L::map, L::zip, nullptr, nullptr, Q::neutral, Q::is_neutral, Q::is_absorbent);
+        return Numop2::On<U>(L::map, L::zip, nullptr, nullptr, Q::neutral, Q::is_neutral, Q::is_absorbent,
+                             L::map_to, L::zip_to);
 }
 
 template <template <class> class F, int Types, Reductions R, class T> Numop2::On<T> binop_on() {
@@ -60,7 +73,8 @@ template <template <class> class F, int Types, Reductions R, class T> Numop2::On
 template <template <class> class F, int Types, class T> Numop1::On<T> unop_on() {
     if constexpr ((Types & type_bit<T>()) != 0) {
         typename Numop1::On<T>::Map map = OpLoops<F<T>, T>::_map;
-        return Numop1::On<T>(map);
+        typename Numop1::On<T>::MapTo map_to = OpLoops<F<T>, T>::_map_to;
+        return Numop1::On<T>(map, map_to);
     } else {
         return Numop1::On<T>();
     }
@@ -95,7 +109,7 @@ template <template <class> class F>
 Numop1 unop_pairs(const char* name) {
     typedef vexa_numop::PairLoops<F<std::complex<float32>>, float32> L;
     return Numop1(name, Numop1::On<uint8>(), Numop1::On<int16>(), Numop1::On<int32>(),
-                  Numop1::On<float32>(L::map1), 2);
+                  Numop1::On<float32>(L::map1, L::map1_to), 2);
 }
 
 extern Numop2 op_table1[];

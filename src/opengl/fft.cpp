@@ -54,7 +54,7 @@ void GridFFT::transform(const Dim& d, const float32* data) {
     if (m.skip && m.real) RAISE("can't do 1-D FFT in real mode, sorry");
     FftKernel::check_shape(m, d);  // the mode may have changed since the grid began
     Dim od = FftKernel::output_dim(m, d);
-    go = new GridOut(this, 0, od, float32_e);
+    P<GridOut> o = begin_grid(this, 0, od, float32_e);
     float* out;
     try {
         out = kernel.prepare(m, d);
@@ -62,10 +62,10 @@ void GridFFT::transform(const Dim& d, const float32* data) {
         alignment_warning(this, 72, "tada", out);
         kernel.execute(m, d, data);
     } catch (...) {
-        if (go) go->abort();
+        o->abort();
         throw;
     }
-    go->send(long(od.prod()), out);
+    o->send(long(od.prod()), out);
 }
 
 VX_CLASS(GridFFT, FObject, fft, 1) {

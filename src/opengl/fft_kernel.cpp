@@ -40,19 +40,55 @@ Dim FftKernel::output_dim(const FftMode& m, const Dim& d) {
     return Dim(d.n + 1, v);
 }
 
-static fftwf_plan make_plan(const FftMode& m, int rows, int cols, int chans, float* in, float* out) {
+// The largest prime factor of n.
+static long largest_prime_factor(long n) {
+    long r = 1;
+    for (long p = 2; p * p <= n; p++)
+        while (n % p == 0) {
+            r = p;
+            n /= p;
+        }
+    return n > 1 ? std::max(r, n) : r;
+}
+
+// How long FFTW may measure for one plan, in seconds. It checks the limit
+// between the candidates it times, so a plan may take somewhat longer.
+const double measure_time_limit = 0.5;
+
+// Measured plans are fastest but timing the candidates takes long: for a
+// length with a large prime factor FFTW builds its plan from sub-plans of
+// other lengths (Rader, Bluestein) and times them all, minutes for a single
+// row of a few million. Those get an estimated plan, which gives the same
+// transform to rounding; the others are measured within a time limit.
+static unsigned plan_flags(const FftMode& m, int rows, int cols) {
+    const long small_prime = 16;
+    long p = largest_prime_factor(cols);
+    if (!m.skip || m.real) p = std::max(p, largest_prime_factor(rows));  // real transforms are 2-D
+    return p > small_prime ? FFTW_ESTIMATE : FFTW_MEASURE;
+}
+
+static fftwf_plan make_plan(const FftMode& m, int rows, int cols, int chans, float* in, float* out,
+                            unsigned flags) {
     int n2[2] = {rows, cols};
     auto* cin = reinterpret_cast<fftwf_complex*>(in);
     auto* cout = reinterpret_cast<fftwf_complex*>(out);
     if (!m.real && !m.skip)
-        return fftwf_plan_many_dft(2, n2, chans, cin, nullptr, chans, 1, cout, nullptr, chans, 1, m.sign,
-                                   FFTW_MEASURE);
+        return fftwf_plan_many_dft(2, n2, chans, cin, nullptr, chans, 1, cout, nullptr, chans, 1, m.sign, flags);
     if (!m.real)  // run row by row: the rows after the first need not be aligned
         return fftwf_plan_many_dft(1, n2 + 1, chans, cin, nullptr, chans, 1, cout, nullptr, chans, 1, m.sign,
-                                   FFTW_MEASURE | FFTW_UNALIGNED);
+                                   flags | FFTW_UNALIGNED);
     if (m.sign == -1)
-        return fftwf_plan_many_dft_r2c(2, n2, chans, in, n2, chans, 1, cout, n2, chans, 1, FFTW_MEASURE);
-    return fftwf_plan_many_dft_c2r(2, n2, chans, cin, n2, chans, 1, out, n2, chans, 1, FFTW_MEASURE);
+        return fftwf_plan_many_dft_r2c(2, n2, chans, in, n2, chans, 1, cout, n2, chans, 1, flags);
+    return fftwf_plan_many_dft_c2r(2, n2, chans, cin, n2, chans, 1, out, n2, chans, 1, flags);
+}
+
+static fftwf_plan make_plan(const FftMode& m, int rows, int cols, int chans, float* in, float* out) {
+    const unsigned flags = plan_flags(m, rows, cols);
+    // The limit is FFTW's global setting: set for these plans only.
+    fftwf_set_timelimit(measure_time_limit);
+    fftwf_plan plan = make_plan(m, rows, cols, chans, in, out, flags);
+    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
+    return plan;
 }
 
 float* FftKernel::prepare(const FftMode& m, const Dim& d) {

@@ -364,9 +364,9 @@ void get_light(FObject* self, int argc, t_atom2* argv) {
     check_count(argc, 2);
     int32 n = from_atom<int32>(argv[0]);
     GLenum p = light_parameter(argv[1]);
-    // GL writes nothing for a light it lacks: there would be no answer to send
-    if (n < 0 || n > 7) RAISE("$1 must be a number from 0 to 7");
     int32 c = light_parameter.argc(p);
+    // Any light number goes to GL, which records an error for one it lacks
+    // and writes nothing: the zeros are then the answer.
     GLfloat v[4] = {};
     glGetLightfv(GLenum(GL_LIGHT0 + n), p, v);
     t_atom a[4];

@@ -9,16 +9,6 @@ struct ArgSpec {
     t_atom2 defaultv;    // A_NULL: no default
 };
 
-namespace {
-// Keeps the nested lists that splitting the arguments makes, for one run.
-struct ListsMade {
-    std::vector<t_binbuf*> v;
-    ~ListsMade() {
-        for (t_binbuf* b : v) list_free(b);
-    }
-};
-}  // namespace
-
 struct Args : FObject {
     bool noloadbang = false;
     bool noparens = false;
@@ -52,13 +42,12 @@ struct Args : FObject {
         t_canvasenvironment* env = canvas_getenv(mom);
         std::vector<t_atom> v;
         if (env) v.assign(env->ce_argv, env->ce_argv + env->ce_argc);
-        ListsMade made;
         int n = int(v.size());
         if (noparens) {
             for (t_atom& a : v)
                 if (a.a_type == A_SYMBOL && a.a_w.w_symbol == s_comma) SETCOMMA(&a);
         } else {
-            n = handle_parens(n, v.data(), &made.v);
+            n = handle_parens(n, v.data());
         }
         int j = 0;
         while (j < n && v[size_t(j)].a_type != A_COMMA) j++;

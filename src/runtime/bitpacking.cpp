@@ -1,6 +1,7 @@
 // Pixel bit packing: grid pixels (one 8-bit intensity per element) to and
 // from packed pixels of 1 to 4 bytes, each channel in the bits of its mask.
 #include "vexa/grid.hpp"
+#include <cstring>
 
 namespace vexa {
 // An element as the unsigned number it packs as (int16 sign-extended first).
@@ -129,6 +130,32 @@ template <class T> static void pack3_888d(BitPacking*, long n, T* in, uint8* out
     });
 }
 
+// The generic routine for the masks 0xFF, 0xFF00, 0xFF0000 in 3 bytes, least
+// significant first: bytes in channel order, but wider elements still spill
+// into the next bytes as the generic routine lets them.
+static void pack3_888c(BitPacking*, long n, uint8* in, uint8* out) {
+    if (n > 0) std::memcpy(out, in, size_t(n) * 3);
+}
+template <class T> static inline uint32 pixel_888c(const T* i) {
+    return as_u32(i[0]) | as_u32(i[1]) << 8 | as_u32(i[2]) << 16;
+}
+template <class T> static void pack3_888c(BitPacking*, long n, T* in, uint8* out) {
+    // Four pixels make three 32-bit words, stored little-endian.
+    for (; n >= 4; n -= 4, in += 12, out += 12) {
+        uint32 p0 = pixel_888c(in) & 0xFFFFFF, p1 = pixel_888c(in + 3) & 0xFFFFFF;
+        uint32 p2 = pixel_888c(in + 6) & 0xFFFFFF, p3 = pixel_888c(in + 9);
+        uint32 w[3] = {p0 | p1 << 24, p1 >> 8 | p2 << 16, p2 >> 16 | p3 << 8};
+        for (int k = 0; k < 3; k++)
+            for (int b = 0; b < 4; b++) out[4 * k + b] = uint8(w[k] >> (8 * b));
+    }
+    for (; n > 0; n--, in += 3, out += 3) {
+        uint32 p = pixel_888c(in);
+        out[0] = uint8(p);
+        out[1] = uint8(p >> 8);
+        out[2] = uint8(p >> 16);
+    }
+}
+
 template <class T> static void unpack3_888(BitPacking*, long n, uint8* in, T* out) {
     each_pixel(n, in, out, 3, 3, [](uint8* i, T* o) {
         o[0] = i[2];
@@ -148,13 +175,14 @@ template <class T> static void unpack3_888d(BitPacking*, long n, uint8* in, T* o
 // ---------------------------------------------------------------- tables
 
 #define PACKER(f8, f16, f32) {f8, f16, f32}
-const Packer bp_packers[6] = {
+const Packer bp_packers[7] = {
     PACKER(default_pack<uint8>, default_pack<int16>, default_pack<int32>),
     PACKER(pack2_565<uint8>, pack2_565<int16>, pack2_565<int32>),
     PACKER(pack3_888<uint8>, pack3_888<int16>, pack3_888<int32>),
     PACKER(pack3_888b, default_pack<int16>, default_pack<int32>),
     PACKER(pack3_bgrn8888, pack3_bgrn8888b<int16>, pack3_bgrn8888b<int32>),
     PACKER(pack3_888d<uint8>, pack3_888d<int16>, pack3_888d<int32>),
+    PACKER(pack3_888c, pack3_888c<int16>, pack3_888c<int32>),
 };
 const Unpacker bp_unpackers[4] = {
     PACKER(default_unpack<uint8>, default_unpack<int16>, default_unpack<int32>),
@@ -170,12 +198,13 @@ const uint32 bp_masks[3][4] = {
     {0xFF, 0xFF00, 0xFF0000, 0},
 };
 
-BitPacking builtin_bitpackers[5] = {
+BitPacking builtin_bitpackers[6] = {
     BitPacking(2, 2, 3, bp_masks[0], &bp_packers[1], &bp_unpackers[0]),
     BitPacking(1, 3, 3, bp_masks[1], &bp_packers[2], &bp_unpackers[1]),
     BitPacking(1, 4, 3, bp_masks[1], &bp_packers[3], &bp_unpackers[0]),
     BitPacking(1, 4, 4, bp_masks[1], &bp_packers[4], &bp_unpackers[2]),
     BitPacking(1, 4, 3, bp_masks[2], &bp_packers[5], &bp_unpackers[3]),
+    BitPacking(1, 3, 3, bp_masks[2], &bp_packers[6], &bp_unpackers[0]),
 };
 
 // ---------------------------------------------------------------- BitPacking

@@ -7,6 +7,7 @@ extern "C" {
 namespace vexa {
 std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 std::map<t_class*, FClass*> fclasses_pd;
+unsigned method_generation = 1;
 FClass ciFObject(FObject_allocator, FObject_startup);
 
 std::vector<FClass*> fclasses_installed;
@@ -14,6 +15,7 @@ std::vector<FClass*> fclasses_installed;
 void fclass_install(FClass* fc, FClass* super) {
     fclasses_installed.push_back(fc);
     fc->super = super;
+    method_generation++;
     if (fc->startup) fc->startup(fc);
 }
 
@@ -38,6 +40,7 @@ void install2(FClass* fc, const char* name, int ninlets, int noutlets, int flags
                             sizeof(BFObject), host_flags, A_GIMME, A_NULL);
     fclasses[fc->name] = fc;
     fclasses_pd[fc->bfclass] = fc;
+    method_generation++;
     class_addanything(fc->bfclass, host_fn<t_method>(bfobject_anything));
     if (method_lookup(fc, 0, s_loadbang))
         class_addmethod(fc->bfclass, host_fn<t_method>(bfobject_loadbang), s_loadbang, A_DEFFLOAT, A_NULL);
@@ -116,6 +119,7 @@ void check_count_range(int argc, int lo, int hi) {
 
 void add_method(FClass* fc, int inlet, const char* selector, FMethod m) {
     fc->methods[MethodKey{inlet, gensym(selector)}] = m;
+    method_generation++;
 }
 
 void add_attr(FClass* fc, const char* name, const char* type, FMethod setter,

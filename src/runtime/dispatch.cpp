@@ -11,13 +11,53 @@ static t_symbol* simple_selector(const t_atom& a) {
     }
 }
 
+// Where a message of one selector at one inlet of one class goes: the same
+// few messages reach the same objects again and again, and each lookup walks
+// ordered maps up the superclass chain. A direct-mapped table remembers the
+// answers; declaring a method or a class anywhere forgets them all.
+namespace {
+enum Route { to_inlet, to_any_inlet, to_anything, unrouted };
+struct Resolved {
+    t_class* pc = nullptr;
+    int inlet = 0;
+    t_symbol* sel = nullptr;
+    unsigned generation = 0;
+    FClass* fc = nullptr;
+    Route route = unrouted;
+    FMethod m = nullptr;
+};
+Resolved routes[1024];
+
+const Resolved& resolve(BFObject* bself, int winlet, t_symbol* sel) {
+    t_class* pc = pd_class(&bself->te.ob_pd);
+    size_t h = (reinterpret_cast<uintptr_t>(pc) >> 4) ^ (reinterpret_cast<uintptr_t>(sel) >> 3) ^
+               (size_t(unsigned(winlet)) * 0x9e3779b1u);
+    Resolved& r = routes[(h ^ (h >> 10)) & 1023];
+    if (r.pc == pc && r.inlet == winlet && r.sel == sel && r.generation == method_generation && r.fc) return r;
+    r = Resolved();
+    FClass* fc = fclass_of(bself);
+    if (!fc) return r;
+    Route route = unrouted;
+    FMethod m = method_lookup(fc, winlet, sel);
+    if (m) route = to_inlet;
+    else if ((m = method_lookup(fc, INLET_ANY, sel))) route = to_any_inlet;
+    else if ((m = method_lookup(fc, INLET_NONE, &s_anything))) route = to_anything;
+    r.pc = pc, r.inlet = winlet, r.sel = sel, r.generation = method_generation;
+    r.fc = fc, r.route = route, r.m = m;
+    return r;
+}
+}  // namespace
+
 // The private copy of the atoms has two free places in front, for the inlet
 // number and the selector. Short messages stay on the stack; long lists go to
 // the heap, so that the stack does not grow with the length of a list.
 static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
     FObject* self = bself->self;
-    FClass* fc = fclass_of(bself);
+    const Resolved& to = resolve(bself, winlet, sel);
+    FClass* fc = to.fc;
     if (!self || !fc) RAISE("the object is not constructed");
+    Route route = to.route;
+    FMethod m = to.m;
     const int on_stack = 64;
     t_atom local[on_stack + 2];
     std::vector<t_atom> heap;
@@ -26,18 +66,20 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
         heap.resize(size_t(argc) + 2);
         buf = heap.data();
     }
-    if (argc > 0) std::memcpy(buf + 2, argv, sizeof(t_atom) * size_t(argc));
+    if (argc == 1) buf[2] = argv[0];  // most messages: no call to copy one atom
+    else if (argc > 0) std::memcpy(buf + 2, argv, sizeof(t_atom) * size_t(argc));
     t_atom2* v = atom2(buf);
 
-    if (FMethod m = method_lookup(fc, winlet, sel)) return m(self, argc, v + 2);
-    if (FMethod m = method_lookup(fc, INLET_ANY, sel)) {
+    switch (route) {
+    case to_inlet: return m(self, argc, v + 2);
+    case to_any_inlet:
         SETFLOAT(&v[1], t_float(winlet));
         return m(self, argc + 1, v + 1);
-    }
-    if (FMethod m = method_lookup(fc, INLET_NONE, &s_anything)) {
+    case to_anything:
         SETFLOAT(&v[0], t_float(winlet));
         SETSYMBOL(&v[1], sel);
         return m(self, argc + 2, v);
+    case unrouted: break;
     }
     if (sel == &s_list) {
         if (argc == 0) {
@@ -56,8 +98,13 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
 }
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    FObject* self = bself->self;
+    const uint64 mark = grid_serial_now();
     guarded([&] { dispatch(bself, winlet, sel, argc, argv); },
-            [&](const Barf& b) { b.error(bself, winlet, sel); });
+            [&](const Barf& b) {
+                grid_end_since(self, mark);
+                b.error(bself, winlet, sel);
+            });
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

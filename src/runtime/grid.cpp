@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <sys/mman.h>
 
 namespace vexa {
 void expect_any(const Dim&, NumberTypeE) {}
@@ -44,12 +45,24 @@ Grid::~Grid() {
     if (state == 1) free(data);
 }
 
+// Pictures of many megabytes are read through again and again: on pages of
+// 2 MB the processor's prefetching runs on across them, and their addresses
+// take few translation entries. The memory is still malloc's, as before.
+static void advise_huge_pages(void* block, size_t nbytes) {
+    const uintptr_t huge = uintptr_t(2) << 20;
+    if (nbytes < 2 * huge) return;
+    uintptr_t b = (reinterpret_cast<uintptr_t>(block) + huge - 1) & ~(huge - 1);
+    uintptr_t e = (reinterpret_cast<uintptr_t>(block) + nbytes) & ~(huge - 1);
+    if (e > b) madvise(reinterpret_cast<void*>(b), size_t(e - b), MADV_HUGEPAGE);
+}
+
 void Grid::init(const Dim& d, NumberTypeE t) {
     d.check();
     check_grid_size(d);
     size_t nbytes = size_t(d.prod()) * size_t(number_type_bytes(t));
     void* block = malloc(nbytes + 16);
     if (!block) RAISE("out of memory (?) trying to get %ld bytes", long(nbytes));
+    advise_huge_pages(block, nbytes);
     if (state == 1) free(data);
     data = block;
     state = 1;

@@ -1,5 +1,5 @@
 // Where grid transfers meet the host: object texts, reports, the "grid"
-// announcement and the sender an object holds. Only these functions live here, so that host-free
+// announcement and the senders an object holds. Only these functions live here, so that host-free
 // programs (tests, benchmarks) can stand in for them and drive the whole
 // protocol without pd.
 #include "vexa/vexa.hpp"
@@ -11,11 +11,17 @@ void grid_report(FObject* o, const Barf& b) { b.error(o ? o->bself : nullptr, -1
 
 void grid_announce(FObject* parent, int outlet, GridOut* go) {
     if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
-    t_atom2 a;
-    a.a_type = A_GRIDOUT;
-    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(go);
+    t_atom2 a = grid_announcement(go);
     outlet_anything(parent->out[outlet].p, s_grid, 1, &a);
 }
 
-GridOut* grid_held_sender(FObject* o) { return o->go; }
+GridOut* grid_held_sender(FObject* o, int outlet) {
+    return outlet >= 0 && size_t(outlet) < o->grid_out.size() ? o->grid_out[size_t(outlet)].get() : nullptr;
+}
+
+void grid_hold_sender(FObject* o, int outlet, GridOut* go) {
+    if (outlet < 0) return;
+    if (o->grid_out.size() <= size_t(outlet)) o->grid_out.resize(size_t(outlet) + 1);
+    o->grid_out[size_t(outlet)] = go;
+}
 }  // namespace vexa

@@ -19,6 +19,7 @@ bool GridInlet::supports_type(NumberTypeE t) const {
 
 void GridInlet::become_idle() {
     sender = nullptr;
+    out = nullptr;  // the object still holds its grid on that outlet
     dim = Dim(0);
     dex = 0;
     buf = nullptr;
@@ -81,7 +82,17 @@ void GridInlet::set_chunk(long k) {
     bufi = 0;
 }
 
+GridOut& GridInlet::begin_out(int outlet, const Dim& d, NumberTypeE t) {
+    if (!sender) RAISE("begin_out: inlet not busy");
+    P<GridOut> g = GridOut::start(parent, outlet, d, t);
+    out = g;
+    return *g;
+}
+
 template <class T> void GridInlet::call_handler(long n, T* data) {
+    // The grid this transfer makes stays alive through the call, even if the
+    // transfer ends inside it (its sender finished further up the chain).
+    P<GridOut> hold = out;
     guarded([&] { gh->flow(*this, n, data); }, [&](const Barf& b) { grid_report(parent, b); });
 }
 
@@ -131,6 +142,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
 }
 
 template <class T> static void end_handler(GridInlet& in, const GridHandler* gh) {
+    P<GridOut> hold = in.out;
     guarded([&] { gh->flow(in, -2, (T*)nullptr); }, [&](const Barf& b) { grid_report(in.parent, b); });
 }
 
@@ -153,23 +165,23 @@ void GridInlet::finish() {
 
 void GridInlet::from_grid(Grid* g) {
     if (!supports_type(g->nt)) RAISE("number type %s not supported here", number_type_name(g->nt));
-    GridOut out(nullptr, -1, g->dim, g->nt);
+    P<GridOut> out = GridOut::start(nullptr, -1, g->dim, g->nt);
     try {
-        begin(&out);
+        begin(out);
     } catch (...) {
         // Refused before anything was sent: the report of the refusal is
         // enough, the local sender just goes idle.
-        out.inlets.clear();
-        out.sender = nullptr;
+        out->inlets.clear();
+        out->sender = nullptr;
         throw;
     }
     long n = long(g->dim.prod());
-    if (n == 0) return out.finish();
+    if (n == 0) return out->finish();
     switch (g->nt) {
-    case uint8_e: out.send(n, g->as<uint8>()); break;
-    case int16_e: out.send(n, g->as<int16>()); break;
-    case int32_e: out.send(n, g->as<int32>()); break;
-    default: out.send(n, g->as<float32>()); break;
+    case uint8_e: out->send(n, g->as<uint8>()); break;
+    case int16_e: out->send(n, g->as<int16>()); break;
+    case int32_e: out->send(n, g->as<int32>()); break;
+    default: out->send(n, g->as<float32>()); break;
     }
 }
 

@@ -1,25 +1,20 @@
 // The sending end of a grid transfer.
 #include "vexa/grid.hpp"
 #include "vexa/grid_truncate.hpp"
-#include <unordered_set>
+#include <algorithm>
+#include <unordered_map>
 
 namespace vexa {
 namespace {
 
-// Marks a sender as inside send and holds it alive meanwhile if it is
-// counted: a receiver's handler may make the sending object replace the
-// sender it is using. Senders that nothing counts (local objects) live on
-// the caller's stack anyway.
+// Marks a sender as inside send and holds it alive meanwhile: a receiver's
+// handler may make the sending object let go of the sender it is using.
+// Every sender is counted (GridOut::start), so the hold is always real.
 struct Sending {
-    GridOut* go;
-    CObject* held;
-    explicit Sending(GridOut* g) : go(g), held(g->refcount > 0 ? g : nullptr) {
-        cobject_ref(held);
-        go->sending++;
-    }
+    P<GridOut> go;
+    explicit Sending(GridOut* g) : go(g) { go->sending++; }
     ~Sending() {
-        go->sending--;
-        cobject_unref(held);
+        if (--go->sending == 0 && !go->busy()) go->release_buf();
     }
 };
 
@@ -44,46 +39,78 @@ long gcd(long a, long b) {
     return a;
 }
 
-// Every sender that exists, so that an announcement kept and replayed after
-// its sender is gone is refused instead of followed. Never destroyed: a
-// sender may go away during the process's exit.
-std::unordered_set<const GridOut*>& senders() {
-    static auto* live = new std::unordered_set<const GridOut*>;
+// Every sender that exists, by serial, so that an announcement kept and
+// replayed after its sender is gone is refused instead of followed; serials
+// are never given twice, so a new sender at the old one's address is not
+// taken for it. Never destroyed: a sender may go away during the process's
+// exit.
+std::unordered_map<uint64, GridOut*>& senders() {
+    static auto* live = new std::unordered_map<uint64, GridOut*>;
     return *live;
 }
+uint64 last_serial = 0;
 
 }  // namespace
 
-bool grid_out_exists(const GridOut* go) { return senders().count(go) != 0; }
+static_assert(sizeof(t_int) >= sizeof(uint64), "an announcement carries a 64-bit serial");
+
+t_atom2 grid_announcement(const GridOut* go) {
+    t_atom2 a;
+    atom_set_type(a, A_GRIDOUT);
+    a.a_w.w_index = t_int(go->serial);
+    return a;
+}
+
+GridOut* grid_out_find(const t_atom2& a) {
+    auto it = senders().find(uint64(a.a_w.w_index));
+    return it == senders().end() ? nullptr : it->second;
+}
+
+bool grid_out_exists(const GridOut* go) {
+    auto it = senders().find(go->serial);
+    return it != senders().end() && it->second == go;
+}
 
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
-    : parent(parent), dim(d), nt(t), sender(this), outlet(outlet) {
+    : parent(parent), dim(d), nt(t), serial(0), sender(this), outlet(outlet) {
     dim.check();
     check_grid_size(dim);  // nothing downstream may see a count it cannot hold
     prod = long(dim.prod());
-    senders().insert(this);
-    if (!parent) return;
+    serial = ++last_serial;
+    senders().emplace(serial, this);
+}
+
+P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt) {
+    P<GridOut> g(new GridOut(parent, outlet, dim, nt));
+    g->announce();
+    return g;
+}
+
+void GridOut::announce() {
+    if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
     // The object starts a grid on an outlet whose previous grid stopped short
     // and is not being sent any more (its method failed or gave up): that one
     // is over, so its receivers are free for this one. One still being sent
     // further up the stack keeps them (a feedback loop is refused instead).
-    GridOut* old = grid_held_sender(parent);
-    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) {
-        // Its receivers may replace the object's reference to it while it ends.
-        P<GridOut> hold(old);
-        old->abort();
-    }
+    P<GridOut> old = grid_held_sender(parent, outlet);
+    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
+    // Held by the object before anything can react to it.
+    grid_hold_sender(parent, outlet, this);
+    old = nullptr;
     try {
         grid_announce(parent, outlet, this);
     } catch (...) {
-        senders().erase(this);  // no destructor follows a constructor that throws
+        // Not announced (no such outlet): nothing waits for it, so it goes
+        // idle without reporting a short grid.
+        sender = nullptr;
+        inlets.clear();
         throw;
     }
     if (busy() && prod == 0) finish();
 }
 
 GridOut::~GridOut() {
-    senders().erase(this);
+    senders().erase(serial);
     // Destroyed mid-transfer (a method threw, a file was short, the object
     // went away): no receiver may be left waiting.
     if (busy()) abort();
@@ -93,6 +120,49 @@ void GridOut::abort() {
     if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     sender = nullptr;
+}
+
+P<GridOut> held_grid(FObject* self, int outlet) { return grid_held_sender(self, outlet); }
+
+void drop_grid(FObject* self, int outlet) { grid_hold_sender(self, outlet, nullptr); }
+
+uint64 grid_serial_now() { return last_serial; }
+
+void grid_end_since(FObject* self, uint64 serial) {
+    if (!self) return;
+    std::vector<P<GridOut>> short_ones;
+    for (auto& kv : senders())
+        if (kv.first > serial && kv.second->parent == self && kv.second->busy() && !kv.second->sending)
+            short_ones.push_back(kv.second);
+    std::sort(short_ones.begin(), short_ones.end(),
+              [](const P<GridOut>& a, const P<GridOut>& b) { return a->serial < b->serial; });
+    for (P<GridOut>& g : short_ones) g->abort();
+}
+
+void grid_object_gone(FObject* self) {
+    // Its grids end while all of it still exists: the reports name it, and
+    // its own inlets may be among the receivers. Whatever still holds one
+    // of them afterwards finds no object behind it.
+    std::vector<P<GridOut>> held;
+    held.swap(self->grid_out);
+    std::vector<P<GridOut>> mine;
+    // Every sender passes through its object's slots: none there, none anywhere.
+    if (!held.empty()) {
+        for (auto& kv : senders())
+            if (kv.second->parent == self) mine.push_back(kv.second);
+    }
+    for (P<GridOut>& g : mine)
+        if (g->busy()) g->abort();
+    for (P<GridOut>& g : mine) g->parent = nullptr;
+    held.clear();
+    // Its inlets leave their senders: none of its handlers runs once it went.
+    for (P<GridInlet>& in : self->in) {
+        if (!in) continue;
+        if (in->sender) in->sender->unregister(in);
+        in->sender = nullptr;
+        in->out = nullptr;
+        in->parent = nullptr;
+    }
 }
 
 template <class T> void GridOut::send_2(long n, T* data) {
@@ -192,6 +262,12 @@ void GridOut::flush() {
     if (fresh || bufi == 0) return;
     long n = bufi;
     bufi = 0;
+    // The block is in use until the receivers have it: nothing may free it meanwhile.
+    struct Flushing {
+        int& n;
+        explicit Flushing(int& c) : n(c) { n++; }
+        ~Flushing() { n--; }
+    } keep(flushing);
     switch (buf.nt) {
     case uint8_e: send_direct(n, buf.as<uint8>()); break;
     case int16_e: send_direct(n, buf.as<int16>()); break;
@@ -210,6 +286,16 @@ void GridOut::finish() {
     }
     sender = nullptr;
     inlets.clear();  // nothing may keep pointers to receivers once idle
+}
+
+void GridOut::release_buf() {
+    if (sending || flushing || busy()) return;
+    // An object keeps its last grid on each outlet: a finished one keeps no
+    // packet block with it (the buffer's size stays, for the record; nothing
+    // is gathered in it again, since a finished sender sends nothing).
+    free(buf.data);
+    buf.data = nullptr;
+    bufi = 0;
 }
 
 template void GridOut::send_2(long, uint8*);

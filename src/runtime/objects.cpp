@@ -8,12 +8,6 @@ extern "C" {
 namespace vexa {
 const FObject::Creation* FObject::creating = nullptr;
 
-static void free_lists(std::vector<t_binbuf*>* lists) {
-    if (!lists) return;
-    for (t_binbuf* b : *lists) list_free(b);
-    delete lists;
-}
-
 int handle_parens(int argc, t_atom* argv) {
     std::vector<t_binbuf*> made;
     return handle_parens(argc, argv, &made);
@@ -84,7 +78,6 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     FClass* fc = it->second;
     BFObject* bself = reinterpret_cast<BFObject*>(pd_new(fc->bfclass));
     std::vector<t_atom> args(argv, argv + argc);
-    auto* made = new std::vector<t_binbuf*>;
     int n = argc;
     bool failed = false;
     guarded(
@@ -93,7 +86,7 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
                 for (t_atom& a : args)
                     if (a.a_type == A_SYMBOL && a.a_w.w_symbol == s_comma) SETCOMMA(&a);
             } else {
-                n = handle_parens(argc, args.data(), made);
+                n = handle_parens(argc, args.data());
             }
             int nalloc = n;
             if (fc->flags & CLASS_NOCOMMA) {
@@ -114,15 +107,9 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
         });
     if (failed) {
         bself->self = nullptr;
-        free_lists(made);
         pd_free(&bself->te.ob_pd);
         return nullptr;
     }
-    if (made->empty()) {
-        delete made;
-        made = nullptr;
-    }
-    bself->lists = made;
     // The comma-separated groups after the first go to the object as messages.
     // The host gives the box its text only after this returns: until then
     // errors from these messages name the box by the text it is made from.
@@ -152,9 +139,9 @@ void BFObject_delete(BFObject* bself) {
     if (bself->self)
         guarded(
             [&] {
-                // The object's current grid ends while all of the object still
+                // The object's grids end while all of the object still
                 // exists: its own inlets may be among the receivers.
-                bself->self->go = nullptr;
+                grid_object_gone(bself->self);
                 delete bself->self;
             },
             [&](const Barf& b) {
@@ -162,8 +149,6 @@ void BFObject_delete(BFObject* bself) {
                 failed = true;
             });
     if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
-    free_lists(bself->lists);
-    bself->lists = nullptr;
 }
 
 void BFObject_loadbang(BFObject* bself, t_floatarg action) {
@@ -195,7 +180,10 @@ void FObject::init(BFObject* b, t_symbol* name) {
     noutlets_set(it->second->noutlets, false);
 }
 
-FObject::~FObject() noexcept(false) { ninlets_set(1, false); }
+FObject::~FObject() noexcept(false) {
+    grid_object_gone(this);  // done already when the host deletes it; others may not have
+    ninlets_set(1, false);
+}
 
 // The drawing of the object's box, when it is on a visible canvas.
 static t_rtext* drawn_box(FObject* o, bool draw) {
@@ -208,6 +196,18 @@ static void redraw_box(FObject* o, t_rtext* box) {
     gobj_vis(reinterpret_cast<t_gobj*>(o->bself), o->mom, 0);
     gobj_vis(reinterpret_cast<t_gobj*>(o->bself), o->mom, 1);
     canvas_fixlinesfor(o->mom, &o->bself->te);
+}
+
+// Drops the wires of one inlet or one outlet of the object. The host's search
+// takes a null inlet for the left one, whose wires are not to be touched here
+// (one of them may be delivering the very message that changes the outlets,
+// and the host's send loop still reads it): a pointer that is no inlet or
+// outlet of anything stands for the side not asked for.
+static void drop_wires(FObject* o, t_inlet* in, t_outlet* outp) {
+    if (!o->mom || !o->bself->te.te_binbuf) return;
+    t_object* te = &o->bself->te;
+    canvas_deletelinesforio(o->mom, te, in ? in : reinterpret_cast<t_inlet*>(te),
+                            outp ? outp : reinterpret_cast<t_outlet*>(te));
 }
 
 void FObject::ninlets_set(int n, bool draw) {
@@ -225,7 +225,7 @@ void FObject::ninlets_set(int n, bool draw) {
     while (ninlets > n) {
         BFProxy* p = inlets.back();
         // The host does not drop the wires into a freed inlet by itself.
-        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, p->inlet, nullptr);
+        drop_wires(this, p->inlet, nullptr);
         inlet_free(p->inlet);
         pd_free(&p->pd);
         inlets.pop_back();
@@ -243,7 +243,7 @@ void FObject::noutlets_set(int n, bool draw) {
         noutlets++;
     }
     while (noutlets > n) {
-        if (mom && bself->te.te_binbuf) canvas_deletelinesforio(mom, &bself->te, nullptr, out.back().p);
+        drop_wires(this, nullptr, out.back().p);
         outlet_free(out.back().p);
         out.pop_back();
         noutlets--;

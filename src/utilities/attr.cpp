@@ -4,40 +4,12 @@
 namespace vexa {
 namespace {
 
-// Nested lists live only as long as the message that brought them, so an
-// entry holds copies of its own, at every depth.
+// The atoms of one entry. Nested lists among them are never freed, so a copy
+// of the atoms keeps them.
 struct Entry {
     std::vector<t_atom2> atoms;
     Entry() = default;
-    Entry(int argc, const t_atom2* argv) : atoms(argv, argv + argc) { own(); }
-    Entry(const Entry& o) : atoms(o.atoms) { own(); }
-    Entry& operator=(const Entry& o) {
-        Entry copy(o);
-        std::swap(atoms, copy.atoms);
-        return *this;
-    }
-    ~Entry() { release(atoms.data(), int(atoms.size())); }
-
-private:
-    static t_binbuf* copy(t_binbuf* b) {
-        t_binbuf* c = list_new(binbuf_getnatom(b), binbuf_getvec(b));
-        t_atom* v = binbuf_getvec(c);
-        for (int i = 0; i < binbuf_getnatom(c); i++)
-            if (atom_type(v[i]) == A_LIST) v[i].a_w.w_binbuf = copy(v[i].a_w.w_binbuf);
-        return c;
-    }
-    static void release(t_atom* v, int n) {
-        for (int i = 0; i < n; i++)
-            if (atom_type(v[i]) == A_LIST) {
-                t_binbuf* b = v[i].a_w.w_binbuf;
-                release(binbuf_getvec(b), binbuf_getnatom(b));
-                list_free(b);
-            }
-    }
-    void own() {
-        for (t_atom2& a : atoms)
-            if (atom_type(a) == A_LIST) a.a_w.w_binbuf = copy(a.a_w.w_binbuf);
-    }
+    Entry(int argc, const t_atom2* argv) : atoms(argv, argv + argc) {}
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ void VXExpr::constructor(int argc, t_atom2* argv) {
     s = args.c_str();
     parse(0);
     for (t_atom2& v : inputs) v = float_atom(0);
+    resolve();
 }
 
 void VXExpr::next() {
@@ -272,7 +273,7 @@ namespace {
 // The value stack of one evaluation. The compiler only makes code that
 // balances, so an empty stack here means a broken invariant, not bad input.
 struct ValueStack {
-    std::vector<t_atom2> v;
+    std::vector<t_atom2>& v;
     t_atom2& top() {
         if (v.empty()) RAISE("expression stack underflow");
         return v.back();
@@ -289,6 +290,8 @@ float as_float(const t_atom2& a) { return convert(a, (float*)nullptr); }
 // The registry looks operators up by symbol atoms.
 t_atom2 op_name(const t_atom2& x) { return t_atom2(A_SYMBOL, x.a_w.w_symbol); }
 
+template <class Op> Op* find_op(const t_atom2& x) { return convert(op_name(x), (Op**)nullptr); }
+
 float array_element(t_symbol* name, int32 index) {
     t_garray* a = reinterpret_cast<t_garray*>(pd_findbyclass(name, garray_class));
     if (!a) RAISE("%s: no such array", name->s_name);
@@ -303,10 +306,26 @@ float array_element(t_symbol* name, int32 index) {
 
 }  // namespace
 
+void VXExpr::resolve() {
+    ops.assign(code.size(), nullptr);
+    for (size_t i = 0; i < code.size(); i++) {
+        int k = atom_type(code[i]);
+        try {
+            if (k == A_OP1) ops[i] = find_op<Numop1>(code[i]);
+            else if (k == A_OP) ops[i] = find_op<Numop2>(code[i]);
+        } catch (const Barf&) {
+        }
+    }
+    stack.reserve(code.size());
+}
+
+float VXExpr::variable_value(const t_atom2& a) { return as_float(lookup(a)); }
+
 void VXExpr::_0_bang() {
-    ValueStack st;
-    st.v.reserve(code.size());
-    for (const t_atom2& x : code) {
+    stack.clear();
+    ValueStack st{stack};
+    for (size_t pc = 0; pc < code.size(); pc++) {
+        const t_atom2& x = code[pc];
         switch (atom_type(x)) {
         case A_FLOAT:
         case A_SYMBOL: st.v.push_back(x); break;
@@ -317,17 +336,20 @@ void VXExpr::_0_bang() {
             break;
         }
         case A_OP1: {
-            const auto& r = convert(op_name(x), (Numop1**)nullptr)->on(float32());
-            float a = as_float(lookup(st.top()));
+            Numop1* op = static_cast<Numop1*>(ops[pc]);
+            const auto& r = (op ? op : find_op<Numop1>(x))->on(float32());
+            float a = value(st.top());
             r.map(1, &a);
             st.top() = float_atom(a);
             break;
         }
         case A_OP: {
-            const auto& r = convert(op_name(x), (Numop2**)nullptr)->on(float32());
-            float b = as_float(lookup(st.pop()));
-            float a = as_float(lookup(st.top()));
-            r.map(1, &a, b);
+            Numop2* op = static_cast<Numop2*>(ops[pc]);
+            const auto& r = (op ? op : find_op<Numop2>(x))->on(float32());
+            float b = value(st.pop());
+            float a = value(st.top());
+            if (r.f) a = r.f(a, b);
+            else r.map(1, &a, b);
             st.top() = float_atom(a);
             break;
         }
@@ -348,8 +370,15 @@ void VXExpr::_0_bang() {
         }
     }
     // Every output is computed before the first leaves: a failure sends nothing.
-    if (st.v.size() != size_t(noutlets)) RAISE("expression stack holds %d values for %d outlets", int(st.v.size()), noutlets);
-    std::vector<t_atom2> results = std::move(st.v);
+    if (stack.size() != size_t(noutlets)) RAISE("expression stack holds %d values for %d outlets", int(stack.size()), noutlets);
+    // What an outlet reaches may evaluate this expression again, on the same
+    // stack: the results leave from a copy.
+    if (noutlets == 1) {
+        t_atom2 result = stack[0];
+        out[0](result);
+        return;
+    }
+    std::vector<t_atom2> results = stack;
     for (int k = noutlets - 1; k >= 0; k--) out[size_t(k)](results[size_t(k)]);
 }
 

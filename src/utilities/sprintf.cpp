@@ -39,9 +39,9 @@ struct GridSprintf : FormatHolder {
     void _0_list(int argc, t_atom2* argv) {
         std::string text = formatted(argc, argv);
         Dim dim(int(text.size()));
-        GridOut o(this, 0, dim, cast);
+        P<GridOut> o = begin_grid(this, 0, dim, cast);
         // Bytes as unsigned values: a text byte 233 never arrives negative.
-        if (!text.empty()) o.send(long(text.size()), reinterpret_cast<uint8*>(&text[0]));
+        if (!text.empty()) o->send(long(text.size()), reinterpret_cast<uint8*>(&text[0]));
     }
 };
 VX_CLASS(GridSprintf, FObject, messages, 22) {

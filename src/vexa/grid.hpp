@@ -171,10 +171,10 @@ struct BitPacking : CObject {
     void unpack(long n, uint8* in, int32* out) { unpacker->as_int32(this, n, in, out); }
 };
 
-extern const Packer bp_packers[6];
+extern const Packer bp_packers[7];
 extern const Unpacker bp_unpackers[4];
 extern const uint32 bp_masks[3][4];
-extern BitPacking builtin_bitpackers[5];
+extern BitPacking builtin_bitpackers[6];
 void post_BitPacking(BitPacking* b);
 
 // ---------------------------------------------------------------- streaming
@@ -194,21 +194,24 @@ struct GridHandler {
     void flow(GridInlet& in, long n, float32* data) const { flow_float32(in, n, data); }
 };
 
-// The sending end of one grid transfer. Constructing it announces the grid
-// out of the parent's outlet; the receivers register during that call. The
+// The sending end of one grid transfer. A transfer is started with
+// GridOut::start (or begin_grid, in.begin_out): the sender is counted from
+// the first moment, held in the object's slot for that outlet, then
+// announced out of the outlet; the receivers register during that call. The
 // elements then come through send, in packets of any size and any streamed
 // type: they are converted to the announced type, packets of more than
 // MIN_PACKET_SIZE go straight to the receivers, smaller ones are gathered in
 // a buffer sized to a multiple of every receiver's chunk. When all announced
-// elements are in, every receiver is finished. A sender destroyed before that
+// elements are in, every receiver is finished. A sender let go of before that
 // still finishes every receiver, so none is left waiting.
 struct GridOut : CObject {
     static const long MIN_PACKET_SIZE = 256;
     static const long MAX_PACKET_SIZE = 4096;
 
-    FObject* parent;               // null for a sender that feeds a stored grid
+    FObject* parent;               // null for a sender that feeds a stored grid, or once the object went
     Dim dim;
     NumberTypeE nt;
+    uint64 serial;                 // what the announcement carries; never given twice
     std::vector<GridInlet*> inlets;  // registered receivers; null where one left
     GridOut* sender;               // this while busy, null once finished
     long dex = 0;                  // elements given so far
@@ -219,8 +222,11 @@ struct GridOut : CObject {
     bool fresh = true;             // the buffer is not sized yet
     int outlet;
     int sending = 0;               // depth of send calls under way
+    int flushing = 0;              // depth of flushes of the packet buffer under way
 
-    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
+    // The one way to start a transfer: announces a grid of dim and nt out of
+    // the parent's outlet and returns the sender, held.
+    static P<GridOut> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
     ~GridOut();
     void send(long n, uint8* data) { send_2(n, data); }
     void send(long n, int16* data) { send_2(n, data); }
@@ -232,15 +238,39 @@ struct GridOut : CObject {
     void create_buf();
     void flush();
     void finish();
+    void release_buf();  // once finished and no send is under way
     bool busy() const { return sender != nullptr; }
     void unregister(GridInlet* in);
     // Ends a transfer that will get no more elements: what was given goes
     // out and every receiver is finished (each reports its incomplete grid).
     void abort();
 
+protected:
+    // Senders exist only counted (start, GridSend::start): what a receiver
+    // sets off may let go of every other reference while one is sending.
+    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt);
+    // Holds the sender in its object's slot and announces it.
+    void announce();
+
 private:
     template <class T> void send_same(long n, T* data);
     template <class T, class To> void send_converted(long n, T* data);
+};
+
+// A sender with the state its output depends on, taken before the grid is
+// announced: nothing a receiver does on hearing of the grid (a new setting
+// sent back into the object) can change the grid under way.
+template <class S> struct GridSend : GridOut {
+    S state;  // the transfer's own: the object's settings may change meanwhile
+    static P<GridSend> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, S state) {
+        P<GridSend> g(new GridSend(parent, outlet, dim, nt, std::move(state)));
+        g->announce();
+        return g;
+    }
+
+private:
+    GridSend(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, S&& s)
+        : GridOut(parent, outlet, dim, nt), state(std::move(s)) {}
 };
 
 // The receiving end of transfers at one grid inlet of one object; reused for
@@ -256,6 +286,7 @@ struct GridInlet : CObject {
     P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
     long bufi = 0;
     bool beginning = false;      // inside the handler's n = -1 call
+    P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
 
     GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
     ~GridInlet();
@@ -271,6 +302,25 @@ struct GridInlet : CObject {
     long factor() const { return buf ? long(buf->dim.prod()) : 1; }
     bool busy() const { return sender != nullptr; }
 
+    // Starts the grid that this transfer makes out of the object's outlet;
+    // the handler's later calls for this transfer reach it through output()
+    // (or output<S>()), which no other transfer can replace. The state
+    // given is fixed before the announcement.
+    GridOut& begin_out(int outlet, const Dim& d, NumberTypeE t);
+    template <class S> GridSend<S>& begin_out(int outlet, const Dim& d, NumberTypeE t, S state) {
+        if (!sender) RAISE("begin_out: inlet not busy");
+        P<GridSend<S>> g = GridSend<S>::start(parent, outlet, d, t, std::move(state));
+        out = g.get();
+        return *g;
+    }
+    // The grid begun by this transfer, null before begin_out.
+    GridOut* output() const { return out.get(); }
+    template <class S> GridSend<S>& output() const {
+        auto* g = dynamic_cast<GridSend<S>*>(out.get());
+        if (!g) RAISE("outlet not busy");
+        return *g;
+    }
+
 private:
     template <class T> void call_handler(long n, T* data);
     void become_idle();
@@ -279,11 +329,38 @@ private:
 // Where the streaming meets the host (grid_host.cpp): an object's box text
 // ("[???]" for none), a handler failure reported against an object (or
 // without one), the announcement "grid" out of an outlet, and the sender an
-// object holds through its go pointer.
+// object holds for each outlet (the latest started there).
 std::string grid_object_text(FObject* o);
 void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
-GridOut* grid_held_sender(FObject* o);
+GridOut* grid_held_sender(FObject* o, int outlet);
+void grid_hold_sender(FObject* o, int outlet, GridOut* go);
+
+// Starts a grid out of an object's outlet from one of its methods (for a
+// grid made by a transfer into the object, see GridInlet::begin_out). The
+// sender returned is held as long as the caller keeps it; the object holds
+// it too, until its next grid on that outlet or its end.
+inline P<GridOut> begin_grid(FObject* self, int outlet, const Dim& dim, NumberTypeE nt = int32_e) {
+    return GridOut::start(self, outlet, dim, nt);
+}
+template <class S>
+P<GridSend<S>> begin_grid(FObject* self, int outlet, const Dim& dim, NumberTypeE nt, S state) {
+    return GridSend<S>::start(self, outlet, dim, nt, std::move(state));
+}
+// The sender an object holds on an outlet (its latest grid there, finished
+// or not), held for the caller; null when none.
+P<GridOut> held_grid(FObject* self, int outlet);
+// The object lets go of its grid on an outlet: ended short if nothing else
+// holds it, and its announcement no longer answers.
+void drop_grid(FObject* self, int outlet);
+// A method that fails ends the grids it started and left short (none of
+// them is being sent any more): their receivers are free for the next grid.
+// The serial of the latest sender, taken before the method, marks them.
+uint64 grid_serial_now();
+void grid_end_since(FObject* self, uint64 serial);
+// What an object leaving does to its transfers: the grids it holds end,
+// its inlets leave their senders, and nothing keeps pointing at it.
+void grid_object_gone(FObject* self);
 
 // ---------------------------------------------------------------- atoms
 
@@ -294,12 +371,16 @@ inline Grid* convert(const t_atom2& a, Grid**) {
     return reinterpret_cast<Grid*>(a.a_w.w_gpointer);
 }
 // A "grid" message can outlive its sender (a list object kept it and sends
-// it again later): only a sender that still exists is taken.
+// it again later): it carries the sender's serial, not its address, so that
+// a new sender at a reused address cannot answer for a gone one; only a
+// sender that still exists is taken.
+t_atom2 grid_announcement(const GridOut* go);
+GridOut* grid_out_find(const t_atom2& a);  // null when gone
 bool grid_out_exists(const GridOut* go);
 inline GridOut* convert(const t_atom2& a, GridOut**) {
     if (atom_type(a) != A_GRIDOUT) atom_expected("grid outlet", a);
-    GridOut* go = reinterpret_cast<GridOut*>(a.a_w.w_gpointer);
-    if (!grid_out_exists(go)) RAISE("grid announcement from a sender that no longer exists");
+    GridOut* go = grid_out_find(a);
+    if (!go) RAISE("grid announcement from a sender that no longer exists");
     return go;
 }
 inline P<Grid> convert(const t_atom2& a, P<Grid>*) { return P<Grid>(new Grid(a)); }
@@ -373,11 +454,11 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
 //
 //   struct GridNegate : FObject {
 //       template <class T> void grin_0(GridInlet& in, long n, T* data) {
-//           if (n == -1) go = new GridOut(this, 0, in.dim, in.nt);
+//           if (n == -1) in.begin_out(0, in.dim, in.nt);
 //           if (n <= 0) return;
 //           std::vector<T> v(data, data + n);
 //           for (T& x : v) x = -x;
-//           go->send(n, v.data());
+//           in.output()->send(n, v.data());
 //       }
 //   };
 //   VX_CLASS(GridNegate) {

@@ -131,8 +131,11 @@ t_atom2::operator t_symbol*() const { return convert(*this, (t_symbol**)nullptr)
 t_atom2::operator std::string() const { return convert(*this, (std::string*)nullptr); }
 t_atom2::operator t_binbuf*() const { return convert(*this, (t_binbuf**)nullptr); }
 
-// A nested-list payload: a message buffer holding a copy of the atoms.
+// A nested-list payload: a message buffer holding a copy of the atoms,
+// shared by every list of the same contents and kept until the process ends,
+// so that whatever holds the atom may read it for as long as it likes.
 t_binbuf* list_new(int argc, t_atom* argv);
+// Does nothing: the lists of list_new are never freed.
 void list_free(t_binbuf* b);
 
 // ---------------------------------------------------------------- records
@@ -189,6 +192,9 @@ struct FClass {
 
 extern std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 extern std::map<t_class*, FClass*> fclasses_pd;
+// Counts the changes to the classes and their methods, so that what was
+// looked up in them can tell that it is out of date.
+extern unsigned method_generation;
 extern FClass ciFObject;
 
 void fclass_install(FClass* fc, FClass* super);
@@ -206,7 +212,6 @@ void call_super(int argc, t_atom* argv);
 struct BFObject {
     t_object te;
     FObject* self;
-    std::vector<t_binbuf*>* lists;  // nested lists made from the creation arguments
     std::string binbuf_string() const;
 };
 
@@ -245,7 +250,7 @@ struct FObject {
     std::vector<PtrOutlet> out;
     t_glist* mom;                  // the canvas current at construction
     std::vector<P<GridInlet>> in;  // grid inlets by inlet number, made on demand
-    P<GridOut> go;                 // the current grid outlet
+    std::vector<P<GridOut>> grid_out;  // the latest grid started on each outlet (GridOut::start)
 
     // Takes the host object, name and arguments from the allocator that is
     // running (vx::allocate), so that classes need no constructor of their own.

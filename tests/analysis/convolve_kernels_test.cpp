@@ -4,6 +4,7 @@
 #include "analysis/convolve_kernels.hpp"
 #include <gtest/gtest.h>
 #include <cmath>
+#include "vexa/isa.hpp"
 #include <cstring>
 #include <vector>
 
@@ -114,4 +115,95 @@ TEST(ConvolveKernels, RowsWrapAroundInRuns) {
         muladd_row<int32>(p, pic.data(), scaled.data(), c.count, c.y, c.x, 3);
         for (size_t i = 0; i < got.size(); i++) EXPECT_EQ(scaled[i], 5 * c.want[i]);
     }
+}
+
+namespace {
+
+// Runs f once per vector width this processor runs, with that width forced.
+template <class F> void each_width(F f) {
+    const int saved = vexa_isa::level;
+    for (int l = 0; l <= vexa_isa::best(); l++) {
+        vexa_isa::level = l;
+        f(l);
+    }
+    vexa_isa::level = saved;
+}
+
+enum Fill { all_finite, with_infinities, with_nan };
+
+// Every output row of a float32 picture under a dby x dbx kernel, through the
+// all-cells rows and through fast_row (one pass per cell), compared bit for
+// bit. NaN comes alone (one per picture) so that no sum meets two of them.
+void fused_as_per_cell(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wrap, const std::vector<float32>& kv,
+                       Fill fill) {
+    int32 dv[3] = {H, W, S};
+    Dim d(3, dv);
+    Picture p(d);
+    std::vector<float32> pic(size_t(H) * W * S);
+    for (size_t i = 0; i < pic.size(); i++) {
+        long x = (long(i) * 7919 + 13) % 20011;
+        pic[i] = float32(x - 10005) / 7.f;
+        if (i % 11 == 3) pic[i] = std::ldexp(pic[i], -140);  // subnormal
+        if (i % 13 == 5) pic[i] = -0.f;
+        if (i % 17 == 2) pic[i] = std::ldexp(pic[i], 120);   // sums that overflow
+    }
+    if (fill == with_infinities) pic[5 % pic.size()] = INFINITY, pic[pic.size() / 2] = -INFINITY;
+    if (fill == with_nan) {
+        uint32 bits = 0x7fa00123;  // a signalling NaN with a payload
+        std::memcpy(&pic[pic.size() / 3], &bits, 4);
+    }
+    Plan plan;
+    for (int32 y = 0; y < dby; y++)
+        for (int32 x = 0; x < dbx; x++) plan.push_back(PlanEntry{y, x, y * dbx + x, false});
+    const int32 my = wrap ? (dby - 1) / 2 : 0, mx = wrap ? (dbx - 1) / 2 : 0;
+    const int32 outy = wrap ? H : H - dby + 1, outx = wrap ? W : W - dbx + 1;
+    each_width([&](int l) {
+        FusedScratch fs;
+        fs.begin(long(outx) + dbx - 1, S, dby);
+        std::vector<float32> want(size_t(outx) * S), got(want.size());
+        for (int32 r = 0; r < outy; r++) {
+            fast_row(p, pic.data(), plan, kv.data(), r, my, mx, outx, want.data());
+            fused_row(p, pic.data(), plan, kv.data(), r, my, mx, outx, got.data(), fs);
+            for (size_t i = 0; i < want.size(); i++)
+                ASSERT_EQ(std::memcmp(&want[i], &got[i], 4), 0)
+                    << "width " << l << " kernel " << dby << "x" << dbx << " wrap " << wrap << " picture " << H << "x"
+                    << W << "x" << S << " row " << r << " at " << i << ": " << want[i] << " != " << got[i];
+        }
+    });
+}
+
+std::vector<float32> kernel_values(int n, int first_kind) {
+    std::vector<float32> k;
+    const float32 firsts[] = {1.f, -1.f, 0.3f, 0.f};
+    k.push_back(firsts[first_kind]);
+    const float32 rest[] = {0.0625f, -1.f, 1.f, 3.25f, -0.7f, 1e-30f, 2.f, 0.f, -12345.678f};
+    for (int i = 1; i < n; i++) k.push_back(rest[i % 9]);
+    return k;
+}
+
+}  // namespace
+
+// Kernel shapes even and odd, with and without wrap-around, pictures as
+// small as the kernel and wide enough for the blocks of every width, the
+// first cell's own forms (1, -1, any factor), and the special numbers.
+TEST(ConvolveKernels, AllCellsRowsAsOnePassPerCell) {
+    struct Shape { int32 dby, dbx; } shapes[] = {{1, 1}, {1, 2}, {2, 1}, {3, 3}, {5, 5}, {2, 4}, {3, 7}};
+    struct Pic { int32 H, W, S; } pics[] = {{7, 7, 1}, {9, 67, 3}, {6, 23, 5}};
+    for (const Shape& sh : shapes)
+        for (const Pic& pc : pics)
+            for (bool wrap : {true, false})
+                for (int first = 0; first < 4; first++) {
+                    const auto kv = kernel_values(sh.dby * sh.dbx, first);
+                    fused_as_per_cell(pc.H, pc.W, pc.S, sh.dby, sh.dbx, wrap, kv, all_finite);
+                }
+    for (Fill f : {with_infinities, with_nan})
+        for (int first = 0; first < 3; first++) {
+            std::vector<float32> kv = kernel_values(9, first);
+            for (float32& v : kv)
+                if (v == 0.f) v = 0.5f;  // an infinity times 0 would make a second NaN
+            fused_as_per_cell(9, 67, 3, 3, 3, true, kv, f);
+            fused_as_per_cell(7, 7, 1, 3, 3, false, kv, f);
+        }
+    // The kernel as wide as the picture, wrapping on both sides.
+    fused_as_per_cell(5, 5, 2, 5, 5, true, kernel_values(25, 2), all_finite);
 }

@@ -3,6 +3,7 @@
 #include "support.hpp"
 #include <gtest/gtest.h>
 #include <cstring>
+#include <iterator>
 
 namespace {
 const uint32 m565[] = {0xF800, 0x07E0, 0x001F, 0};
@@ -30,7 +31,8 @@ TEST(BitPacking, ChoosesRoutines) {
         {0, 2, 3, m565, 0, 0},  // 0 ^ 2 is 2: the byte orders differ
         {3, 2, 3, m565, 0, 0},  // 3 ^ 2 is 1
         {1, 3, 3, rgb, 2, 1},   {1, 4, 3, rgb, 3, 0}, {1, 4, 4, rgb, 4, 2},
-        {1, 4, 3, bgr, 5, 3},   {1, 3, 3, bgr, 0, 0}, {0, 3, 3, rgb, 0, 0},
+        {1, 4, 3, bgr, 5, 3},   {1, 3, 3, bgr, 6, 0}, {2, 3, 3, bgr, 6, 0}, {0, 3, 3, rgb, 0, 0},
+        {0, 3, 3, bgr, 0, 0},
     };
     for (auto& c : cases) {
         BitPacking b(c.endian, c.bytes, c.size, c.mask);
@@ -133,11 +135,33 @@ template <class T> static void expect_same_as_generic(int entry) {
 }
 
 TEST(BitPacking, SpecialisedEqualsGenericForAllByteValues) {
-    for (int e = 0; e < 5; e++) {
+    for (int e = 0; e < int(std::size(builtin_bitpackers)); e++) {
         expect_same_as_generic<uint8>(e);
         expect_same_as_generic<int16>(e);
         expect_same_as_generic<int32>(e);
     }
+}
+
+// The JPEG writer's packing (bytes in channel order) takes the generic
+// routine's result for elements outside 0..255 too: they spill into the
+// neighbouring bytes.
+template <class T> static void expect_wide_values_as_generic() {
+    BitPacking& b = builtin_bitpackers[5];
+    BitPacking g = generic_like(b);
+    std::vector<T> in;
+    for (int i = 0; i < 64 * 3; i++) in.push_back(T((i * 2654435761u) >> (sizeof(T) == 2 ? 16 : 0)));
+    in[0] = T(-1), in[4] = T(256), in[8] = T(-32768);
+    for (long n : {1L, 3L, 4L, 63L, 64L}) {
+        std::vector<uint8> want(n * 3 + 4, 0xAB), got(n * 3 + 4, 0xAB);
+        g.pack(n, in.data(), want.data());
+        b.pack(n, in.data(), got.data());
+        EXPECT_EQ(got, want) << "n " << n << " size " << sizeof(T);
+    }
+}
+
+TEST(BitPacking, ChannelOrderPackingOfWideValues) {
+    expect_wide_values_as_generic<int16>();
+    expect_wide_values_as_generic<int32>();
 }
 
 TEST(BitPacking, RoundTrips) {

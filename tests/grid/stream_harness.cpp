@@ -13,7 +13,7 @@ void disconnect_all() { wires().clear(); }
 
 static FakeObject* fake(FObject* o) { return reinterpret_cast<FakeObject*>(o); }
 
-// The three places where the streaming meets the host.
+// The places where the streaming meets the host.
 namespace vexa {
 std::string grid_object_text(FObject* o) { return o ? "[" + fake(o)->name + "]" : "[???]"; }
 
@@ -33,7 +33,9 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
     }
 }
 
-GridOut* grid_held_sender(FObject* o) { return fake(o)->held; }
+// Tests say by hand which sender an object holds (held); starting one does not change it.
+GridOut* grid_held_sender(FObject* o, int) { return fake(o)->held; }
+void grid_hold_sender(FObject*, int, GridOut*) {}
 }  // namespace vexa
 
 std::ostream& operator<<(std::ostream& o, const Call& c) {

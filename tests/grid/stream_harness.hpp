@@ -9,7 +9,7 @@
 
 struct FakeObject {
     std::string name;
-    GridOut* held = nullptr;  // what the object's go pointer would hold
+    GridOut* held = nullptr;  // the grid the object would hold on its outlets, set by hand
     explicit FakeObject(std::string n) : name(std::move(n)) {}
     virtual ~FakeObject();
     FObject* fobject() { return reinterpret_cast<FObject*>(this); }

@@ -12,9 +12,9 @@ protected:
     void SetUp() override { take_console(); }
     // One grid from src's outlet 0, given in packets of these sizes in turn.
     template <class T> void stream(const Dim& d, NumberTypeE nt, std::vector<long> packets, T* data) {
-        GridOut go(src.fobject(), 0, d, nt);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, d, nt);
         for (long n : packets) {
-            go.send(n, data);
+            go->send(n, data);
             data += n;
         }
     }
@@ -42,15 +42,15 @@ TEST_F(Stream, BufferIsTheLargestMultipleOfTheCommonChunk) {
     GridHandler nothing{[](GridInlet&, long, uint8*) {}, nullptr, nullptr, nullptr};
     for (auto& c : cases) {
         std::vector<P<GridInlet>> ins;
-        GridOut go(nullptr, -1, Dim(100000), uint8_e);
+        P<GridOut> go = GridOut::start(nullptr, -1, Dim(100000), uint8_e);
         for (int f : c.factors) {
             ins.push_back(new GridInlet(nullptr, &nothing));
-            ins.back()->begin(&go);
+            ins.back()->begin(go);
             if (f > 1) ins.back()->buf = new Grid(Dim(f), uint8_e);
         }
         uint8 one = 1;
-        go.send(1, &one);
-        EXPECT_EQ(go.buf.dim.prod(), c.want) << ::testing::PrintToString(c.factors);
+        go->send(1, &one);
+        EXPECT_EQ(go->buf.dim.prod(), c.want) << ::testing::PrintToString(c.factors);
     }
     take_console();  // the senders above end early on purpose
 }
@@ -59,12 +59,12 @@ TEST_F(Stream, SmallPacketsAreGatheredLargeOnesGoDirectly) {
     Sink a("a"), b("b");
     wire({&a, &b});
     {
-        GridOut go(src.fobject(), 0, Dim(10), int32_e);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(10), int32_e);
         for (int32 i = 0; i < 10; i++) {
             EXPECT_EQ(a.calls.size(), 1u) << "nothing passed on before the tenth";
-            go.send(1, &i);
+            go->send(1, &i);
         }
-        EXPECT_FALSE(go.busy());
+        EXPECT_FALSE(go->busy());
     }
     std::vector<Call> want{begin_call, {10, 0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {-2, 10, {}}};
     EXPECT_EQ(a.calls, want);
@@ -78,10 +78,10 @@ TEST_F(Stream, SmallPacketsAreGatheredLargeOnesGoDirectly) {
     a.calls.clear();
     {
         std::vector<int32> v = iota32(400);
-        GridOut go(src.fobject(), 0, Dim(400), int32_e);
-        go.send(100, v.data());
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(400), int32_e);
+        go->send(100, v.data());
         EXPECT_EQ(a.calls.size(), 1u);
-        go.send(300, v.data() + 100);
+        go->send(300, v.data() + 100);
     }
     EXPECT_EQ(a.data_sizes(), (std::vector<long>{100, 300}));
     EXPECT_EQ(a.calls[2].dex, 100);
@@ -156,7 +156,7 @@ TEST_F(Stream, ChunkSizes) {
         long factor = -1;
         s.hook = [&](Sink& me, long n) { if (n == -1) factor = me.inlet().factor(); };
         connect(src, 0, s);
-        { GridOut go(src.fobject(), 0, c.dim, uint8_e); }
+        { P<GridOut> go = GridOut::start(src.fobject(), 0, c.dim, uint8_e); }
         disconnect_all();
         EXPECT_EQ(factor, c.factor) << c.dim.to_s() << " " << c.k;
     }
@@ -192,7 +192,7 @@ TEST_F(Stream, ChunkSizes) {
     bad.chunked = true;
     bad.chunk = -3;
     connect(src, 0, bad);
-    { GridOut go(src.fobject(), 0, Dim(2, 3), int32_e); }
+    { P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(2, 3), int32_e); }
     EXPECT_TRUE(console_has(take_console(), "[bad] inlet 0 method grid: set_chunk: -3 is before"));
 }
 
@@ -204,12 +204,12 @@ TEST_F(Stream, GatheredPacketsSuitEveryReceiversChunk) {
     a.keep_values = b.keep_values = false;
     wire({&a, &b});
     std::vector<int32> v = iota32(12);
-    GridOut go(src.fobject(), 0, Dim(1000, 4, 3), int32_e);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(1000, 4, 3), int32_e);
     for (int i = 0; i < 1000; i++) {
-        go.send(12, v.data());
+        go->send(12, v.data());
         EXPECT_EQ(a.inlet().bufi + b.inlet().bufi, 0);
     }
-    EXPECT_EQ(go.buf.dim.prod(), 4092);
+    EXPECT_EQ(go->buf.dim.prod(), 4092);
     for (Sink* s : {&a, &b})
         for (long n : s->data_sizes()) EXPECT_EQ(n % 12, 0);
     EXPECT_EQ(a.received(), 12000);
@@ -222,9 +222,9 @@ TEST_F(Stream, OverflowIsCutOffOnceAndTheTransferEnds) {
     connect(src, 0, s);
     std::vector<int32> v = iota32(10000);
     {
-        GridOut go(src.fobject(), 0, Dim(300), int32_e);
-        go.send(310, v.data());
-        EXPECT_FALSE(go.busy());
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(300), int32_e);
+        go->send(310, v.data());
+        EXPECT_FALSE(go->busy());
     }
     EXPECT_EQ(take_console(), std::vector<std::string>{"grid input overflow: 310 of 300 from [[src]] to [[s]]"});
     EXPECT_EQ(s.data_sizes(), std::vector<long>{300});
@@ -252,7 +252,7 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
     wire({&a, &b});
     std::vector<int32> v = iota32(100);
     {
-        P<GridOut> go = new GridOut(src.fobject(), 0, Dim(100), int32_e);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
         for (int i = 0; i < 5; i++) go->send(10, v.data() + 10 * i);  // still buffered
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
@@ -274,10 +274,10 @@ TEST_F(Stream, ReceiverDestroyedWhileRegisteredLeaves) {
     wire({&a, &b});
     std::vector<int32> v = iota32(1000);
     {
-        GridOut go(src.fobject(), 0, Dim(1000), int32_e);
-        go.send(300, v.data());
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(1000), int32_e);
+        go->send(300, v.data());
         a.in = nullptr;  // the inlet goes away with its object mid-transfer
-        go.send(700, v.data() + 300);
+        go->send(700, v.data() + 300);
     }
     EXPECT_EQ(b.data_sizes(), (std::vector<long>{300, 700}));
     EXPECT_EQ(a.data_sizes(), std::vector<long>{300});
@@ -291,13 +291,13 @@ TEST_F(Stream, BusyInletRefusesAndTheOuterTransferCompletes) {
     connect(other, 0, s);
     std::vector<int32> v = iota32(100);
     {
-        GridOut go(src.fobject(), 0, Dim(100), int32_e);
-        go.send(30, v.data());
-        { GridOut intruder(other.fobject(), 0, Dim(5), int32_e); }
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
+        go->send(30, v.data());
+        { P<GridOut> intruder = GridOut::start(other.fobject(), 0, Dim(5), int32_e); }
         Grid f(float_atom(5));
         EXPECT_EQ(barf_text([&] { s.inlet().from_grid(&f); }),
                   "grid inlet aborting from [src] at 0/100 because of [???]");
-        go.send(70, v.data() + 30);
+        go->send(70, v.data() + 30);
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
                                   "[s] inlet 0 method grid: grid inlet aborting from [src] at 0/100 because of [other]",
@@ -317,7 +317,7 @@ TEST_F(Stream, UnsupportedTypeIsRefusedAndTheInletStaysUsable) {
               std::vector<std::string>{"[s] inlet 0 method grid: number type float32 not supported here"});
     std::vector<Call> want{begin_call, {2, 0, {3, 4}}, {-2, 2, {}}};
     EXPECT_EQ(s.calls, want);
-    EXPECT_EQ(barf_text([&] { GridOut go(src.fobject(), 0, Dim(2), int64_e); go.send(2, i); }),
+    EXPECT_EQ(barf_text([&] { P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(2), int64_e); go->send(2, i); }),
               "type 'int64' not available here");
 }
 
@@ -329,9 +329,9 @@ TEST_F(Stream, HandlerFailures) {
     begin.throw_at = "begin";
     wire({&data, &end, &begin});
     {
-        GridOut go(src.fobject(), 0, Dim(600), int32_e);
-        go.send(300, v.data());
-        go.send(300, v.data() + 300);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(600), int32_e);
+        go->send(300, v.data());
+        go->send(300, v.data() + 300);
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
                                   "[begin] inlet 0 method grid: begin refuses at begin",
@@ -344,7 +344,7 @@ TEST_F(Stream, HandlerFailures) {
     EXPECT_EQ(begin.calls.size(), 1u);
     EXPECT_FALSE(begin.inlet().busy());
     begin.throw_at = nullptr;
-    { GridOut go(src.fobject(), 0, Dim(0), int32_e); }
+    { P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(0), int32_e); }
     EXPECT_EQ(begin.calls.size(), 3u);
 
     // Other exceptions are reported the same way and never escape a transfer.
@@ -356,7 +356,7 @@ TEST_F(Stream, HandlerFailures) {
     };
     connect(src, 0, odd);
     {
-        P<GridOut> go = new GridOut(src.fobject(), 0, Dim(600), int32_e);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(600), int32_e);
         go->send(300, v.data());
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
@@ -369,21 +369,21 @@ TEST_F(Stream, EmptyGridsAndIdleSenders) {
     Sink s("s");
     connect(src, 0, s);
     int32 x = 1;
-    GridOut go(src.fobject(), 0, Dim(3, 0), int32_e);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(3, 0), int32_e);
     std::vector<Call> want{begin_call, {-2, 0, {}}};
     EXPECT_EQ(s.calls, want);  // all within the construction
-    EXPECT_FALSE(go.busy());
-    go.send(0, &x);
-    EXPECT_EQ(barf_text([&] { go.send(-1, &x); }), "send: negative count -1");
-    EXPECT_EQ(barf_text([&] { go.send(1, &x); }), "outlet not busy (wanting to write 1 values)");
-    EXPECT_EQ(barf_text([&] { go.callback(&s.inlet()); }), "outlet not busy");
+    EXPECT_FALSE(go->busy());
+    go->send(0, &x);
+    EXPECT_EQ(barf_text([&] { go->send(-1, &x); }), "send: negative count -1");
+    EXPECT_EQ(barf_text([&] { go->send(1, &x); }), "outlet not busy (wanting to write 1 values)");
+    EXPECT_EQ(barf_text([&] { go->callback(&s.inlet()); }), "outlet not busy");
     EXPECT_EQ(barf_text([&] { s.inlet().flow(1, &x); }), "inlet not busy (wanting to write 1 values)");
     EXPECT_EQ(barf_text([&] { s.inlet().finish(); }), "inlet not busy");
 
-    GridOut alone(nullptr, -1, Dim(5), uint8_e);  // no receivers: counts all the same
+    P<GridOut> alone = GridOut::start(nullptr, -1, Dim(5), uint8_e);  // no receivers: counts all the same
     uint8 five[5] = {};
-    alone.send(5, five);
-    EXPECT_FALSE(alone.busy());
+    alone->send(5, five);
+    EXPECT_FALSE(alone->busy());
     EXPECT_TRUE(take_console().empty());
 }
 
@@ -392,20 +392,20 @@ TEST_F(Stream, OnlyExistingSendersAreTakenFromAnnouncements) {
     atom_set_type(a, A_GRIDOUT);
     Sink s("s");
     {
-        GridOut go(src.fobject(), 0, Dim(2), int32_e);
-        a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(&go);
-        EXPECT_EQ(vx::from_atom<GridOut*>(a), &go);
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(2), int32_e);
+        a = grid_announcement(go);
+        EXPECT_EQ(vx::from_atom<GridOut*>(a), go.get());
         // Finished: a begin with it tells the handler nothing.
         int32 two[2] = {1, 2};
-        go.send(2, two);
-        EXPECT_EQ(barf_text([&] { s.inlet().begin(&go); }), "outlet not busy");
+        go->send(2, two);
+        EXPECT_EQ(barf_text([&] { s.inlet().begin(go); }), "outlet not busy");
         EXPECT_TRUE(s.calls.empty());
         EXPECT_FALSE(s.inlet().busy());
     }
     EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
               "grid announcement from a sender that no longer exists");
-    P<GridOut> held = new GridOut(nullptr, -1, Dim(1), int32_e);
-    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(held.get());
+    P<GridOut> held = GridOut::start(nullptr, -1, Dim(1), int32_e);
+    a = grid_announcement(held);
     held = nullptr;
     EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
               "grid announcement from a sender that no longer exists");
@@ -434,7 +434,7 @@ TEST_F(Stream, FeedbackIntoABusyInletIsRefused) {
     Sink loop("loop");
     P<GridOut> out;
     loop.hook = [&](Sink& me, long n) {
-        if (n == -1) out = new GridOut(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
+        if (n == -1) out = GridOut::start(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
     };
     connect(src, 0, loop);
     connect(loop, 0, loop);
@@ -452,11 +452,11 @@ TEST_F(Stream, SenderReplacedFromInsideItsOwnSend) {
     Sink s("s");
     s.keep_values = false;
     connect(src, 0, s);
-    P<GridOut> go = new GridOut(src.fobject(), 0, Dim(1000), int32_e);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(1000), int32_e);
     src.held = go;
     std::vector<int32> v = iota32(1000);
     s.hook = [&](Sink&, long n) {
-        if (n == 300) go = new GridOut(src.fobject(), 0, Dim(1000), int32_e);
+        if (n == 300) go = GridOut::start(src.fobject(), 0, Dim(1000), int32_e);
     };
     go->send(300, v.data());
     EXPECT_TRUE(console_has(take_console(), "[s] inlet 0 method grid: grid inlet aborting from [src] at 0/1000"));
@@ -473,12 +473,12 @@ TEST_F(Stream, SenderThatStoppedGivesWayToTheObjectsNextGrid) {
     connect(src, 0, s);
     connect(src, 1, other);
     std::vector<int32> v = iota32(100);
-    P<GridOut> go = new GridOut(src.fobject(), 0, Dim(100), int32_e);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
     src.held = go;
     go->send(40, v.data());
-    P<GridOut> elsewhere = new GridOut(src.fobject(), 1, Dim(1), int32_e);  // another outlet: no effect
+    P<GridOut> elsewhere = GridOut::start(src.fobject(), 1, Dim(1), int32_e);  // another outlet: no effect
     EXPECT_TRUE(go->busy());
-    go = new GridOut(src.fobject(), 0, Dim(2), int32_e);
+    go = GridOut::start(src.fobject(), 0, Dim(2), int32_e);
     src.held = go;
     go->send(2, v.data());
     EXPECT_EQ(take_console(), (std::vector<std::string>{
@@ -488,5 +488,38 @@ TEST_F(Stream, SenderThatStoppedGivesWayToTheObjectsNextGrid) {
     for (Call& c : s.calls) c.values.clear();
     EXPECT_EQ(s.calls, want);
     elsewhere = nullptr;
+    take_console();
+}
+
+TEST_F(Stream, AFinishedSenderKeepsNoPacketBlock) {
+    // Its object keeps it (for the announcement's sake), not its buffer; one
+    // stopped short keeps the block for the rest.
+    Sink a("a");
+    wire({&a});
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(10), int32_e);
+    for (int32 i = 0; i < 5; i++) go->send(1, &i);
+    EXPECT_NE(go->buf.data, nullptr);
+    for (int32 i = 5; i < 10; i++) go->send(1, &i);
+    EXPECT_FALSE(go->busy());
+    EXPECT_EQ(go->buf.data, nullptr);
+    EXPECT_EQ(a.received(), 10);
+    EXPECT_TRUE(take_console().empty());
+}
+
+TEST_F(Stream, AnnouncementsNameTheirSenderBySerial) {
+    // A sender at the address of a gone one is not taken for it.
+    P<GridOut> first = GridOut::start(nullptr, -1, Dim(3), int32_e);
+    const void* at = first.get();
+    t_atom2 a = grid_announcement(first);
+    EXPECT_EQ(vx::from_atom<GridOut*>(a), first.get());
+    first = nullptr;
+    P<GridOut> again;
+    for (int i = 0; i < 200 && again.get() != at; i++) {
+        again = nullptr;
+        again = GridOut::start(nullptr, -1, Dim(3), int32_e);
+    }
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    EXPECT_NE(grid_announcement(again).a_w.w_index, a.a_w.w_index);
     take_console();
 }

@@ -1,8 +1,10 @@
 // Every operator's registered loops against a plain loop calling the same
 // element function, on every type it has, for every count from 0 to 17 and
 // counts around whole 64-byte blocks of every element size, over
-// random data mixed with each type's extremes, 0, -0, NaN and infinities. Each
-// line below also pins the name to its functor, its types and its size.
+// random data mixed with each type's extremes, 0, -0, NaN and infinities, in
+// place and out of place (into a buffer whose tail stays untouched), on every
+// vector width this processor runs, each forced in turn. Each line below also
+// pins the name to its functor, its types and its size.
 #include "numop_support.hpp"
 #include <cstdlib>
 #include <limits>
@@ -66,6 +68,18 @@ const std::vector<long> counts = [] {
 }();
 const uint32 seed_for_rand = 99;
 
+// body() once for every vector width this processor runs, that width forced.
+template <class Body> void for_widths(Body body) {
+    static const char* const names[] = {"sse2", "avx2", "avx512"};
+    int saved = vexa_numop::isa_level;
+    for (int w = vexa_numop::isa_sse2; w <= vexa_numop::isa_best(); w++) {
+        SCOPED_TRACE(names[w]);
+        vexa_numop::isa_level = w;
+        body();
+    }
+    vexa_numop::isa_level = saved;
+}
+
 template <class T> void expect_same(const std::vector<T>& got, const std::vector<T>& want) {
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); i++)
@@ -105,23 +119,42 @@ template <template <class> class Fn, int Types> void check2(const char* name, in
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
         EXPECT_EQ(bool(r.fold), bool(r.scan));
         Data<T> data;
-        for (long n : counts) {
-            SCOPED_TRACE(n);
-            std::vector<T> a = data.vec(n + guard), bs = data.vec(n + guard);
-            T b = data.next();
-            std::vector<T> got = a, want = a;
-            r.map(n, got.data(), b);
-            for (long i = 0; i < n; i++) want[i] = G::f(want[i], b);
-            expect_same(got, want);
-            got = a, want = a;
-            r.zip(n, got.data(), bs.data());
-            for (long i = 0; i < n; i++) want[i] = G::f(want[i], bs[i]);
-            expect_same(got, want);
-            got = a, want = a;
-            r.zip(n, got.data(), got.data());
-            for (long i = 0; i < n; i++) want[i] = G::f(want[i], want[i]);
-            expect_same(got, want);
+        ASSERT_TRUE(r.f);
+        for (int i = 0; i < 1000; i++) {
+            T a = data.next(), b = data.next();
+            ASSERT_TRUE(same(r.f(a, b), G::f(a, b))) << +a << " " << +b;
         }
+        for_widths([&] {
+            for (long n : counts) {
+                SCOPED_TRACE(n);
+                std::vector<T> a = data.vec(n + guard), bs = data.vec(n + guard), out0 = data.vec(n + guard);
+                T b = data.next();
+                std::vector<T> got = a, want = a;
+                r.map(n, got.data(), b);
+                for (long i = 0; i < n; i++) want[i] = G::f(want[i], b);
+                expect_same(got, want);
+                got = out0;
+                r.map_to(n, a.data(), b, got.data());
+                for (long i = n; i < n + guard; i++) want[i] = out0[i];
+                expect_same(got, want);
+                got = a, want = a;
+                r.zip(n, got.data(), bs.data());
+                for (long i = 0; i < n; i++) want[i] = G::f(want[i], bs[i]);
+                expect_same(got, want);
+                got = out0;
+                r.zip_to(n, a.data(), bs.data(), got.data());
+                for (long i = n; i < n + guard; i++) want[i] = out0[i];
+                expect_same(got, want);
+                got = a, want = a;
+                r.zip(n, got.data(), got.data());
+                for (long i = 0; i < n; i++) want[i] = G::f(want[i], want[i]);
+                expect_same(got, want);
+                got = out0;
+                r.zip_to(n, a.data(), a.data(), got.data());
+                for (long i = n; i < n + guard; i++) want[i] = out0[i];
+                expect_same(got, want);
+            }
+        });
     });
 }
 
@@ -136,28 +169,46 @@ template <template <class> class Fn> void check2_pairs(const char* name) {
         typedef Fn<C> G;
         const Numop2::On<U>& r = op->on(U());
         EXPECT_TRUE(r.neutral && r.is_neutral && r.is_absorbent);
+        EXPECT_FALSE(r.f);  // no element function on single numbers
         Data<U> data;
-        for (long n : counts) {
-            SCOPED_TRACE(n);
-            std::vector<U> a = data.vec(2 * (n + guard)), bs = data.vec(2 * (n + guard));
-            U b = data.next();
-            auto ref = [&](std::vector<U> v, auto right) {
-                for (long i = 0; i < n; i++) {
-                    C x = G::f(C(v[2 * i], v[2 * i + 1]), right(i, v));
-                    v[2 * i] = x.real(), v[2 * i + 1] = x.imag();
-                }
-                return v;
-            };
-            std::vector<U> got = a;
-            r.map(n, got.data(), b);
-            expect_same(got, ref(a, [&](long, const std::vector<U>&) { return C(b, U(0)); }));
-            got = a;
-            r.zip(n, got.data(), bs.data());
-            expect_same(got, ref(a, [&](long i, const std::vector<U>&) { return C(bs[2 * i], bs[2 * i + 1]); }));
-            got = a;
-            r.zip(n, got.data(), got.data());
-            expect_same(got, ref(a, [&](long i, const std::vector<U>& v) { return C(v[2 * i], v[2 * i + 1]); }));
-        }
+        for_widths([&] {
+            for (long n : counts) {
+                SCOPED_TRACE(n);
+                std::vector<U> a = data.vec(2 * (n + guard)), bs = data.vec(2 * (n + guard));
+                std::vector<U> out0 = data.vec(2 * (n + guard));
+                U b = data.next();
+                // the results of the first n pairs over the rest of into
+                auto ref = [&](std::vector<U> v, auto right, const std::vector<U>& into) {
+                    std::vector<U> w = into;
+                    for (long i = 0; i < n; i++) {
+                        C x = G::f(C(v[2 * i], v[2 * i + 1]), right(i, v));
+                        w[2 * i] = x.real(), w[2 * i + 1] = x.imag();
+                    }
+                    return w;
+                };
+                auto scalar = [&](long, const std::vector<U>&) { return C(b, U(0)); };
+                auto pairs = [&](long i, const std::vector<U>&) { return C(bs[2 * i], bs[2 * i + 1]); };
+                auto self = [&](long i, const std::vector<U>& v) { return C(v[2 * i], v[2 * i + 1]); };
+                std::vector<U> got = a;
+                r.map(n, got.data(), b);
+                expect_same(got, ref(a, scalar, a));
+                got = out0;
+                r.map_to(n, a.data(), b, got.data());
+                expect_same(got, ref(a, scalar, out0));
+                got = a;
+                r.zip(n, got.data(), bs.data());
+                expect_same(got, ref(a, pairs, a));
+                got = out0;
+                r.zip_to(n, a.data(), bs.data(), got.data());
+                expect_same(got, ref(a, pairs, out0));
+                got = a;
+                r.zip(n, got.data(), got.data());
+                expect_same(got, ref(a, self, a));
+                got = out0;
+                r.zip_to(n, a.data(), a.data(), got.data());
+                expect_same(got, ref(a, self, out0));
+            }
+        });
     });
 }
 
@@ -170,15 +221,22 @@ template <template <class> class Fn, int Types> void check1(const char* name) {
         typedef decltype(dummy) T;
         const Numop1::On<T>& r = op->on(T());
         Data<T> data;
-        for (long n : counts) {
-            SCOPED_TRACE(n);
-            std::vector<T> a = data.vec(n + guard), got = a, want = a;
-            srand(seed_for_rand);
-            r.map(n, got.data());
-            srand(seed_for_rand);
-            for (long i = 0; i < n; i++) want[i] = Fn<T>::f(want[i]);
-            expect_same(got, want);
-        }
+        for_widths([&] {
+            for (long n : counts) {
+                SCOPED_TRACE(n);
+                std::vector<T> a = data.vec(n + guard), out0 = data.vec(n + guard), got = a, want = a;
+                srand(seed_for_rand);
+                r.map(n, got.data());
+                srand(seed_for_rand);
+                for (long i = 0; i < n; i++) want[i] = Fn<T>::f(want[i]);
+                expect_same(got, want);
+                got = out0;
+                srand(seed_for_rand);
+                r.map_to(n, a.data(), got.data());
+                for (long i = n; i < n + guard; i++) want[i] = out0[i];
+                expect_same(got, want);
+            }
+        });
     });
 }
 
@@ -191,16 +249,23 @@ template <template <class> class Fn> void check1_pairs(const char* name) {
         typedef std::complex<float32> C;
         const Numop1::On<float32>& r = op->on(float32());
         Data<float32> data;
-        for (long n : counts) {
-            SCOPED_TRACE(n);
-            std::vector<float32> a = data.vec(2 * (n + guard)), got = a, want = a;
-            r.map(n, got.data());
-            for (long i = 0; i < n; i++) {
-                C x = Fn<C>::f(C(want[2 * i], want[2 * i + 1]));
-                want[2 * i] = x.real(), want[2 * i + 1] = x.imag();
+        for_widths([&] {
+            for (long n : counts) {
+                SCOPED_TRACE(n);
+                std::vector<float32> a = data.vec(2 * (n + guard)), out0 = data.vec(2 * (n + guard));
+                std::vector<float32> got = a, want = a;
+                r.map(n, got.data());
+                for (long i = 0; i < n; i++) {
+                    C x = Fn<C>::f(C(want[2 * i], want[2 * i + 1]));
+                    want[2 * i] = x.real(), want[2 * i + 1] = x.imag();
+                }
+                expect_same(got, want);
+                got = out0;
+                r.map_to(n, a.data(), got.data());
+                for (long i = 2 * n; i < 2 * (n + guard); i++) want[i] = out0[i];
+                expect_same(got, want);
             }
-            expect_same(got, want);
-        }
+        });
     });
 }
 

@@ -403,8 +403,14 @@ TEST_F(GLDraw, LightingAndFog) {
     EXPECT_EQ(v[0], 11);
     run("shade_model smooth");
     expect_quiet();
-    run("get_light 9 diffuse");
-    expect_error("get_light", "$1 must be a number from 0 to 7");
+    // a light GL lacks: GL records the error and the answer is the zeros
+    for (const char* n : {"9", "-1", "8"}) {
+        send(std::string("get_light ") + n + " diffuse");
+        EXPECT_EQ(answers(), std::vector<std::string>{"list 0 0 0 0"}) << n;
+        send("get_error");
+        EXPECT_EQ(answers(), std::vector<std::string>{"error invalid_enum"}) << n;
+    }
+    expect_quiet();
 }
 
 // Memory given by pointer atoms: registered blocks of enough bytes only.

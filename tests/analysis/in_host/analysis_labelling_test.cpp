@@ -91,6 +91,32 @@ TEST_F(Labelling, MatchesABreadthFirstFillOnEveryType) {
     expect_quiet();
 }
 
+// Rows of 64 columns and more, whose cells are looked at 64 at a time: runs
+// across a word's edge, ending on one, a row of one word exactly.
+TEST_F(Labelling, MatchesTheFillAcrossWordsOfColumns) {
+    std::mt19937 rng(11);
+    for (int W : {63, 64, 65, 130}) {
+        const int H = 9;
+        std::vector<double> pic;
+        std::bernoulli_distribution one(0.6);
+        for (int i = 0; i < H * W; i++) pic.push_back(one(rng) ? 1 : 0);
+        for (int y = 0; y < H; y++) pic[size_t(y * W + W - 1)] = 1;  // runs that end the row
+        std::vector<double> labelled = pic;
+        std::vector<Region> want = reference(H, W, labelled);
+        make("#labelling");
+        p.send(o, 0, grid_msg({H, W}, "int32", pic));
+        KeptGrid g = take();
+        EXPECT_EQ(g.values, labelled) << W;
+        Lines areas = records_of("area");
+        ASSERT_EQ(areas.size(), want.size()) << W;
+        for (size_t i = 0; i < want.size(); i++) {
+            EXPECT_EQ(areas[i], "list " + std::to_string(int(want[i].area))) << W;
+            EXPECT_EQ(kept["one"][i].values, (Values{want[i].vyy, want[i].vyx, want[i].vyx, want[i].vxx})) << W;
+        }
+    }
+    expect_quiet();
+}
+
 TEST_F(Labelling, WorkedShapes) {
     struct Case {
         int H, W;

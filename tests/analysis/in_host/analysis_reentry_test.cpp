@@ -134,3 +134,41 @@ TEST_F(Reentry, LabellingFormChangedByAReportWaitsForThePicture) {
     EXPECT_EQ(obj_noutlets(l), 2);
     expect_quiet();
 }
+
+// A setting sent by the receiver of the output's announcement applies from
+// the next picture: the picture under way is the one it would be without it.
+TEST_F(Reentry, SettingsSentOnTheAnnouncementWaitForTheNextPicture) {
+    struct Case {
+        const char* box;
+        const char* setup;  // to inlet 1 first, or null
+        const char* poke;   // "begin ..." into `inlet`
+        int inlet;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"#moment 2", "2 # 1 1", "begin 5 7", 1, "3 3 1 # 1 2 3 4 5 6 7 8 9"},
+        {"#noise_gate_yuvs 2", nullptr, "begin 6", 1, "2 2 3 # 1 1 1 3 3 3 5 5 5 7 7 7"},
+        {"#convolve (1 2 # 1 2)", nullptr, "begin op +", 0, "2 3 # 1 2 3 4 5 6"},
+        {"#convolve (1 2 # 1 2)", nullptr, "begin fold max", 0, "2 3 # 1 2 3 4 5 6"},
+        {"#convolve (1 2 # 1 2)", nullptr, "begin anti 0", 0, "2 3 # 1 2 3 4 5 6"},
+        {"#lop_space 1", "1 # 128", "begin reverse 1", 0, "2 4 # 0 100 0 100 50 0 50 0"},
+    };
+    for (const Case& c : cases) {
+        auto pictures = [&](bool poke) {
+            kept.clear();
+            t_object* o = kept_box(c.box);
+            if (c.setup) p.send(o, 1, c.setup);
+            if (poke) poke_back(o, c.poke, c.inlet);
+            p.send(o, 0, c.picture);
+            KeptGrid first = take();
+            p.send(o, 0, c.picture);
+            return std::make_pair(first, take());
+        };
+        auto want = pictures(false);
+        auto got = pictures(true);
+        EXPECT_EQ(got.first.dims(), want.first.dims()) << c.box << " " << c.poke;
+        EXPECT_EQ(got.first.values, want.first.values) << c.box << " " << c.poke;
+        EXPECT_NE(got.second.values, want.second.values) << c.box << " " << c.poke << ": the setting did arrive";
+    }
+    expect_quiet();
+}

@@ -93,3 +93,67 @@ TEST_F(DrawingFeedbackTest, GridSetByAMessageWhileItsInletReceivesOne) {
         con.clear();
     }
 }
+
+// A receiver of the output's announcement sends the object a new setting
+// ([t a b], its right outlet into a message for one of the object's inlets):
+// the picture under way keeps the settings it began with, and the next
+// picture takes the new one.
+TEST_F(DrawingFeedbackTest, SettingSentBackOnTheAnnouncementWaitsForTheNextPicture) {
+    struct Case {
+        const char* text;
+        int inlet;
+        const char* setting;  // the message, made by [list append ...] -> [list trim]
+        const char* type;
+        std::vector<int> dims;
+    };
+    const Case cases[] = {
+        // a larger padding: the output held more than it announced
+        {"#border", 1, "3 4", "i", {2, 3, 2}},
+        {"#border", 2, "3 4", "i", {2, 3, 2}},
+        {"#border (0 1) (2 0)", 1, "0 0", "b", {3, 4, 3}},
+        {"#perspective", 0, "z 3", "i", {2, 3, 3}},
+        // another colour, operator or mode than the table and replica were made for
+        {"#draw_polygon put (2 # 5 6) (4 2 # 0 0 0 3 3 3 3 0)", 1, "2 # 9 9", "i", {4, 4, 2}},
+        {"#draw_polygon put (2 # 5 6) (4 2 # 0 0 0 3 3 3 3 0)", 0, "op +", "i", {4, 4, 2}},
+        {"#draw_polygon put (2 # 5 6) (4 2 # 0 0 0 3 3 3 3 0)", 0, "draw line", "i", {4, 4, 2}},
+        {"#draw_image put (1 1 3 # 7 8 9)", 2, "1 1", "i", {2, 3, 3}},
+        {"#draw_image put (1 1 3 # 7 8 9)", 0, "tile", "i", {2, 3, 3}},
+        {"#draw_image put (1 1 3 # 7 8 9)", 0, "op +", "i", {2, 3, 3}},
+        {"#draw_points put 5 (2 2 # 0 0 1 1)", 0, "op +", "i", {3, 3}},
+    };
+    for (const Case& c : cases) {
+        Values v;
+        long n = 1;
+        for (int d : c.dims) n *= d;
+        for (long i = 0; i < n; i++) v.push_back(double((i * 7 + 3) % 50));
+        auto draw = [&](bool loop) {
+            make(c.text);
+            if (loop) {
+                t_object* t = box("t a b");
+                t_object* setting = box(std::string("list append ") + c.setting);
+                t_object* trim = box("list trim");
+                p.connect(obj, 0, t, 0);
+                p.connect(t, 1, setting, 0);
+                p.connect(setting, 0, trim, 0);
+                p.connect(trim, 0, obj, c.inlet);
+            }
+            KeptGrid first = run(c.type, c.dims, v, "5");
+            KeptGrid second = run(c.type, c.dims, v, "5");
+            return std::make_pair(first, second);
+        };
+        auto want = draw(false);
+        std::string quiet = con.text;
+        con.clear();
+        auto got = draw(true);
+        EXPECT_EQ(got.first.dims(), want.first.dims()) << c.text << " " << c.setting;
+        EXPECT_EQ(got.first.values, want.first.values) << c.text << " " << c.setting;
+        EXPECT_EQ(long(got.first.values.size()), long(got.first.dim.prod())) << c.text << " " << c.setting;
+        EXPECT_TRUE(got.first.ended) << c.text << " " << c.setting;
+        // the setting did arrive: the next picture follows it
+        EXPECT_EQ(long(got.second.values.size()), long(got.second.dim.prod())) << c.text << " " << c.setting;
+        EXPECT_NE(got.second.values, want.second.values) << c.text << " " << c.setting;
+        EXPECT_TRUE(quiet.empty()) << c.text << "\n" << quiet;
+        EXPECT_TRUE(con.text.empty()) << c.text << " " << c.setting << "\n" << con.text;
+        con.clear();
+    }
+}

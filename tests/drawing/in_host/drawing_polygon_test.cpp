@@ -161,6 +161,19 @@ TEST_F(DrawPolygonTest, RowsNoLineTouchesPassUnchanged) {
     expect_quiet();
 }
 
+// Pictures of no channels take an empty colour in every mode: the colour's
+// data is then null and nothing may be copied from it.
+TEST_F(DrawPolygonTest, PicturesOfNoChannels) {
+    for (const char* draw : {"fill", "line", "point"}) {
+        make(std::string("#draw_polygon put (0 #) ") + square);
+        p.send(obj, 0, std::string("draw ") + draw);
+        KeptGrid g = run("i", {3, 3, 0}, {});
+        EXPECT_EQ(g.dims(), "Dim[3,3,0]") << draw;
+        EXPECT_TRUE(g.values.empty()) << draw;
+    }
+    expect_quiet();
+}
+
 TEST_F(DrawPolygonTest, RefusedPicturesAndGrids) {
     make("#draw_polygon");
     feed("b", {2, 2, 1}, {0});

@@ -255,3 +255,37 @@ TEST_F(Products, InnerKeepsItsRightGridUntilTheLeftGridEnds) {
     p.send(src, 0, "send 1 3");
     EXPECT_EQ(take().values, (Values{21, 21, 21, 21, 21}));
 }
+
+// The receiver of the output's announcement sets another operator: the grid
+// under way keeps the operators it began with, the next one takes the new.
+TEST_F(Products, OperatorsSentOnTheAnnouncementWaitForTheNextGrid) {
+    struct Loop {
+        const char* box;
+        const char* right;
+        const char* setting;
+        const char* left;
+        Values first, second;
+    };
+    const Loop cases[] = {
+        {"#inner , op - , fold +", "2 2 # 1 2 3 4", "op +", "2 # 10 20", {26, 24}, {34, 36}},
+        {"#inner , op - , fold +", "2 2 # 1 2 3 4", "fold max", "2 # 10 20", {26, 24}, {17, 16}},
+        {"#outer -", "3 # 1 2 3", "op +", "2 # 10 20", {9, 8, 7, 19, 18, 17}, {11, 12, 13, 21, 22, 23}},
+    };
+    for (const Loop& c : cases) {
+        kept.clear();
+        t_object* o = kept_box(c.box);
+        p.send(o, 1, c.right);
+        t_object* t = box("t a b");
+        t_object* setting = box(std::string("list append ") + c.setting);
+        t_object* trim = box("list trim");
+        p.connect(o, 0, t, 0);
+        p.connect(t, 1, setting, 0);
+        p.connect(setting, 0, trim, 0);
+        p.connect(trim, 0, o, 0);
+        p.send(o, 0, c.left);
+        EXPECT_EQ(take().values, c.first) << c.box << " <- " << c.setting;
+        p.send(o, 0, c.left);
+        EXPECT_EQ(take().values, c.second) << c.box << " <- " << c.setting;
+    }
+    EXPECT_TRUE(con.text.empty()) << con.text;
+}

@@ -90,6 +90,8 @@ TEST_F(FFT, ComplexTransformsMatchTheDft) {
         {{4, 4, 2}, -1, 0}, {{4, 4, 2}, 1, 0}, {{3, 5, 2}, -1, 0}, {{1, 1, 2}, -1, 0}, {{1, 7, 2}, 1, 0},
         {{2, 3, 4, 2}, -1, 0}, {{5, 2, 3, 2}, 1, 0},
         {{3, 5, 2}, -1, 1}, {{2, 4, 3, 2}, 1, 1}, {{1, 1, 2}, -1, 1}, {{4, 1, 2}, -1, 1}, {{3, 6, 2}, -1, 1},
+        // lengths with a large prime factor, planned otherwise
+        {{1, 17, 2}, -1, 0}, {{19, 4, 2}, 1, 0}, {{2, 34, 2, 2}, -1, 0}, {{3, 23, 2}, 1, 1}, {{23, 3, 2}, -1, 1},
     };
     make();
     for (const auto& c : cases) {
@@ -107,7 +109,8 @@ TEST_F(FFT, ComplexTransformsMatchTheDft) {
 }
 
 TEST_F(FFT, RealForwardGivesTheFullSpectrum) {
-    struct { std::vector<int> dims; } cases[] = {{{4, 6}}, {{3, 5}}, {{4, 6, 3}}, {{1, 1}}, {{5, 1}}, {{1, 4}}};
+    struct { std::vector<int> dims; } cases[] = {{{4, 6}}, {{3, 5}}, {{4, 6, 3}}, {{1, 1}}, {{5, 1}}, {{1, 4}},
+                                                 {{1, 17}}, {{19, 2}}, {{2, 38, 2}}};
     make("#fft, real");
     for (const auto& c : cases) {
         int rows = c.dims[0], cols = c.dims[1], chans = c.dims.size() == 3 ? c.dims[2] : 1;
@@ -124,7 +127,7 @@ TEST_F(FFT, RealForwardGivesTheFullSpectrum) {
 
 // The inverse reads only the columns up to the middle: the rest follows from them.
 TEST_F(FFT, RealInverseRoundTrips) {
-    struct { std::vector<int> dims; } cases[] = {{{4, 6}}, {{3, 5}}, {{2, 4, 3}}, {{1, 1}}};
+    struct { std::vector<int> dims; } cases[] = {{{4, 6}}, {{3, 5}}, {{2, 4, 3}}, {{1, 1}}, {{1, 17}}, {{19, 6}}};
     make("#fft, real");
     t_object* inverse = wire(fft, "#fft, real, sign 1");
     p.connect(inverse, 0, box("vxtest/gkeep back"), 0);

@@ -72,9 +72,19 @@ TEST(Conversions, Comparison) {
     EXPECT_TRUE(f(1) == f(1));
     float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_FALSE(f(nan) == f(nan));
-    t_atom2 l = nested("1 2"), m = nested("1 2");
+    // nested lists are interned: one buffer for each contents, at every depth
+    t_atom2 l = nested("1 2"), m = nested("1 2"), o = nested("1 3");
+    auto around = [](t_atom2 inner) {
+        t_atom2 a(A_LIST, 0);
+        a.a_w.w_binbuf = list_new(1, &inner);
+        return a;
+    };
+    t_atom2 d = around(nested("1 2")), e = around(m);
     EXPECT_TRUE(l == l);
-    EXPECT_FALSE(l == m);
+    EXPECT_TRUE(l == m);
+    EXPECT_FALSE(l == o);
+    EXPECT_TRUE(d == e);
+    EXPECT_FALSE(d == l);
     t_atom2 g(A_GRID, 0);
     try {
         (void)(g == g);
@@ -82,8 +92,7 @@ TEST(Conversions, Comparison) {
     } catch (const Barf& b) {
         EXPECT_EQ(b.text, "don't know how to compare elements of type A_GRID");
     }
-    list_free(l.a_w.w_binbuf);
-    list_free(m.a_w.w_binbuf);
+    for (t_atom2* a : {&l, &m, &o, &d, &e}) list_free(a->a_w.w_binbuf);
 }
 
 TEST(Text, AtomsAndTypeNames) {

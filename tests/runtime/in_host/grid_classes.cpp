@@ -68,28 +68,27 @@ struct GSource : FObject {
     long wanted(const Dim& d) { return count >= 0 ? long(count) : long(d.prod()); }
     void _0_send(int argc, t_atom2* argv) {
         Dim d = dims(argc, argv);
-        go = new GridOut(this, 0, d, out_type);
-        give(*go, wanted(d));
+        give(*begin_grid(this, 0, d, out_type), wanted(d));
     }
     void _0_local(int argc, t_atom2* argv) {
         Dim d = dims(argc, argv);
-        GridOut o(this, 0, d, out_type);
-        give(o, wanted(d));
+        P<GridOut> o = begin_grid(this, 0, d, out_type);
+        give(*o, wanted(d));
     }
     void _0_partial(int32 k, int argc, t_atom2* argv) {
-        go = new GridOut(this, 0, dims(argc, argv), out_type);
-        give(*go, k);
+        give(*begin_grid(this, 0, dims(argc, argv), out_type), k);
     }
     void _0_throw(int32 k, int argc, t_atom2* argv) {
-        GridOut o(this, 0, dims(argc, argv), out_type);
-        give(o, k);
+        P<GridOut> o = begin_grid(this, 0, dims(argc, argv), out_type);
+        give(*o, k);
         RAISE("source fails after %d", k);
     }
     void _0_more(int32 k) {
+        P<GridOut> go = held_grid(this, 0);
         if (!go) RAISE("nothing to continue");
         give(*go, k, go->dex);
     }
-    void _0_drop() { go = nullptr; }
+    void _0_drop() { drop_grid(this, 0); }
 };
 VX_CLASS(GSource) {
     c.attr<&GSource::out_type>("outtype");
@@ -164,13 +163,31 @@ VX_CLASS(GSinkUint8) {
 
 struct GPass : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) go = new GridOut(this, 0, in.dim, in.nt);
-        else if (n >= 0) go->send(n, data);
+        if (n == -1) in.begin_out(0, in.dim, in.nt);
+        else if (n >= 0) in.output()->send(n, data);
     }
 };
 VX_CLASS(GPass) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("vxtest/gpass", 1, 1);
+}
+
+// Passes each packet on in two halves and lets go of its grid between them,
+// as a reaction to the first half could make it: the second half must still
+// reach a live sender.
+struct GDrop : FObject {
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == -1) in.begin_out(0, in.dim, in.nt);
+        if (n <= 0) return;
+        long h = n / 2;
+        in.output()->send(h, data);
+        drop_grid(this, 0);
+        in.output()->send(n - h, data + h);
+    }
+};
+VX_CLASS(GDrop) {
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.install("vxtest/gdrop", 1, 1);
 }
 
 struct GAttr : FObject {
@@ -204,6 +221,7 @@ static void grid_classes_startup() {
     fclass_install(&ciGSinkInt32, &ciGSink);
     fclass_install(&ciGSinkUint8, &ciGSink);
     fclass_install(&ciGPass, &ciFObject);
+    fclass_install(&ciGDrop, &ciFObject);
     fclass_install(&ciGAttr, &ciFObject);
     fclass_install(&ciGLoop, &ciGSource);
 }

@@ -4,9 +4,9 @@
 //
 //   [vxtest/gsrc]            outtype T, datatype T, packets n..., values v...,
 //                            count n (elements to give; -1: as announced);
-//                            "send d0 d1 ..." announces on its go pointer and
+//                            "send d0 d1 ..." announces on its outlet and
 //                            gives the elements; "local ..." does the same
-//                            with a sender that lives for the method only;
+//                            through the sender the method keeps;
 //                            "partial k d0 d1 ..." gives only k and keeps the
 //                            sender, "more k" gives k more through it;
 //                            "throw k d0 ..." gives k and fails; "drop" lets
@@ -15,6 +15,8 @@
 //   [vxtest/gsink_i L [k]]   int32 only; [vxtest/gsink_b L [k]] uint8 only.
 //                            "fail begin|data|end" makes its handler throw.
 //   [vxtest/gpass]           sends each grid it gets on, packet by packet.
+//   [vxtest/gdrop]           the same in half packets, letting go of its
+//                            grid between the halves.
 //   [vxtest/gattr]           a P<Grid> attribute "g".
 //   [vxtest/gloop]           a [vxtest/gsrc] with an int32 grid inlet that
 //                            logs "loop n" for each handler call.

@@ -290,3 +290,97 @@ TEST_F(GridHost, AnObjectDeletedWhileItFeedsItselfEndsItsGridWhileWhole) {
     EXPECT_EQ(grid_log, (Lines{"loop -1", "loop 5", "loop -2"}));
     EXPECT_TRUE(con.has("~GridOut(): dex=5 prod=100")) << con.text;
 }
+
+namespace {
+std::string barf_of(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Barf& b) {
+        return b.text;
+    }
+    return "";
+}
+}  // namespace
+
+TEST_F(GridHost, ASenderLetGoOfWhileItSendsLivesUntilItsTransferEnds) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* drop = box("vxtest/gdrop");
+    t_object* a = box("vxtest/gsink a");
+    t_object* keep = box("list append");
+    t_object* trim = box("list trim");
+    p.connect(src, 0, drop, 0);
+    p.connect(drop, 0, a, 0);
+    p.connect(drop, 0, keep, 1);
+    tell(src, {"packets 600", "send 1200"});
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[1200] int32", "data 300@0: 0..299", "data 300@300: 300..599",
+                                  "data 300@600: 600..899", "data 300@900: 900..1199", "end 1200"}));
+    EXPECT_FALSE(con.has("~GridOut()")) << con.text;
+    // Nothing holds it once its transfer is over: its kept announcement finds no sender.
+    p.connect(keep, 0, trim, 0);
+    p.connect(trim, 0, a, 0);
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
+        << con.text;
+}
+
+TEST_F(GridHost, AnAnnouncementIsNotAnsweredByANewSenderAtTheOldAddress) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* keep = box("list append");
+    t_object* trim = box("list trim");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(src, 0, keep, 1);
+    p.connect(keep, 0, trim, 0);
+    p.connect(trim, 0, a, 0);
+    tell(src, {"partial 1 5"});
+    FObject* s = self_of(src);
+    const void* old = held_grid(s, 0).get();
+    p.send(src, 0, "drop");  // the kept announcement's sender is gone
+    // Senders of the same size until one takes the freed place (the
+    // sanitizer's allocator never gives it again, which proves less).
+    P<GridOut> again;
+    for (int i = 0; i < 200 && again.get() != old; i++) {
+        again = nullptr;
+        again = GridOut::start(nullptr, -1, Dim(5), int32_e);
+    }
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
+        << con.text;
+    EXPECT_TRUE(log_of("a").empty());
+    again = nullptr;
+}
+
+TEST_F(GridHost, WhatPointsBackAtAnObjectIsClearedWhenItGoes) {
+    // The sender outlives its object (something still holds it): it is
+    // over, it no longer names the object, and sending on it is refused.
+    std::vector<t_object*> o = wired({"vxtest/gsink a"});
+    tell(o[0], {"packets 10", "partial 50 100"});
+    P<GridOut> held = held_grid(self_of(o[0]), 0);
+    P<GridInlet> in_a = self_of(o[1])->in[0];
+    ASSERT_TRUE(held && held->busy());
+    EXPECT_EQ(in_a->sender, held.get());
+    remove(o[0]);
+    EXPECT_FALSE(held->busy());
+    EXPECT_EQ(held->parent, nullptr);
+    EXPECT_TRUE(held->inlets.empty());
+    EXPECT_EQ(in_a->sender, nullptr);
+    int32 one = 1;
+    EXPECT_EQ(barf_of([&] { held->send(1, &one); }), "outlet not busy (wanting to write 1 values)");
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 50@0: 0..49", "end 50"}));
+
+    // A receiver that goes mid-transfer (its inlet still held) leaves its
+    // sender, and no longer names its object.
+    grid_log.clear();
+    std::vector<t_object*> q = wired({"vxtest/gsink b", "vxtest/gsink c"});
+    tell(q[0], {"packets 10", "partial 50 100"});
+    P<GridInlet> in_b = self_of(q[1])->in[0];
+    P<GridOut> s = held_grid(self_of(q[0]), 0);
+    remove(q[1]);
+    EXPECT_EQ(in_b->parent, nullptr);
+    EXPECT_EQ(in_b->sender, nullptr);
+    EXPECT_FALSE(in_b->busy());
+    for (GridInlet* r : s->inlets) EXPECT_NE(r, in_b.get());
+    tell(q[0], {"more 50"});
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[100] int32"}));  // its packets were still gathered
+    EXPECT_EQ(log_of("c").back(), "end 100");
+    EXPECT_FALSE(con.has("incomplete grid: 50 of 100 from [[vxtest/gsrc]] to [[vxtest/gsink c]]")) << con.text;
+}

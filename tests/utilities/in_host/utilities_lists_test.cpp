@@ -75,12 +75,14 @@ TEST_F(Lists, FindComparesByIdentity) {
     send(o, "1 2 3", 1);
     send(o, "float 2;float 4");
     EXPECT_EQ(sent(), (Lines{"o0: float 1", "o0: float -1"}));
-    // a nested list equals only the very same buffer
+    // a nested list equals only the very same buffer, which is that of every
+    // list of the same contents
     t_atom n = nested.of("2");
     send_list(o, 1, {flt(2), n});
     send_list(o, 0, {n});
     send_list(o, 0, {nested.of("2")});
-    EXPECT_EQ(sent(), (Lines{"o0: float 1", "o0: float -1"}));
+    send_list(o, 0, {nested.of("2 2")});
+    EXPECT_EQ(sent(), (Lines{"o0: float 1", "o0: float 1", "o0: float -1"}));
     expect_quiet();
     send(o, "bang");
     expect_error("[listfind a b a] inlet 0 method bang: got 0 args instead of 1");

@@ -1,0 +1,38 @@
+"""Help patches of vx/gl and #fft."""
+
+C = []
+
+C.append(dict(
+    answers="real sign skip", names=["#fft"],
+    summary="discrete Fourier transform of a float32 grid",
+    does="Transforms each (rows, columns, 2) grid of complex numbers (real imaginary) over rows and columns, or along each row (skip 1); real 1 takes real input (rows, columns, 1).",
+    example="""
+a msg 18 124 2 4 2 f # 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
+m obj 18 170 #fft
+p obj 18 210 #print
+t text 18 400 one impulse: every frequency gets 1
+a>m m>p
+""",
+    msgs=[("sign 1", "inverse transform (unscaled)"), ("sign -1", "forward"), ("skip 1", "along each row only"), ("real 1", "real input"), ("real 0", "complex input"), ("get", "answers the attributes")],
+    ref=dict(inlets=["0 - float32 grid (rows, columns, channels)"], outlets=["0 - float32 grid"], args=[],
+             messages=["sign <-1 | 1> - forward or backward", "skip <0 | 1> - both dimensions or along the rows", "real <0 | 1> - real input", "get"],
+             errors=["\"sign should be -1 or +1\"", "\"skip should be 0 or 1\""]),
+    see=["#cast f", "# C.*"]))
+
+C.append(dict(
+    no_try=True, names=["vx/gl"],
+    summary="OpenGL commands as messages, on the current context",
+    does="Each message is one OpenGL or GLU call made at once on the context that is current (an OpenGL window of another library): the selector names the call, its atoms the arguments; queries answer on the outlet. Without a current context nothing can be drawn.",
+    example="""
+m obj 18 300 vx/gl
+p obj 18 340 print gl
+t text 18 124 the messages on the right are what a drawing patch sends for each frame , inside its window's render chain
+m>p
+""",
+    msgs=[("clear 16384", "clears the colour buffer"), ("color 1 0 0", "current colour"), ("begin triangles", "starts a primitive"), ("vertex 0 0", "one corner"),
+          ("vertex 1 0", "another"), ("vertex 0 1", "and the third"), ("end", "ends the primitive"), ("enable blend", "an OpenGL capability by name"), ("get_string vendor", "answers the driver's name")],
+    ref=dict(inlets=["0 - one message per OpenGL call: begin end vertex color normal tex_coord rect enable disable clear matrix_mode load_identity translate rotate scale ..."],
+             outlets=["0 - the answers of queries"], args=[],
+             messages=["<call> <arguments> - the call of that name with the arguments; constants by their names in lower case (triangles, blend)"],
+             errors=["\"need minimum 1 arg\" - the call needs arguments", "\"what do i do with this ?\" - the call takes a Pd pointer, which a patch cannot give", "\"boo\" - get_string got no text: no OpenGL context is current (the other calls then do nothing)"]),
+    see=["#fft"]))

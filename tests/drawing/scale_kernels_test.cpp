@@ -1,0 +1,100 @@
+// The small-block means of #downscale_by smoothly against int64 sums and
+// division, at every vector width this processor runs.
+#include "drawing/scale_kernels.hpp"
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace {
+
+// Runs f once per vector width this processor runs, with that width forced.
+template <class F> void each_width(F f) {
+    const int saved = vexa_isa::level;
+    for (int l = 0; l <= vexa_isa::best(); l++) {
+        vexa_isa::level = l;
+        f(l);
+    }
+    vexa_isa::level = saved;
+}
+
+// The int64 loops the small blocks replace: sums of sy rows of w blocks, then
+// the truncated means.
+template <class T>
+std::vector<T> reference(const std::vector<T>& in, long rowlen, long w, long e, long sy, long sx) {
+    std::vector<int64> sums(size_t(w * e), 0);
+    for (long r = 0; r < sy; r++)
+        with_channels(e, [&](auto E) { add_block_row<E.value>(w, e, sx, in.data() + r * rowlen, sums.data()); });
+    std::vector<T> out(size_t(w * e));
+    block_means(w * e, sums.data(), int64(sy) * sx, out.data());
+    return out;
+}
+
+template <class T> std::vector<T> small(const std::vector<T>& in, long rowlen, long w, long e, long sy, long sx) {
+    std::vector<int32> cs(size_t(w * sx * e) + 1, 12345);
+    for (long r = 0; r < sy; r++) column_sums(w * sx * e, in.data() + r * rowlen, cs.data(), r == 0);
+    EXPECT_EQ(cs.back(), 12345);  // nothing past the blocks' columns
+    std::vector<T> out(size_t(w * e));
+    small_block_means(w, e, sx, int64(sy) * sx, cs.data(), out.data());
+    return out;
+}
+
+}  // namespace
+
+TEST(SmallBlocks, Bounds) {
+    EXPECT_TRUE(small_blocks<uint8>(4));
+    EXPECT_TRUE(small_blocks<uint8>(16448));  // 255 * 16448 < 2^22
+    EXPECT_FALSE(small_blocks<uint8>(16449));
+    EXPECT_TRUE(small_blocks<int16>(127));
+    EXPECT_FALSE(small_blocks<int16>(128));
+    EXPECT_FALSE(small_blocks<int32>(4));
+    EXPECT_FALSE(small_blocks<float32>(4));
+}
+
+// Every sum a block of d pixels can have, one block per sum (sy = 1, sx = 1
+// with the divisor d given apart): the reciprocal truncates as the division.
+TEST(SmallBlocks, EverySumDividesExactly) {
+    each_width([](int l) {
+        for (int64 d : {1, 2, 3, 4, 5, 6, 7, 9, 16, 25, 100, 255, 1000, 4095, 16448}) {
+            std::vector<int32> cs;
+            for (int32 s = 0; s <= 255 * d; s++) cs.push_back(s);
+            std::vector<uint8> out(cs.size());
+            const float32 inv = 1.0f / float32(d);
+            small_means_at<1, 1>(long(cs.size()), 1, 1, cs.data(), inv, out.data());
+            for (size_t i = 0; i < cs.size(); i++)
+                ASSERT_EQ(out[i], uint8(cs[i] / d)) << "width " << l << " sum " << cs[i] << " d " << d;
+        }
+        for (int64 d : {1, 2, 3, 4, 6, 9, 100, 127}) {
+            std::vector<int32> cs;
+            for (int32 s = int32(-32768 * d); s <= 32767 * d; s++) cs.push_back(s);
+            std::vector<int16> out(cs.size());
+            const float32 inv = 1.0f / float32(d);
+            small_means_at<1, 1>(long(cs.size()), 1, 1, cs.data(), inv, out.data());
+            for (size_t i = 0; i < cs.size(); i++)
+                ASSERT_EQ(out[i], int16(cs[i] / d)) << "width " << l << " sum " << cs[i] << " d " << d;
+        }
+    });
+}
+
+// Whole rows of blocks over channel counts with and without a compile-time
+// form, factors 1 to 3 and a row longer than the blocks use.
+template <class T> void rows_as_reference() {
+    std::mt19937 rng(5);
+    each_width([&](int l) {
+        for (long e : {1, 2, 3, 4, 5})
+            for (long sy : {1, 2, 3})
+                for (long sx : {1, 2, 3}) {
+                    const long w = 37, rowlen = (w * sx + sx - 1) * e;
+                    std::vector<T> in(size_t(rowlen * sy));
+                    for (T& v : in) v = T(rng());
+                    in[0] = std::numeric_limits<T>::max();
+                    in[1] = std::numeric_limits<T>::min();
+                    EXPECT_EQ(small(in, rowlen, w, e, sy, sx), reference(in, rowlen, w, e, sy, sx))
+                        << "width " << l << " channels " << e << " by " << sy << "x" << sx;
+                }
+    });
+}
+
+TEST(SmallBlocks, RowsAsReference) {
+    rows_as_reference<uint8>();
+    rows_as_reference<int16>();
+}
