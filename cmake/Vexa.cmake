@@ -36,6 +36,27 @@ function(vexa_plugin name)
   vexa_warnings(${name})
 endfunction()
 
+# The whole library inside the plug-in TARGET: every class and unit, whether
+# or not the plug-in's own code refers to it.
+function(vexa_link_library target)
+  set(archives)
+  foreach(lib ${VEXA_LIBRARIES})
+    list(APPEND archives $<TARGET_FILE:${lib}>)
+  endforeach()
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive
+    ${VEXA_LIBRARIES} ${VEXA_LINK_LIBS})
+endfunction()
+
+# The plug-in TARGET exports the entry points named after it and nothing
+# else, not even what static archives linked into it would export.
+function(vexa_exports target)
+  string(REPLACE ";" "; " names "${ARGN}")
+  set(script ${CMAKE_BINARY_DIR}/exports/${target}.map)
+  file(WRITE ${script} "{\n  global: ${names};\n  local: *;\n};\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--exclude-libs,ALL)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+endfunction()
+
 # Libraries the plug-in calls; each subsystem appends what it needs.
 set(VEXA_LINK_LIBS m)
 

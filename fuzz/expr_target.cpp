@@ -72,7 +72,8 @@ static void run(void*) { glob_exit(nullptr, replay_main(arguments())); }
 extern "C" void vexa_setup();
 #endif
 
-extern "C" void fuzz_expr_setup() {
+// The one name the host looks up in the plug-in (the build hides the rest).
+extern "C" __attribute__((visibility("default"))) void fuzz_expr_setup() {
 #ifdef VEXA_FUZZ_DRIVER
     vexa_setup();  // the library is linked in, instrumented, in the fuzz build
 #endif

@@ -10,11 +10,13 @@
 #include <vector>
 
 // The host's part of a transfer, for a sender without an announcement.
+namespace vexa {
 std::string grid_object_text(FObject*) { return "[bench]"; }
 void grid_report(FObject*, const Barf& b) { fprintf(stderr, "bench: %s\n", b.text.c_str()); }
 void grid_announce(FObject*, int, GridOut*) {}
 GridOut* grid_held_sender(FObject*, int) { return nullptr; }
 void grid_hold_sender(FObject*, int, GridOut*) {}
+}  // namespace vexa
 
 namespace {
 const long total = 65536 * 12;

@@ -3,8 +3,9 @@
 // into such a field by a method.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 // Grid constraints (see P::but).
 void expect_convolution_matrix(const Dim& d, NumberTypeE nt);  // exactly two dimensions
 void expect_pair(const Dim& d, NumberTypeE nt);                // two numbers in all
@@ -15,14 +16,4 @@ void expect_one_dim(const Dim& d, NumberTypeE nt);             // exactly one di
 // replaces what the slot holds.
 void store_atom(P<Grid>& slot, const t_atom2& a);
 
-// Calls f with a null pointer of the C++ type of nt; int64 and float64 are
-// refused with "type '%s' not available here".
-template <class F> void with_type(NumberTypeE nt, F&& f) {
-    switch (nt) {
-    case uint8_e: return f((uint8*)nullptr);
-    case int16_e: return f((int16*)nullptr);
-    case int32_e: return f((int32*)nullptr);
-    case float32_e: return f((float32*)nullptr);
-    default: RAISE("type '%s' not available here", number_type_name(nt));
-    }
-}
+}  // namespace vexa

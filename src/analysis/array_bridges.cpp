@@ -3,6 +3,7 @@
 // grid. The array is looked up by name at every use, never kept.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 struct ArrayWords {
@@ -60,7 +61,7 @@ struct GridTabread : FObject {
         if (out.busy()) out.send(n, v);
     }
 };
-VX_CLASS(GridTabread) {
+VX_CLASS(GridTabread, FObject, image, 25) {
     c.constructor<&GridTabread::constructor>(&s_);
     c.method<&GridTabread::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
@@ -99,10 +100,11 @@ struct GridTabwrite : FObject {
         std::memcpy(r->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
     }
 };
-VX_CLASS(GridTabwrite) {
+VX_CLASS(GridTabwrite, FObject, image, 26) {
     c.constructor<&GridTabwrite::constructor>(&s_);
     c.method<&GridTabwrite::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);
     c.install("#tabwrite", 2, 0);
 }
+}  // namespace vexa

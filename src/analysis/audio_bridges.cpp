@@ -4,6 +4,7 @@
 // power-of-two capacity, so positions wrap by masking.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 bool power_of_two(int32 n) { return n > 0 && (n & -n) == n; }
@@ -95,7 +96,7 @@ struct GridToTilde : FObject {
         }
     }
 };
-VX_CLASS(GridToTilde) {
+VX_CLASS(GridToTilde, FObject, image, 1) {
     c.constructor<&GridToTilde::constructor>(int32(1), int32(16384));
     VX_GRID_INLET(0, float32);
     c.install("#to~", 1, 0);
@@ -158,8 +159,9 @@ struct GridFromTilde : FObject {
                 [&](const Barf& b) { b.error(bself, 0, gensym("clock")); });
     }
 };
-VX_CLASS(GridFromTilde) {
+VX_CLASS(GridFromTilde, FObject, image, 2) {
     c.constructor<&GridFromTilde::constructor>(int32(1), int32(0));
     c.install("#from~", 1, 1, CLASS_NOINLET);
     add_dsp<GridFromTilde>(c.fc);
 }
+}  // namespace vexa

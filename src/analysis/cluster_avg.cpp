@@ -3,6 +3,7 @@
 // with it, summed with "+" and divided with "/" of the vectors' type.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridClusterAvg : FObject {
     int32 numClusters = 0;
     P<Grid> r;
@@ -67,7 +68,7 @@ private:
         begin_grid(this, 0, s.dim, s.nt)->send(nc * k, sv);
     }
 };
-VX_CLASS(GridClusterAvg) {
+VX_CLASS(GridClusterAvg, FObject, image, 23) {
     c.constructor<&GridClusterAvg::constructor>();
     VX_GRID_INLET(0, int32);
     VX_GRID_INLET(2, uint8, int16, int32, float32);
@@ -79,3 +80,4 @@ VX_CLASS(GridClusterAvg) {
     c.method<&GridClusterAvg::_0_r>(0, "r");
     c.install("#cluster_avg", 3, 2);
 }
+}  // namespace vexa

@@ -1,8 +1,9 @@
 // #compress: the values of a one-dimensional grid whose mask numbers are
 // not zero, in their order; sent once the whole left grid is in.
 #include "analysis/analysis.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 
+namespace vexa {
 struct GridCompress : FObject {
     std::vector<uint8> tmp;  // the kept values, as bytes of the left grid's type
     P<Grid> r;
@@ -51,9 +52,10 @@ struct GridCompress : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
-VX_CLASS(GridCompress) {
+VX_CLASS(GridCompress, FObject, image, 27) {
     c.constructor<&GridCompress::constructor>(t_atom2());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);
     c.install("#compress", 2, 1);
 }
+}  // namespace vexa

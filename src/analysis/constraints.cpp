@@ -1,6 +1,7 @@
 // The grid constraints of the analysis classes.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 void expect_convolution_matrix(const Dim& d, NumberTypeE) {
     if (d.n != 2) RAISE("only exactly two dimensions allowed for now (got %d)", d.n);
 }
@@ -18,3 +19,4 @@ void expect_one_dim(const Dim& d, NumberTypeE) {
 }
 
 void store_atom(P<Grid>& slot, const t_atom2& a) { assign_checked(slot, new Grid(a)); }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include "analysis/analysis.hpp"
 #include "analysis/convolve_kernels.hpp"
 
+namespace vexa {
 using namespace convolve_kernels;
 
 namespace {
@@ -168,7 +169,7 @@ void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const 
     }
 }
 
-VX_CLASS(GridConvolve) {
+VX_CLASS(GridConvolve, FObject, image, 12) {
     c.constructor<&GridConvolve::constructor>(t_atom2());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -182,3 +183,4 @@ VX_CLASS(GridConvolve) {
     c.method<&GridConvolve::_0_seed>(0, "seed");
     c.install("#convolve", 2, 1);
 }
+}  // namespace vexa

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 namespace convolve_kernels {
 
 // Integer products and sums wrap in 32-bit two's complement and keep the low
@@ -349,3 +350,4 @@ inline void fused_row(const Picture& p, const float32* pic, const Plan& plan, co
 }
 
 }  // namespace convolve_kernels
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numeric>
 
+namespace vexa {
 // Ascending order of T over its whole range. Under float32 a NaN stands
 // apart from every value and so may take any place: it is put after them,
 // which keeps the order strict and weak, as a sort needs.
@@ -40,8 +41,9 @@ struct GridGrade : FObject {
         }
     }
 };
-VX_CLASS(GridGrade) {
+VX_CLASS(GridGrade, FObject, image, 4) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#grade", 1, 1);
     c.creator("@grade");
 }
+}  // namespace vexa

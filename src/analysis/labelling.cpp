@@ -8,6 +8,7 @@ extern "C" {
 #include <m_imp.h>
 }
 
+namespace vexa {
 namespace {
 
 struct Stats {
@@ -286,7 +287,7 @@ void GridLabelling::report_run(const Stats& s) {
     if (has(1)) begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, v);
 }
 
-VX_CLASS(GridLabelling) {
+VX_CLASS(GridLabelling, FObject, image, 9) {
     c.constructor<&GridLabelling::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridLabelling::form_val>("form");
@@ -295,3 +296,4 @@ VX_CLASS(GridLabelling) {
     c.install("#labelling", 1, 4);
     c.creator("#labeling");
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 // positions of a slice.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 namespace {
 
 // p moved toward x by w/256: integers rounded to the nearest, halves upward,
@@ -96,7 +97,7 @@ private:
         in.begin_out(0, d, in.nt, bool(reverse));
     }
 };
-VX_CLASS(GridLopSpace) {
+VX_CLASS(GridLopSpace, FObject, image, 24) {
     c.constructor<&GridLopSpace::constructor>(int32(0), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -105,3 +106,4 @@ VX_CLASS(GridLopSpace) {
     c.attr<&GridLopSpace::which_dim>("which_dim");
     c.install("#lop_space", 2, 1);
 }
+}  // namespace vexa

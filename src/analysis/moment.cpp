@@ -3,8 +3,9 @@
 // integer sums; the result grid is announced when the picture begins and
 // filled when it ends.
 #include "analysis/analysis.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 
+namespace vexa {
 namespace {
 
 // S / total truncated toward zero, 0 for a total of 0; the quotient is
@@ -105,7 +106,7 @@ private:
         }
     }
 };
-VX_CLASS(GridMoment) {
+VX_CLASS(GridMoment, FObject, image, 8) {
     c.constructor<&GridMoment::constructor>(int32(1));
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32);
@@ -150,7 +151,8 @@ private:
         out[2](float(v[1]));
     }
 };
-VX_CLASS(GridCentroid) {
+VX_CLASS(GridCentroid, FObject, image, 7) {
     VX_GRID_INLET(0, uint8, int16, int32);
     c.install("#centroid", 1, 3);
 }
+}  // namespace vexa

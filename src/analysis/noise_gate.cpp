@@ -2,6 +2,7 @@
 // not above the threshold become (0, 0, 0); the others pass.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridNoiseGateYuvs : FObject {
     int32 thresh = 0;
     std::vector<uint64> buf;
@@ -32,9 +33,10 @@ struct GridNoiseGateYuvs : FObject {
         if (out.busy()) out.send(n, o);
     }
 };
-VX_CLASS(GridNoiseGateYuvs) {
+VX_CLASS(GridNoiseGateYuvs, FObject, image, 19) {
     c.constructor<&GridNoiseGateYuvs::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridNoiseGateYuvs::_1_float>(1, "float");
     c.install("#noise_gate_yuvs", 2, 1);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // shape; #unpack spreads a small grid over its outlets, the last one first.
 #include "analysis/analysis.hpp"
 
+namespace vexa {
 struct GridPack : FObject {
     int32 n = 0;
     P<Grid> a;
@@ -52,7 +53,7 @@ private:
         a->as<float32>()[inlet] = v;
     }
 };
-VX_CLASS(GridPack) {
+VX_CLASS(GridPack, FObject, image, 20) {
     c.constructor<&GridPack::constructor>(t_atom2(), int32_e);
     c.method<&GridPack::_n_float>(INLET_ANY, "float");
     c.method<&GridPack::_n_set>(INLET_ANY, "set");
@@ -81,8 +82,9 @@ struct GridUnpack : FObject {
         for (long i = std::min(n, long(noutlets)) - 1; i >= 0; i--) out[size_t(i)](float(v[size_t(i)]));
     }
 };
-VX_CLASS(GridUnpack) {
+VX_CLASS(GridUnpack, FObject, image, 21) {
     c.constructor<&GridUnpack::constructor>(int32(2));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#unpack", 1, 0);
 }
+}  // namespace vexa

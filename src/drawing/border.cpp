@@ -2,6 +2,7 @@
 // and after every row; the input rows go out without a copy.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 static P<Grid> default_padding() {
     P<Grid> g(new Grid(Dim(2), int32_e));
     g->as<int32>()[0] = g->as<int32>()[1] = 1;
@@ -79,10 +80,11 @@ struct GridBorder : FObject {
     }
 };
 
-VX_CLASS(GridBorder) {
+VX_CLASS(GridBorder, FObject, image, 11) {
     c.constructor<&GridBorder::constructor>(P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32);
     VX_GRID_INLET(2, uint8, int16, int32);
     c.install("#border", 3, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/image_kernels.hpp"
 
+namespace vexa {
 struct DrawImage : FObject {
     Numop2* op = op_put;
     P<Grid> image;
@@ -117,7 +118,7 @@ struct DrawImage : FObject {
     void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(position, in, n, data); }
 };
 
-VX_CLASS(DrawImage) {
+VX_CLASS(DrawImage, FObject, image, 17) {
     c.constructor<&DrawImage::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -133,3 +134,4 @@ VX_CLASS(DrawImage) {
     c.install("#draw_image", 3, 1);
     c.creator("@draw_image");
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // picture named by a list of points.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridDrawPoints : FObject {
     Numop2* op = op_put;
     P<Grid> color;
@@ -67,7 +68,7 @@ struct GridDrawPoints : FObject {
     void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(points, in, n, data); }
 };
 
-VX_CLASS(GridDrawPoints) {
+VX_CLASS(GridDrawPoints, FObject, image, 18) {
     c.constructor<&GridDrawPoints::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);
@@ -78,3 +79,4 @@ VX_CLASS(GridDrawPoints) {
     c.method<&GridDrawPoints::_0_op>(0, "op");
     c.install("#draw_points", 3, 1);
 }
+}  // namespace vexa

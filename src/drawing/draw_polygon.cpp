@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/polygon_scan.hpp"
 
+namespace vexa {
 // The symbol attributes, by name.
 template <class E, size_t N>
 static E enum_named(const t_atom2& a, const char* const (&names)[N], const char* type, const char* want) {
@@ -128,7 +129,7 @@ template <> struct AttrTypeName<OmitMode> { static constexpr const char* text = 
 template <> struct AttrTypeName<Rule> { static constexpr const char* text = "Rule"; };
 }  // namespace vx
 
-VX_CLASS(DrawPolygon) {
+VX_CLASS(DrawPolygon, FObject, image, 16) {
     c.constructor<&DrawPolygon::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -145,3 +146,4 @@ VX_CLASS(DrawPolygon) {
     c.install("#draw_polygon", 3, 1);
     c.creator("@draw_polygon");
 }
+}  // namespace vexa

@@ -2,9 +2,10 @@
 // grids and small reading helpers.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "grid_objects/core_classes.hpp"
+#include "vexa/grid_truncate.hpp"
 
+namespace vexa {
 // a modulo b in [0, b), also for negative a (b > 0): index grids wrap so.
 inline long floor_mod(long a, long b) {
     long r = a % b;
@@ -33,3 +34,4 @@ inline int normalise_dim(int d, int n) {
     if (d < 0) d += n;
     return d >= 0 && d < n ? d : -1;
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include "vexa/base.hpp"
 #include <type_traits>
 
+namespace vexa {
 // Integer blends are computed wide enough that no product overflows: 32
 // bits hold those of uint8 and int16 elements, 64 bits those of int32. The
 // result keeps the low bits of T, as a store into T does.
@@ -54,3 +55,4 @@ template <class T> void layer_blend(long k, T* __restrict out, const T* __restri
         }
     }
 }
+}  // namespace vexa

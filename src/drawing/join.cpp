@@ -2,6 +2,7 @@
 // dimension, block by block as the left grid streams.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridJoin : FObject {
     int32 which_dim = -1;
     P<Grid> r;
@@ -74,7 +75,7 @@ struct GridJoin : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
-VX_CLASS(GridJoin) {
+VX_CLASS(GridJoin, FObject, image, 3) {
     c.constructor<&GridJoin::constructor>(int32(-1), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -82,3 +83,4 @@ VX_CLASS(GridJoin) {
     c.install("#join", 2, 1);
     c.creator("@join");
 }
+}  // namespace vexa

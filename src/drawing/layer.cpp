@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/image_kernels.hpp"
 
+namespace vexa {
 static void expect_rgba_picture(const Dim& d) {
     if (d.n != 3) RAISE("(height,width,chans) dimensions please");
     if (d[2] != 4) RAISE("(red,green,blue,alpha) channels please");
@@ -38,9 +39,10 @@ struct GridLayer : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
-VX_CLASS(GridLayer) {
+VX_CLASS(GridLayer, FObject, image, 15) {
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32);
     c.install("#layer", 2, 1);
     c.creator("@layer");
 }
+}  // namespace vexa

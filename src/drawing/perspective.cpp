@@ -2,6 +2,7 @@
 // its last component, which is dropped.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridPerspective : FObject {
     int32 z = 256;
     std::vector<uint64> work;
@@ -34,10 +35,11 @@ struct GridPerspective : FObject {
     }
 };
 
-VX_CLASS(GridPerspective) {
+VX_CLASS(GridPerspective, FObject, image, 10) {
     c.constructor<&GridPerspective::constructor>(int32(256));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridPerspective::z>("z", "int32");
     c.install("#perspective", 1, 1);
     c.creator("@perspective");
 }
+}  // namespace vexa

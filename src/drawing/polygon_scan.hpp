@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 enum DrawMode { DRAW_FILL = 0, DRAW_LINE, DRAW_POINT };
 enum OmitMode { OMIT_NONE = 0, OMIT_LAST, OMIT_ODD };
 enum Rule { RULE_ODDEVEN = 0, RULE_WINDING, RULE_MULTI };
@@ -153,3 +154,4 @@ struct PolygonScan {
         }
     }
 };
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include <cmath>
 
+namespace vexa {
 struct GridRotatificator : FObject {
     int32 angle = 0;  // hundredths of a degree
     int32 from = 0, to = 1, n = 2;
@@ -31,7 +32,7 @@ struct GridRotatificator : FObject {
     }
 };
 
-VX_CLASS(GridRotatificator) {
+VX_CLASS(GridRotatificator, FObject, image, 22) {
     c.constructor<&GridRotatificator::constructor>(int32(0), int32(1), int32(2));
     c.method<&GridRotatificator::_0_float>(0, "float");
     c.method<&GridRotatificator::_0_axis>(0, "axis");
@@ -39,3 +40,4 @@ VX_CLASS(GridRotatificator) {
     c.attr<&GridRotatificator::cast>("cast");
     c.install("#rotatificator", 2, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "drawing/drawing.hpp"
 #include "drawing/scale_kernels.hpp"
 
+namespace vexa {
 // The factors of a scale grid: the first number vertically, the last
 // horizontally; a factor below 1 becomes `below`.
 static void scale_factors(const Grid& g, int32 below, int32& sy, int32& sx) {
@@ -145,7 +146,7 @@ struct GridDownscaleBy : ScaleSetting {
     }
 };
 
-VX_CLASS(GridScaleBy) {
+VX_CLASS(GridScaleBy, FObject, image, 13) {
     c.constructor<&GridScaleBy::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -155,7 +156,7 @@ VX_CLASS(GridScaleBy) {
     c.creator("@scale_by");
 }
 
-VX_CLASS(GridDownscaleBy) {
+VX_CLASS(GridDownscaleBy, FObject, image, 14) {
     c.constructor<&GridDownscaleBy::constructor>(P<Grid>(), (t_symbol*)nullptr);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -165,3 +166,4 @@ VX_CLASS(GridDownscaleBy) {
     c.install("#downscale_by", 2, 1);
     c.creator("@downscale_by");
 }
+}  // namespace vexa

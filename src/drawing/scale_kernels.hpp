@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #include <type_traits>
 
+namespace vexa {
 // Block sums of integers are exact in 64 bits; float32 pictures sum in float32.
 template <class T> using BlockSum = std::conditional_t<std::is_floating_point_v<T>, float32, int64>;
 
@@ -197,3 +198,4 @@ template <class T> void small_block_means(long w, long e, long sx, int64 d, cons
         else small_means_at<E.value, 0>(w, e, sx, cs, inv, out);
     });
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // reversed, a chunk at a time as the grid streams.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 struct GridTranspose : FObject {
     int32 dim1 = 0, dim2 = 1;
     int d1 = 0, d2 = 0;
@@ -48,7 +49,7 @@ struct GridTranspose : FObject {
     }
 };
 
-VX_CLASS(GridTranspose) {
+VX_CLASS(GridTranspose, FObject, image, 5) {
     c.constructor<&GridTranspose::constructor>(int32(0), int32(1));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridTranspose::dim1>("dim1");
@@ -87,10 +88,11 @@ struct GridReverse : FObject {
     }
 };
 
-VX_CLASS(GridReverse) {
+VX_CLASS(GridReverse, FObject, image, 6) {
     c.constructor<&GridReverse::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridReverse::dim1>("dim1");
     c.method<&GridReverse::_1_float>(1, "float");
     c.install("#reverse", 2, 1);
 }
+}  // namespace vexa

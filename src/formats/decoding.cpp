@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace vexa {
 int64 bytes_left(FILE* f) {
     struct stat st;
     if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -17,3 +18,4 @@ const char* file_error_text(FILE* f) {
     if (feof(f)) return "end of file";
     return strerror(errno);
 }
+}  // namespace vexa

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+namespace vexa {
 // Where a decoder puts what it reads: the shape and element type first, then
 // the values in order. A sink may throw Barf; the decoders that call a C
 // library catch it outside the library's frames and stop there.
@@ -50,3 +51,4 @@ bool jpeg_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure
 // is done; false with the reason in `failure`, while what the sink throws
 // travels on. `file_bytes` as for JPEG.
 bool png_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure);
+}  // namespace vexa

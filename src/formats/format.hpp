@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+namespace vexa {
 struct Format : FObject {
     enum Mode { mode_out = 2, mode_in = 4 };
     int mode = 0;
@@ -109,3 +110,4 @@ inline uint8 low_byte(float32 v) {
     return uint8(int32(c));
 }
 
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <sys/stat.h>
 
+namespace vexa {
 // ---------------------------------------------------------------- Format
 
 static t_symbol* mode_symbol(int m) { return gensym(m == Format::mode_in ? "in" : "out"); }
@@ -78,7 +79,7 @@ FILE* Format::file() {
     return f;
 }
 
-VX_CLASS(Format) {
+VX_CLASS(Format, FObject, formats, 2) {
     c.method<&Format::_0_rewind>(0, "rewind");
     c.method<&Format::_0_cast>(0, "cast");
     c.method<&Format::_0_open>(0, "open");
@@ -119,19 +120,8 @@ struct SuffixLookup : FObject {
     }
 };
 
-VX_CLASS(SuffixLookup) {
+VX_CLASS(SuffixLookup, FObject, formats, 1) {
     c.method<&SuffixLookup::_0_symbol>(0, "symbol");
     c.install("vx/suffix_lookup", 1, 3);
 }
-
-// ---------------------------------------------------------------- start-up
-
-extern FClass ciFormatGrid;
-extern FClass ciFormatNetPBM;
-
-void startup_format() {
-    fclass_install(&ciSuffixLookup, &ciFObject);
-    fclass_install(&ciFormat, &ciFObject);
-    fclass_install(&ciFormatGrid, &ciFormat);
-    fclass_install(&ciFormatNetPBM, &ciFormat);
-}
+}  // namespace vexa

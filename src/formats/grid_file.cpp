@@ -7,6 +7,8 @@
 #include <vector>
 #include "formats/grid_file_header.hpp"
 
+namespace vexa {
+
 static void swap_elements(NumberTypeE t, long n, void* data) {
     if (t == int16_e) swap16(n, (uint16*)data);
     else if (t == int32_e || t == float32_e) swap32(n, (uint32*)data);
@@ -106,7 +108,7 @@ struct FormatGrid : Format {
     }
 };
 
-VX_CLASS(FormatGrid) {
+VX_CLASS(FormatGrid, Format, formats, 3) {
     c.constructor<&FormatGrid::constructor>();
     c.method<&FormatGrid::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
@@ -117,3 +119,4 @@ VX_CLASS(FormatGrid) {
     c.install("#io.grid", 1, 1);
     suffixes_are("#io.grid", "grid");
 }
+}  // namespace vexa

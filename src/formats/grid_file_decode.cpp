@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 static void swap_elements(NumberTypeE t, long n, void* data) {
     if (t == int16_e) swap16(n, (uint16*)data);
     else if (t == int32_e || t == float32_e) swap32(n, (uint32*)data);
@@ -78,3 +79,4 @@ bool grid_file_decode(FILE* f, bool headerless, const Dim& dim, NumberTypeE& typ
     for (long k = room; k < n && more; k += block) more = sink.give(std::min(n - k, block), zeros.data());
     return true;
 }
+}  // namespace vexa

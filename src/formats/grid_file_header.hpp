@@ -3,6 +3,7 @@
 
 #include "vexa/grid.hpp"
 
+namespace vexa {
 struct GridHeader {
     char magic[5];
     uint8 type;
@@ -14,3 +15,4 @@ static_assert(sizeof(GridHeader) == 8, "the header is 8 bytes on disk");
 static const bool grid_host_le = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 static const char grid_magic_le[5] = {0x7f, 'g', 'r', 'i', 'd'};
 static const char grid_magic_be[5] = {0x7f, 'G', 'R', 'I', 'D'};
+}  // namespace vexa

@@ -14,6 +14,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+namespace vexa {
 struct JpegError {
     jpeg_error_mgr pub;
     jmp_buf back;
@@ -173,7 +174,7 @@ struct FormatJPEG : Format {
     }
 };
 
-VX_CLASS(FormatJPEG) {
+VX_CLASS(FormatJPEG, Format, jpeg, 1) {
     c.constructor<&FormatJPEG::constructor>();
     c.method<&FormatJPEG::_0_bang>(0, "bang");
     c.method<&FormatJPEG::_0_quality>(0, "quality");
@@ -181,5 +182,4 @@ VX_CLASS(FormatJPEG) {
     c.install("#io.jpeg", 1, 1);
     suffixes_are("#io.jpeg", "jpeg jpg jpe");
 }
-
-void startup_jpeg() { fclass_install(&ciFormatJPEG, &ciFormat); }
+}  // namespace vexa

@@ -11,6 +11,7 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+namespace vexa {
 namespace {
 
 struct ReadError {
@@ -114,3 +115,4 @@ bool jpeg_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure
     jpeg_destroy_decompress(&djpeg);
     return ok;
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 struct FormatNetPBM : Format {
     std::vector<uint8> row;  // the writer's
 
@@ -67,10 +68,11 @@ struct FormatNetPBM : Format {
     }
 };
 
-VX_CLASS(FormatNetPBM) {
+VX_CLASS(FormatNetPBM, Format, formats, 4) {
     c.constructor<&FormatNetPBM::constructor>();
     c.method<&FormatNetPBM::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#io.ppm", 1, 1);
     suffixes_are("#io.ppm", "ppm pgm pnm pam");
 }
+}  // namespace vexa

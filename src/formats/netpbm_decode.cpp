@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 static bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // One unsigned header number, after blanks and comments; the character that
@@ -101,3 +102,4 @@ void netpbm_decode(FILE* f, GridSink& sink) {
         }
     }
 }
+}  // namespace vexa

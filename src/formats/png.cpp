@@ -10,6 +10,7 @@
 #include <png.h>
 #include <vector>
 
+namespace vexa {
 static const int color_type[4] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                   PNG_COLOR_TYPE_RGB_ALPHA};
 
@@ -98,12 +99,11 @@ struct FormatPNG : Format {
     }
 };
 
-VX_CLASS(FormatPNG) {
+VX_CLASS(FormatPNG, Format, png, 1) {
     c.constructor<&FormatPNG::constructor>();
     c.method<&FormatPNG::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32);
     c.install("#io.png", 1, 1);
     suffixes_are("#io.png", "png");
 }
-
-void startup_png() { fclass_install(&ciFormatPNG, &ciFormat); }
+}  // namespace vexa

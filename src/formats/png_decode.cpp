@@ -9,6 +9,7 @@
 #include <memory>
 #include <png.h>
 
+namespace vexa {
 namespace {
 
 struct PngPicture {
@@ -103,3 +104,4 @@ bool png_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure)
     sink.give(long(pic.height * pic.rowbytes), data.get());
     return true;
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace vexa {
 static SDL_Surface* screen = nullptr;
 static Dim dim;
 static int in_use = 0;
@@ -197,7 +198,7 @@ struct FormatSDL : Format {
     void _0_loadbang() { out[0](gensym("nogrey"), 0, nullptr); }
 };
 
-VX_CLASS(FormatSDL) {
+VX_CLASS(FormatSDL, Format, sdl, 1) {
     c.constructor<&FormatSDL::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32);
     c.method<&FormatSDL::_0_title>(0, "title");
@@ -240,8 +241,7 @@ static const struct {
     {319, "Multi_key"},
 };
 
-void startup_sdl() {
-    fclass_install(&ciFormatSDL, &ciFormat);
+VX_UNIT_PREPARE(sdl) {
     for (const auto& run : key_runs) {
         std::istringstream names(run.names);
         int code = run.first;
@@ -250,3 +250,4 @@ void startup_sdl() {
     sdl_global_class = class_new(gensym("#io.sdl.global"), nullptr, nullptr, sizeof(t_pd), CLASS_DEFAULT, A_NULL);
     sdl_global = sdl_global_class;
 }
+}  // namespace vexa

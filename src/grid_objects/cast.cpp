@@ -1,6 +1,7 @@
 // #cast: the same grid in another element type.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 struct GridCast : FObject {
     NumberTypeE cast = int32_e;
 
@@ -15,7 +16,7 @@ struct GridCast : FObject {
         else if (n > 0) in.output()->send(n, data);
     }
 };
-VX_CLASS(GridCast) {
+VX_CLASS(GridCast, FObject, grid, 1) {
     c.constructor<&GridCast::constructor>(int32_e);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridCast::cast>("cast");
@@ -23,3 +24,4 @@ VX_CLASS(GridCast) {
     c.install("#cast", 1, 1);
     c.creator("@cast");
 }
+}  // namespace vexa

@@ -1,7 +1,8 @@
 // #fold and #scan: a binary operator run along one dimension of a grid, the
 // one just before the seed's dimensions (the last without a seed).
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 // What #fold and #scan share: the operator, the seed, the checks at begin.
 struct GridReduce : FObject {
     Numop2* op = nullptr;
@@ -94,7 +95,7 @@ struct GridFold : GridReduce {
         for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
     }
 };
-VX_CLASS(GridFold) {
+VX_CLASS(GridFold, FObject, grid, 9) {
     c.constructor<&GridFold::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridFold::op>("op", "Numop2 *");
@@ -120,10 +121,11 @@ struct GridScan : GridReduce {
         in.output()->send(n, buf);
     }
 };
-VX_CLASS(GridScan) {
+VX_CLASS(GridScan, FObject, grid, 10) {
     c.constructor<&GridScan::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridScan::op>("op", "Numop2 *");
     c.attr<&GridScan::seed>("seed");
     c.install("#scan", 1, 1);
 }
+}  // namespace vexa

@@ -1,9 +1,10 @@
 // #for: ranges, and grids of coordinates when the start is a vector.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <limits>
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 struct GridFor : FObject {
     P<Grid> from, to, step;  // step null: 1 on every axis
 
@@ -40,13 +41,7 @@ void GridFor::_0_bang() {
     if (from->dim != to->dim || (step && to->dim != step->dim))
         RAISE("dimension mismatch: from:%s to:%s step:%s", from->dim.to_s().c_str(), to->dim.to_s().c_str(),
               step ? step->dim.to_s().c_str() : "default");
-    switch (from->nt) {
-    case uint8_e: return trigger<uint8>();
-    case int16_e: return trigger<int16>();
-    case int32_e: return trigger<int32>();
-    case float32_e: return trigger<float32>();
-    default: RAISE("type '%s' not available here", number_type_name(from->nt));
-    }
+    with_type(from->nt, [&](auto* t) { trigger<std::remove_pointer_t<decltype(t)>>(); });
 }
 
 // The number of values from `from` on, by `step`, before `to`: for the
@@ -127,7 +122,7 @@ template <class T> void GridFor::trigger() {
     if (fill) out->send(fill * n, b);
 }
 
-VX_CLASS(GridFor) {
+VX_CLASS(GridFor, FObject, grid, 13) {
     c.constructor<&GridFor::constructor>(P<Grid>());
     c.attr<&GridFor::step>("step");
     c.attr<&GridFor::from>("from");
@@ -140,3 +135,4 @@ VX_CLASS(GridFor) {
     c.install("#for", 3, 1);
     c.creator("@for");
 }
+}  // namespace vexa

@@ -1,9 +1,10 @@
 // #import: values of every kind (numbers, lists, grids, the bytes of text)
 // appended to output grids of a fixed shape, or one output grid per message.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <sstream>
 #include <string>
 
+namespace vexa {
 // The handler record of the left inlet, through which every kind of input
 // arrives, so that one inlet object serves them all.
 static const GridHandler* stromgol = nullptr;
@@ -103,7 +104,7 @@ private:
     std::vector<uint64> zeros;
 };
 
-VX_CLASS(GridImport) {
+VX_CLASS(GridImport, FObject, grid, 2) {
     c.constructor<&GridImport::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);
@@ -119,3 +120,4 @@ VX_CLASS(GridImport) {
     c.install("#import", 2, 1);
     c.creator("@import");
 }
+}  // namespace vexa

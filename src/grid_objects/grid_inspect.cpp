@@ -2,12 +2,13 @@
 // dimensions. Elements are ignored.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 struct GridFinished : FObject {
     template <class T> void grin_0(GridInlet&, long n, T*) {
         if (n == -2) out[0]();
     }
 };
-VX_CLASS(GridFinished) {
+VX_CLASS(GridFinished, FObject, grid, 14) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#finished", 1, 1);
     c.creator("@finished");
@@ -21,7 +22,7 @@ struct GridType : FObject {
         out[0](gensym(abbr ? t.alias : t.name));
     }
 };
-VX_CLASS(GridType) {
+VX_CLASS(GridType, FObject, grid, 16) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridType::abbr>("abbr");
     c.install("#type", 1, 1);
@@ -36,8 +37,9 @@ struct GridDim : FObject {
         begin_grid(this, 0, Dim(d.n), int32_e)->send(d.n, d.v);
     }
 };
-VX_CLASS(GridDim) {
+VX_CLASS(GridDim, FObject, grid, 15) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#dim", 1, 1);
     c.creator("@dim");
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <type_traits>
 
+namespace vexa {
 const char GridPrint::digits[17] = "0123456789ABCDEF";
 
 void GridPrint::constructor(t_symbol* n) { name = n; }
@@ -151,7 +152,7 @@ template <class T> void GridPrint::grin_0(GridInlet& in, long n, T* data) {
     if (in.dex == 0 && n == long(in.dim.prod())) print(in, data);
 }
 
-VX_CLASS(GridPrint) {
+VX_CLASS(GridPrint, FObject, grid, 6) {
     c.constructor<&GridPrint::constructor>((t_symbol*)nullptr);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridPrint::_0_base>(0, "base");
@@ -161,3 +162,4 @@ VX_CLASS(GridPrint) {
     c.install("#print", 1, 1, CLASS_NOPARENS);
     c.creator("@print");
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+namespace vexa {
 struct GridPrint : FObject {
     std::ostream* dest = nullptr;  // not owned; null: the host console
     int32 base = 10;
@@ -36,3 +37,4 @@ private:
 };
 
 extern FClass ciGridPrint;
+}  // namespace vexa

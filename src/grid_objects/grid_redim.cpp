@@ -1,6 +1,7 @@
 // #redim: the elements of each grid in a new shape, cut short or repeated.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 struct GridRedim : FObject {
     Dim dim;           // the target; no dimension: one element
     P<Grid> dim_grid;  // its sizes, as received
@@ -68,10 +69,11 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     }
 }
 
-VX_CLASS(GridRedim) {
+VX_CLASS(GridRedim, FObject, grid, 17) {
     c.constructor<&GridRedim::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);
     c.install("#redim", 2, 1);
     c.creator("@redim");
 }
+}  // namespace vexa

@@ -1,8 +1,9 @@
 // #store: keeps a grid, answers index grids with the parts they address, and
 // writes right grids into it at a position, through an operator.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include "grid_objects/store_index.hpp"
 
+namespace vexa {
 struct GridStore : FObject {
     P<Grid> r;       // the stored grid; its next is the pending successor
     P<Grid> put_at;  // null, or where right grids are written
@@ -113,13 +114,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
 
 template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
     if (n == -1) return begin_index(in);
-    switch (r->nt) {
-    case uint8_e: return answer<T, uint8>(in, n, data);
-    case int16_e: return answer<T, int16>(in, n, data);
-    case int32_e: return answer<T, int32>(in, n, data);
-    case float32_e: return answer<T, float32>(in, n, data);
-    default: RAISE("type '%s' not available here", number_type_name(r->nt));
-    }
+    with_type(r->nt, [&](auto* u) { answer<T, std::remove_pointer_t<decltype(u)>>(in, n, data); });
 }
 
 void GridStore::begin_write(GridInlet& in) {
@@ -182,7 +177,7 @@ template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
     else write(n, data);
 }
 
-VX_CLASS(GridStore) {
+VX_CLASS(GridStore, FObject, grid, 7) {
     c.constructor<&GridStore::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -193,3 +188,4 @@ VX_CLASS(GridStore) {
     c.install("#store", 2, 1);
     c.creator("@store");
 }
+}  // namespace vexa

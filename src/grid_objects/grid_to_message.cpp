@@ -1,11 +1,12 @@
 // Grids back into plain messages: one list per grid, one symbol per grid,
 // or one float per element.
 #include "vexa/vexa.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <string>
 #include <type_traits>
 #include <vector>
 
+namespace vexa {
 // int16 and int32 elements become the nearest float32, unsigned bytes
 // stay unsigned.
 template <class T> static inline t_float element_float(T x) { return t_float(x); }
@@ -30,7 +31,7 @@ struct GridToList : FObject {
         out[0](int(k), a.data());
     }
 };
-VX_CLASS(GridToList) {
+VX_CLASS(GridToList, FObject, grid, 5) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_list", 1, 1);
     c.creator("#to_l");
@@ -54,7 +55,7 @@ struct GridToSymbol : FObject {
         out[0](gensym(s.c_str()));
     }
 };
-VX_CLASS(GridToSymbol) {
+VX_CLASS(GridToSymbol, FObject, grid, 4) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_symbol", 1, 1);
     c.creator("#to_s");
@@ -67,10 +68,11 @@ struct GridToFloat : FObject {
         for (long i = 0; i < n; i++) out[0](element_float(data[i]));
     }
 };
-VX_CLASS(GridToFloat) {
+VX_CLASS(GridToFloat, FObject, grid, 3) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_float", 1, 1);
     c.creator("#to_f");
     c.creator("#export");
     c.creator("@export");
 }
+}  // namespace vexa

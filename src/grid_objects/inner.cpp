@@ -2,6 +2,7 @@
 // columns of the stored right grid; with "*" and "+" the matrix product.
 #include "grid_objects/inner_kernels.hpp"
 
+namespace vexa {
 using namespace inner_kernels;
 
 namespace {
@@ -106,7 +107,7 @@ struct GridInner : FObject {
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
-VX_CLASS(GridInner) {
+VX_CLASS(GridInner, FObject, grid, 11) {
     c.constructor<&GridInner::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -115,3 +116,4 @@ VX_CLASS(GridInner) {
     c.attr<&GridInner::seed>("seed");
     c.install("#inner", 2, 1);
 }
+}  // namespace vexa

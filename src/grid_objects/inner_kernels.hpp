@@ -2,9 +2,10 @@
 // the general path, each with forms whose sizes are fixed at compile time.
 #pragma once
 
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 #include <type_traits>
 
+namespace vexa {
 namespace inner_kernels {
 
 // The sums of products of h rows of A (sj elements each) against B (sj
@@ -92,3 +93,4 @@ template <class T> void inner_child_for(T* as, const T* bs, long sj, long sk, lo
 }
 
 }  // namespace inner_kernels
+}  // namespace vexa

@@ -1,7 +1,8 @@
 // #: one numeric operator applied to every element of a grid, with a scalar
 // or a cyclically repeated right grid as the right operand.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 struct GridOp : FObject {
     Numop* op = nullptr;
     P<Grid> r;
@@ -101,7 +102,7 @@ struct GridOp : FObject {
         }
     }
 };
-VX_CLASS(GridOp) {
+VX_CLASS(GridOp, FObject, grid, 8) {
     c.constructor<&GridOp::constructor>((Numop*)nullptr, P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -109,3 +110,4 @@ VX_CLASS(GridOp) {
     c.install("#", 2, 1);
     c.creator("@");
 }
+}  // namespace vexa

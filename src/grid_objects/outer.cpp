@@ -1,7 +1,8 @@
 // #outer: every element of the left grid combined with every element of the
 // stored right grid.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 struct GridOuter : FObject {
     Numop2* op = nullptr;
     P<Grid> r;
@@ -55,7 +56,7 @@ struct GridOuter : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
-VX_CLASS(GridOuter) {
+VX_CLASS(GridOuter, FObject, grid, 12) {
     c.constructor<&GridOuter::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -63,3 +64,4 @@ VX_CLASS(GridOuter) {
     c.install("#outer", 2, 1);
     c.creator("@outer");
 }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 // cols holds k columns of nd coordinates (column i: coordinate i of every
 // vector); afterwards column 0 holds the block numbers over the axes
 // 0..k-1 of dims. A whole column goes through each operator call: multiply
@@ -24,3 +25,4 @@ template <class T> void store_block_numbers(const Dim& dims, long nd, long k, T*
         if (i > 0) op_add->on(T()).zip(nd, cols, col);
     }
 }
+}  // namespace vexa

@@ -35,7 +35,7 @@ static const char keyhook_layer[] =
     "    return pd}}\n"
     "if {[info commands ::pd] eq \"\"} {proc ::pd {args} {pdsend [join $args \" \"]}}\n";
 
-extern "C" void vexa_keyhook_setup() {
+extern "C" __attribute__((visibility("default"))) void vexa_keyhook_setup() {
     sys_gui(keyhook_layer);
     sys_gui(keyhook_script);
 }

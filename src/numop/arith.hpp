@@ -5,6 +5,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 template <class T> struct Yignore : Op<T> {
     static T f(T a, T) { return a; }
     static bool is_neutral(T, LeftRight side) { return side == at_right; }
@@ -143,3 +144,4 @@ template <class T> struct Ymer : Op<T> {
     static T f(T a, T b) { return vexa_numop::remainder(b, a); }
     static bool is_absorbent(T x, LeftRight side) { return side == at_right ? x == 0 : x == 1; }
 };
+}  // namespace vexa

@@ -4,6 +4,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 namespace vexa_numop {
 struct OrBits { template <class X> static X g(X x, X y) { return X(x | y); } };
 struct XorBits { template <class X> static X g(X x, X y) { return X(x ^ y); } };
@@ -79,3 +80,4 @@ template <class T> struct Ysc_or : Op<T> {
     static bool is_neutral(T x, LeftRight side) { return side == at_left && x == 0; }
     static bool is_absorbent(T x, LeftRight side) { return side == at_left && !(x == 0); }
 };
+}  // namespace vexa

@@ -3,6 +3,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 template <class T> struct Yclipadd : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return a + b;
@@ -85,3 +86,4 @@ template <class T> struct Yrol : Op<T> {
 template <class T> struct Yror : Op<T> {
     static T f(T a, T b) { return vexa_numop::ror(a, b); }
 };
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Operators named by message atoms.
 #include "vexa/numop.hpp"
 
+namespace vexa {
 Numop* convert_numop(const t_atom& a) {
     if (a.a_type != A_SYMBOL) RAISE("expected numop (as symbol)");
     const char* name = a.a_w.w_symbol->s_name;
@@ -20,3 +21,4 @@ Numop2* convert_numop2(const t_atom& a) {
     if (op->arity() != 2) RAISE("this Numop doesn't have two arguments");
     return static_cast<Numop2*>(op);
 }
+}  // namespace vexa

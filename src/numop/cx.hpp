@@ -7,6 +7,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 namespace vexa_numop {
 
 template <class U> using cx = std::complex<U>;
@@ -203,3 +204,4 @@ template <class X> struct Ycx_log2 {
         return X(l.real() / ln2, l.imag() / ln2);
     }
 };
+}  // namespace vexa

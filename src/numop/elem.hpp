@@ -8,6 +8,7 @@
 #include <limits>
 #include <type_traits>
 
+namespace vexa {
 // The functor base of element type T: the queries every operator answers the
 // same unless it says otherwise (neutral 0, never neutral, never absorbent).
 template <class T> struct Op {
@@ -112,3 +113,4 @@ inline int64 clipsub(int64 x, int64 y) {
     if (h > (int64(1) << 62) - 1) return INT64_MAX;
     return int64(uint64(x) - uint64(y));
 }
+}  // namespace vexa

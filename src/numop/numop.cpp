@@ -1,5 +1,6 @@
 #include "vexa/numop.hpp"
 
+namespace vexa {
 int vexa_numop::isa_best() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -28,3 +29,4 @@ Numop2::Numop2(const char* name, On<uint8> u8, On<int16> i16, On<int32> i32, On<
     : Numop(name, size), flags(flags), on_uint8(u8), on_int16(i16), on_int32(i32), on_float32(f32) {
     sym = gensym(name);
 }
+}  // namespace vexa

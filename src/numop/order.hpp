@@ -4,6 +4,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 template <class T> struct Yeq : Op<T> {
     static T f(T a, T b) { return T(a == b); }
 };
@@ -103,3 +104,4 @@ template <class T> struct Ylcm : Op<T> {
     static bool is_neutral(T x, LeftRight) { return x == 1; }
     static bool is_absorbent(T x, LeftRight) { return x == 0; }
 };
+}  // namespace vexa

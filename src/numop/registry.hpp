@@ -5,6 +5,7 @@
 
 #include "numop/functors.hpp"
 
+namespace vexa {
 // Element types an operator has, one bit per type.
 enum TypeSet { uint8_only = 1, ints = 7, float_only = 8, all4 = 15 };
 
@@ -117,3 +118,4 @@ extern Numop2 op_table3[];
 extern Numop2 op_table4[];
 extern Numop1 op_table_unary[];
 extern const int op_table1_n, op_table2_n, op_table3_n, op_table4_n, op_table_unary_n;
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Arithmetic operators.
 #include "numop/registry.hpp"
 
+namespace vexa {
 Numop2 op_table1[] = {
     binop<Yignore, all4, with_reductions>("ignore", 1),
     binop<Yput, all4, with_reductions>("put", 1),
@@ -19,3 +20,4 @@ Numop2 op_table1[] = {
     binop<Ymer, all4, with_reductions>("swaprem", 0),
 };
 const int op_table1_n = sizeof(op_table1) / sizeof(op_table1[0]);
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Number theory, bitwise, logical and comparison operators.
 #include "numop/registry.hpp"
 
+namespace vexa {
 Numop2 op_table2[] = {
     binop<Ygcd, ints, with_reductions>("gcd", 3),
     binop<Ygcd2, ints, with_reductions>("gcd2", 3),
@@ -23,3 +24,4 @@ Numop2 op_table2[] = {
     binop<Ycmp, all4, no_reductions>("cmp", 0),
 };
 const int op_table2_n = sizeof(op_table2) / sizeof(op_table2[0]);
+}  // namespace vexa

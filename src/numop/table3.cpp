@@ -1,6 +1,7 @@
 // Transcendental, saturating, distance and rotation operators.
 #include "numop/registry.hpp"
 
+namespace vexa {
 Numop2 op_table3[] = {
     binop<Ysinmul, all4, no_reductions>("sin*", 0),
     binop<Ycosmul, all4, no_reductions>("cos*", 0),
@@ -23,3 +24,4 @@ Numop2 op_table3[] = {
     binop<Yldexp, all4, no_reductions>("ldexp", 0),
 };
 const int op_table3_n = sizeof(op_table3) / sizeof(op_table3[0]);
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Complex-pair binary operators.
 #include "numop/registry.hpp"
 
+namespace vexa {
 Numop2 op_table4[] = {
     binop_pairs<Ycx_mul, with_reductions>("C.*", 3),
     binop_pairs<Ycx_mulconj, with_reductions>("C.*conj", 3),
@@ -13,3 +14,4 @@ Numop2 op_table4[] = {
     binop_pairs<Yp2c, no_reductions>("p2c", 0),
 };
 const int op_table4_n = sizeof(op_table4) / sizeof(op_table4[0]);
+}  // namespace vexa

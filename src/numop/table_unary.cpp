@@ -1,6 +1,7 @@
 // Unary operators.
 #include "numop/registry.hpp"
 
+namespace vexa {
 Numop1 op_table_unary[] = {
     unop<Ysqrt, all4>("sqrt"),
     unop<Yrand, all4>("rand"),
@@ -44,3 +45,4 @@ Numop1 op_table_unary[] = {
     unop<Yatanh, all4>("atanh"),
 };
 const int op_table_unary_n = sizeof(op_table_unary) / sizeof(op_table_unary[0]);
+}  // namespace vexa

@@ -5,6 +5,7 @@
 
 #include "numop/elem.hpp"
 
+namespace vexa {
 // Evaluates a double formula of the two operands and stores it into T.
 #define VEXA_REAL_BINOP(NAME, EXPR)                                              \
     template <class T> struct NAME : Op<T> {                                     \
@@ -93,3 +94,4 @@ template <class T> struct Yldexp : Op<T> {
         return from_double<T>(std::ldexp(double(a), e));
     }
 };
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include "numop/elem.hpp"
 #include <cstdlib>
 
+namespace vexa {
 // A double function of the element, stored into T.
 #define VEXA_REAL_UNOP(NAME, EXPR)                       \
     template <class T> struct NAME {                     \
@@ -119,3 +120,4 @@ template <class T> struct Yabs {
         else return int32(x) < 0 ? T(vexa_numop::neg(x)) : x;
     }
 };
+}  // namespace vexa

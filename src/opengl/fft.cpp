@@ -4,6 +4,7 @@
 #include "opengl/fft_kernel.hpp"
 #include <cstdio>
 
+namespace vexa {
 namespace {
 
 const char grin_signature[] = "void GridFFT::grin_0(GridInlet&, long int, T*) [with T = float32]";
@@ -67,7 +68,7 @@ void GridFFT::transform(const Dim& d, const float32* data) {
     o->send(long(od.prod()), out);
 }
 
-VX_CLASS(GridFFT) {
+VX_CLASS(GridFFT, FObject, fft, 1) {
     VX_GRID_INLET(0, float32);
     c.attr<&GridFFT::real>("real");
     c.attr<&GridFFT::sign>("sign");
@@ -76,5 +77,4 @@ VX_CLASS(GridFFT) {
     c.method<&GridFFT::_0_skip>(0, "skip");
     c.install("#fft", 1, 1);
 }
-
-void startup_fftw() { fclass_install(&ciGridFFT, &ciFObject); }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+namespace vexa {
 float* FftwArray::get(size_t count) {
     if (count != n) {
         fftwf_free(p);
@@ -141,3 +142,4 @@ void FftKernel::execute(const FftMode& m, const Dim& d, const float32* data) {
         }
     }
 }
+}  // namespace vexa

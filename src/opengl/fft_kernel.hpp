@@ -5,6 +5,7 @@
 #include "vexa/grid.hpp"
 #include <fftw3.h>
 
+namespace vexa {
 struct FftMode {
     bool real;   // real input forward, real output inverse
     int32 sign;  // -1 FFTW_FORWARD, +1 FFTW_BACKWARD
@@ -50,3 +51,4 @@ struct FftKernel {
 private:
     static long channels(const FftMode& m, const Dim& d);
 };
+}  // namespace vexa

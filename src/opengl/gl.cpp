@@ -7,6 +7,7 @@
 #include <GL/glu.h>
 #include <vector>
 
+namespace vexa {
 namespace vxgl {
 
 using vx::check_count;
@@ -681,12 +682,12 @@ const Entry selectors[] = {
 
 using vxgl::VXGL;
 
-VX_CLASS(VXGL) {
+VX_CLASS(VXGL, FObject, opengl, 1) {
     for (const vxgl::Entry& e : vxgl::selectors) c.entry(0, e.selector, e.method);
     c.install("vx/gl", 1, 1);
 }
 
-void startup_opengl() {
+VX_UNIT_PREPARE(opengl) {
     vxgl::fill_enum_tables();
-    fclass_install(&ciVXGL, &ciFObject);
 }
+}  // namespace vexa

@@ -11,6 +11,7 @@
 #include <tuple>
 #include <utility>
 
+namespace vexa {
 namespace vxgl {
 
 // A pointer atom, as it comes: what it may point at is vetted by gl_buffer.
@@ -81,3 +82,4 @@ template <const char* need, class... Alt> void by_count(FObject*, int argc, t_at
 }
 
 }  // namespace vxgl
+}  // namespace vexa

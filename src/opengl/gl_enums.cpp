@@ -5,6 +5,7 @@
 #include <climits>
 #include <initializer_list>
 
+namespace vexa {
 namespace vxgl {
 
 #define VX_GL_DEFINE_TABLE(t) EnumType t(#t);
@@ -405,3 +406,4 @@ void fill_enum_tables() {
 #undef N
 
 }  // namespace vxgl
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include "vexa/runtime.hpp"
 #include <map>
 
+namespace vexa {
 namespace vxgl {
 
 typedef uint32 glenum;  // GLenum, without the GL headers
@@ -62,3 +63,4 @@ VX_GL_TABLES(VX_GL_DECLARE_TABLE)
 void fill_enum_tables();
 
 }  // namespace vxgl
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <GL/glew.h>
 #include <map>
 
+namespace vexa {
 namespace vxgl {
 
 static std::map<const char*, size_t>& blocks() {
@@ -89,3 +90,4 @@ size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type, bool 
 }
 
 }  // namespace vxgl
+}  // namespace vexa

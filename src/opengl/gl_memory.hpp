@@ -3,6 +3,7 @@
 
 #include "opengl/gl_args.hpp"
 
+namespace vexa {
 namespace vxgl {
 
 // A pointer atom: memory that a patch hands to GL. Only blocks registered
@@ -19,3 +20,4 @@ void* gl_buffer(const t_atom2& a, size_t need);
 size_t unpack_bytes(int64 w, int64 h, int64 d, uint32 format, uint32 type, bool three_d = false);
 
 }  // namespace vxgl
+}  // namespace vexa

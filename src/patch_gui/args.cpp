@@ -2,6 +2,7 @@
 // and the init messages that follow them in the abstraction's box.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct ArgSpec {
     t_symbol* name;
     t_symbol* type;      // recorded only
@@ -91,7 +92,7 @@ struct Args : FObject {
         }
     }
 };
-VX_CLASS(Args) {
+VX_CLASS(Args, FObject, messages, 1) {
     c.constructor<&Args::constructor>();
     c.method<&Args::_0_bang>(0, "bang");
     c.method<&Args::_0_loadbang>(0, "loadbang");
@@ -99,3 +100,4 @@ VX_CLASS(Args) {
     c.attr<&Args::noparens>("noparens");
     c.install("args", 1, 1);
 }
+}  // namespace vexa

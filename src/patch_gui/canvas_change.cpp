@@ -1,6 +1,7 @@
 // Objects that change a canvas around them through the host's own functions.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXCanvasSetPos : CanvasObject {
     void _0_list(int argc, t_atom2* argv) {
         t_glist* c = chosen();
@@ -14,7 +15,7 @@ struct VXCanvasSetPos : CanvasObject {
         canvas_fixlinesfor(glist_getcanvas(parent), &c->gl_obj);
     }
 };
-VX_CLASS(VXCanvasSetPos) {
+VX_CLASS(VXCanvasSetPos, FObject, messages, 27) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasSetPos::_0_list>(0, "list");
     c.install("vx/canvas_setpos", 1, 0);
@@ -29,7 +30,7 @@ static int gop_flag(float f) {
 struct VXCanvasSetGOP : CanvasObject {
     void _0_float(float f) { canvas_setgraph(chosen(), gop_flag(f), 0); }
 };
-VX_CLASS(VXCanvasSetGOP) {
+VX_CLASS(VXCanvasSetGOP, FObject, messages, 30) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasSetGOP::_0_float>(0, "float");
     c.install("vx/canvas_setgop", 1, 0);
@@ -52,7 +53,7 @@ struct VXCanvasLoadbang : CanvasObject {
         }
     }
 };
-VX_CLASS(VXCanvasLoadbang) {
+VX_CLASS(VXCanvasLoadbang, FObject, messages, 36) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasLoadbang::_0_float>(0, "float");
     c.install("vx/canvas_loadbang", 1, 0);
@@ -66,8 +67,9 @@ struct VXCanvasSend : CanvasObject {
         pd_typedmess(&c->gl_pd, sel, argc - 2, argv + 2);
     }
 };
-VX_CLASS(VXCanvasSend) {
+VX_CLASS(VXCanvasSend, FObject, messages, 37) {
     c.constructor<&CanvasObject::constructor>(0);
     c.anything<&VXCanvasSend::anything>();
     c.install("vx/canvas_send", 1, 0);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // request looks its canvas up again: nothing read is kept between messages.
 #include "patch_objects.hpp"
 
+namespace vexa {
 t_glist* canvas_locate(t_glist* mom, int32 n) {
     t_glist* c = mom;
     for (int32 i = 0; i < n; i++) {
@@ -39,7 +40,7 @@ struct VXCanvasFileName : CanvasObject {
         out[0](c->gl_name ? c->gl_name : gensym("empty"));
     }
 };
-VX_CLASS(VXCanvasFileName) {
+VX_CLASS(VXCanvasFileName, FObject, messages, 24) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasFileName::_0_bang>(0, "bang");
     c.install("vx/canvas_filename", 1, 1);
@@ -48,7 +49,7 @@ VX_CLASS(VXCanvasFileName) {
 struct VXCanvasDollarZero : CanvasObject {
     void _0_bang() { out[0](canvas_getenv(chosen())->ce_dollarzero); }
 };
-VX_CLASS(VXCanvasDollarZero) {
+VX_CLASS(VXCanvasDollarZero, FObject, messages, 25) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasDollarZero::_0_bang>(0, "bang");
     c.install("vx/canvas_dollarzero", 1, 1);
@@ -63,7 +64,7 @@ struct VXCanvasGetPos : CanvasObject {
         out[0](2, a);
     }
 };
-VX_CLASS(VXCanvasGetPos) {
+VX_CLASS(VXCanvasGetPos, FObject, messages, 26) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasGetPos::_0_bang>(0, "bang");
     c.install("vx/canvas_getpos", 1, 1);
@@ -72,7 +73,7 @@ VX_CLASS(VXCanvasGetPos) {
 struct VXCanvasEditMode : CanvasObject {
     void _0_bang() { out[0](chosen()->gl_edit ? 1 : 0); }
 };
-VX_CLASS(VXCanvasEditMode) {
+VX_CLASS(VXCanvasEditMode, FObject, messages, 28) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasEditMode::_0_bang>(0, "bang");
     c.install("vx/canvas_edit_mode", 1, 1);
@@ -84,7 +85,7 @@ struct VXCanvasIsSelected : CanvasObject {
         out[0](glist_isselected(canvas_parent(c), &c->gl_gobj));
     }
 };
-VX_CLASS(VXCanvasIsSelected) {
+VX_CLASS(VXCanvasIsSelected, FObject, messages, 29) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasIsSelected::_0_bang>(0, "bang");
     c.install("vx/canvas_isselected", 1, 1);
@@ -93,7 +94,7 @@ VX_CLASS(VXCanvasIsSelected) {
 struct VXCanvasCount : CanvasObject {
     void _0_bang() { out[0](count_objects(chosen())); }
 };
-VX_CLASS(VXCanvasCount) {
+VX_CLASS(VXCanvasCount, FObject, messages, 34) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasCount::_0_bang>(0, "bang");
     c.install("vx/canvas_count", 1, 1);
@@ -107,8 +108,9 @@ struct VXCanvasIndex : CanvasObject {
         out[0](k);
     }
 };
-VX_CLASS(VXCanvasIndex) {
+VX_CLASS(VXCanvasIndex, FObject, messages, 35) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasIndex::_0_bang>(0, "bang");
     c.install("vx/canvas_index", 1, 1);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // are the host's: ".x%lx" for the window, ".x%lx.c" for its canvas widget.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXCanvasXID : CanvasObject {
     t_symbol* name = nullptr;  // where the GUI answers
     void constructor(int32 levels) {
@@ -23,7 +24,7 @@ struct VXCanvasXID : CanvasObject {
         out[0](a);
     }
 };
-VX_CLASS(VXCanvasXID) {
+VX_CLASS(VXCanvasXID, FObject, messages, 31) {
     c.constructor<&VXCanvasXID::constructor>(0);
     c.method<&VXCanvasXID::_0_bang>(0, "bang");
     c.method<&VXCanvasXID::_0_xid>(0, "xid");
@@ -46,7 +47,7 @@ struct VXCanvasHeHeHe : CanvasObject {
         if (w != old_w || hh != old_h) sys_vgui("wm geometry .x%lx %lldx%lld\n", tk_addr(c), (long long)w, (long long)hh);
     }
 };
-VX_CLASS(VXCanvasHeHeHe) {
+VX_CLASS(VXCanvasHeHeHe, FObject, messages, 32) {
     c.constructor<&CanvasObject::constructor>();
     c.method<&VXCanvasHeHeHe::_0_float>(0, "float");
     c.install("vx/canvas_hehehe", 1, 1);
@@ -66,9 +67,10 @@ struct VXCanvasHoHoHo : CanvasObject {
         if (last) sys_vgui(".x%lx.c delete %lxRECT\n", tk_addr(last), tk_addr(bself));
     }
 };
-VX_CLASS(VXCanvasHoHoHo) {
+VX_CLASS(VXCanvasHoHoHo, FObject, messages, 33) {
     c.constructor<&CanvasObject::constructor>();
     c.method<&VXCanvasHoHoHo::_0_list>(0, "list");
     c.method<&VXCanvasHoHoHo::_0_hide>(0, "hide");
     c.install("vx/canvas_hohoho", 1, 0);
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@
 #include "patch_gui/print.hpp"
 #include <sstream>
 
+namespace vexa {
 static const char* tcl_display_update =
     "proc display_update {self c x y fg bg outline font text} {\n"
     "$c delete $self\n"
@@ -94,7 +95,7 @@ void Display::selectfn(t_gobj* g, t_glist* glist, int state) {
              self->selected ? "#0000ff" : "#000000");
 }
 
-VX_CLASS(Display) {
+VX_CLASS(Display, FObject, patch_gui, 2) {
     c.constructor<&Display::constructor>();
     c.anything<&Display::anything>();
     c.method<&Display::_0_grid>(0, "grid");
@@ -103,3 +104,4 @@ VX_CLASS(Display) {
     GUI_FObject::install_widget(c.fc, Display::selectfn, nullptr);
     sys_gui(tcl_display_update);
 }
+}  // namespace vexa

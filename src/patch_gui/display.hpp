@@ -4,6 +4,7 @@
 #include "patch_gui/gui_object.hpp"
 #include <sstream>
 
+namespace vexa {
 struct Display : GUI_FObject {
     std::ostringstream text;
     BFObject* printer = nullptr;
@@ -22,3 +23,4 @@ struct Display : GUI_FObject {
 
 // The text as the inside of one double-quoted Tcl word that runs nothing.
 std::string display_quote(const std::string& s);
+}  // namespace vexa

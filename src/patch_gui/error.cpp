@@ -4,6 +4,7 @@
 #include "patch_objects.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXError : FObject {
     std::string format;
 
@@ -34,9 +35,10 @@ struct VXError : FObject {
         pd_error(r, "%s", os.str().c_str());
     }
 };
-VX_CLASS(VXError) {
+VX_CLASS(VXError, FObject, messages, 20) {
     c.constructor<&VXError::constructor>();
     c.method<&VXError::_0_list>(0, "list");
     c.method<&VXError::_0_uplevel>(0, "uplevel");
     c.install("vx/error", 1, 0);
 }
+}  // namespace vexa

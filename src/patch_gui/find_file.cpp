@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace vexa {
 // A file that opens for reading and is not a folder.
 static bool readable_file(const std::string& path) {
     struct stat st;
@@ -50,8 +51,9 @@ struct FindFile : CanvasObject {
         out[1]();
     }
 };
-VX_CLASS(FindFile) {
+VX_CLASS(FindFile, FObject, messages, 46) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&FindFile::_0_symbol>(0, "symbol");
     c.install("vx/find_file", 1, 2);
 }
+}  // namespace vexa

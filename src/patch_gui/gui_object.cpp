@@ -3,6 +3,7 @@
 #include "patch_gui/gui_object.hpp"
 #include <algorithm>
 
+namespace vexa {
 const char* tcl_max = "proc max {a b} {if {$a>$b} {return $a} {return $b}}\n";
 
 const char* tcl_gui_fobject_update =
@@ -102,3 +103,4 @@ void GUI_FObject::install_widget(FClass* fc, t_selectfn select, t_visfn vis) {
     wb->w_clickfn = clickfn;
     class_setwidget(fc->bfclass, wb);
 }
+}  // namespace vexa

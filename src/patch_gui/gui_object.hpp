@@ -9,6 +9,7 @@ extern "C" {
 }
 #include <string>
 
+namespace vexa {
 struct GUI_FObject : FObject {
     bool selected = false;
     bool vis = false;
@@ -51,4 +52,4 @@ struct GUI_FObject : FObject {
 // start-up.
 extern const char* tcl_max;
 extern const char* tcl_gui_fobject_update;
-
+}  // namespace vexa

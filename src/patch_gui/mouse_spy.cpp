@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+namespace vexa {
 t_symbol *s_default, *s_empty;
 
 // Key names by key code; unnamed codes are null.
@@ -80,7 +81,7 @@ static void spy_symbols() {
     s_empty = gensym("empty");
 }
 
-VX_CLASS(MouseSpyProxy) {
+VX_CLASS(MouseSpyProxy, FObject, patch_gui, 3) {
     spy_symbols();
     c.constructor<&MouseSpyProxy::constructor>(s_empty);
     c.anything<&MouseSpyProxy::anything>();
@@ -160,7 +161,7 @@ void MouseSpy::send(t_symbol* sel, t_symbol* key) {
     else out[0](sel, n, a);
 }
 
-VX_CLASS(MouseSpy) {
+VX_CLASS(MouseSpy, FObject, patch_gui, 4) {
     spy_symbols();
     fill_keyboard();
     c.constructor<&MouseSpy::constructor>(s_default);
@@ -171,3 +172,4 @@ VX_CLASS(MouseSpy) {
     c.anything<&MouseSpy::anything>();
     c.install("vx/mouse_spy", 1, 1);
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 struct MouseSpyProxy : FObject {
     t_clock* clock = nullptr;
     t_symbol* rcv = nullptr;
@@ -44,3 +45,4 @@ private:
 extern t_symbol *s_default, *s_empty;
 // Makes an object by name as a typed box would, without a box (null: none made).
 BFObject* make_inner_object(const char* name, int argc, t_atom* argv);
+}  // namespace vexa

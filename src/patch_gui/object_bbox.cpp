@@ -2,6 +2,7 @@
 // class draws it.
 #include "patch_objects.hpp"
 
+namespace vexa {
 struct VXObjectBBox : FObject {
     void look_at(t_gobj* o) {
         const t_widgetbehavior* wb = class_getwidget(pd_class(&o->g_pd));
@@ -35,8 +36,9 @@ struct VXObjectBBox : FObject {
         look_at(reinterpret_cast<t_gobj*>(thing));
     }
 };
-VX_CLASS(VXObjectBBox) {
+VX_CLASS(VXObjectBBox, FObject, messages, 39) {
     c.method<&VXObjectBBox::_0_float>(0, "float");
     c.method<&VXObjectBBox::_0_symbol>(0, "symbol");
     c.install("vx/object_bbox", 1, 1);
 }
+}  // namespace vexa

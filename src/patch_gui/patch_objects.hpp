@@ -25,6 +25,7 @@ void canvas_properties(t_gobj* z, t_glist* owner);
 void canvas_setgraph(t_glist* x, int flag, int nogoprect);
 }
 
+namespace vexa {
 // An address as the Tk names of the host and of these objects print it (%lx).
 inline unsigned long tk_addr(const void* p) { return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(p)); }
 
@@ -45,3 +46,4 @@ struct CanvasObject : FObject {
     void constructor(int32 levels) { n = levels; }
     t_glist* chosen() const { return canvas_locate(mom, n); }
 };
+}  // namespace vexa

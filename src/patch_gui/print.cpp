@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
+namespace vexa {
 void VXPrint::constructor(int argc, t_atom2* argv) {
     vx::check_count_range(argc, 0, 1);
     std::ostringstream p;
@@ -62,7 +63,7 @@ void VXPrint::anything(int argc, t_atom2* argv) {
     if (!dest) post_long(prefix + ": " + local.str());
 }
 
-VX_CLASS(VXPrint) {
+VX_CLASS(VXPrint, FObject, patch_gui, 1) {
     c.constructor<&VXPrint::constructor>();
     c.method<&VXPrint::_0_grid>(0, "grid");
     c.anything<&VXPrint::anything>();
@@ -70,3 +71,4 @@ VX_CLASS(VXPrint) {
     c.creator("vx.print");
     c.take_over("print");
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+namespace vexa {
 struct VXPrint : FObject {
     BFObject* gp = nullptr;
     std::ostream* dest = nullptr;  // not owned; null: the host console
@@ -19,3 +20,4 @@ struct VXPrint : FObject {
     // From now on everything goes to s, which must outlive this printer.
     void redirect(std::ostream* s);
 };
+}  // namespace vexa

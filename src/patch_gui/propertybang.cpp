@@ -3,6 +3,7 @@
 #include "patch_objects.hpp"
 #include <map>
 
+namespace vexa {
 // Every live object by the canvas it answers for, both in address order.
 static std::map<t_glist*, std::map<t_gobj*, int>> propertybang_map;
 
@@ -35,8 +36,9 @@ struct PropertyBang : FObject {
         if (it->second.empty()) propertybang_map.erase(it);
     }
 };
-VX_CLASS(PropertyBang) {
+VX_CLASS(PropertyBang, FObject, messages, 54) {
     c.constructor<&PropertyBang::constructor>();
     c.install("vx/propertybang", 1, 1);
     class_setpropertiesfn(canvas_class, canvas_properties2);
 }
+}  // namespace vexa

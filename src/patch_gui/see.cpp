@@ -4,6 +4,7 @@
 #include "patch_gui/see.hpp"
 #include "patch_gui/mouse_spy.hpp"
 #include "patch_gui/see_pixels.hpp"
+#include "vexa/grid_helpers.hpp"
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+namespace vexa {
 static const char* tcl_gridsee_update =
     "proc gridsee_update {self c x1 y1 sx sy mx1 my1 mx2 my2 bg outline} {\n"
     "GUI_FObject_update $self $c $x1 $y1 $sx $sy $bg $outline\n"
@@ -135,13 +137,7 @@ void GridSee::sendbuf() {
     compute_size();
     const size_t n = size_t(buf->dim.prod(0, 1)) * 3;
     std::vector<uint8> rgb(n);
-    switch (buf->nt) {
-    case uint8_e: pixels<uint8>(rgb.data()); break;
-    case int16_e: pixels<int16>(rgb.data()); break;
-    case int32_e: pixels<int32>(rgb.data()); break;
-    case float32_e: pixels<float32>(rgb.data()); break;
-    default: RAISE("type '%s' not available here", number_type_name(buf->nt));
-    }
+    with_type(buf->nt, [&](auto* t) { pixels<std::remove_pointer_t<decltype(t)>>(rgb.data()); });
     const int rows = buf->dim[0], cols = buf->dim[1];
     if (fast && !file) open_file();
     if (fast) {
@@ -205,7 +201,7 @@ void GridSee::doh(BFObject* bself) {
     static_cast<MouseSpy*>(self->spy->self)->the_proxy()->rebind(name);
 }
 
-VX_CLASS(GridSee) {
+VX_CLASS(GridSee, FObject, patch_gui, 5) {
     c.constructor<&GridSee::constructor>(false);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridSee::_0_fast>(0, "fast", true);
@@ -220,3 +216,4 @@ VX_CLASS(GridSee) {
     sys_gui(tcl_gui_fobject_update);
     sys_gui(tcl_gridsee_update);
 }
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include "patch_gui/gui_object.hpp"
 #include <cstdio>
 
+namespace vexa {
 struct GridSee : GUI_FObject {
     BFObject* spy = nullptr;
     P<Grid> buf;
@@ -37,3 +38,4 @@ private:
     template <class T> void pixels(uint8* rgb);
     void event(t_symbol* sel, int32 y, int32 x, int32 flags, t_symbol* key = nullptr);
 };
+}  // namespace vexa

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
+namespace vexa {
 namespace see_pixels {
 
 inline uint8 sample_byte(uint8 v) { return v; }
@@ -53,3 +54,4 @@ inline void to_hex(const uint8* __restrict in, size_t n, char* __restrict out) {
 }
 
 }  // namespace see_pixels
+}  // namespace vexa

@@ -3,6 +3,7 @@
 // refreshes the box and the window title.
 #include "patch_objects.hpp"
 
+namespace vexa {
 // A nested list lives only as long as its sender keeps it: neither the box
 // text nor the host's argument array may hold one past the message.
 static void refuse_lists(int argc, const t_atom2* argv) {
@@ -167,7 +168,7 @@ struct VXSetArgs : FObject {
         sys_vgui("wm title .x%lx %s\n", tk_addr(c), tcl_escape(title).c_str());
     }
 };
-VX_CLASS(VXSetArgs) {
+VX_CLASS(VXSetArgs, FObject, messages, 2) {
     c.constructor<&VXSetArgs::constructor>();
     c.method<&VXSetArgs::_0_set>(0, "set");
     c.method<&VXSetArgs::_0_add>(0, "add");
@@ -181,3 +182,4 @@ VX_CLASS(VXSetArgs) {
     c.method<&VXSetArgs::_0_dirty>(0, "dirty", true);
     c.install("setargs", 1, 0);
 }
+}  // namespace vexa

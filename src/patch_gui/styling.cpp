@@ -5,6 +5,7 @@
 #include "patch_objects.hpp"
 #include <algorithm>
 
+namespace vexa {
 static t_widgetbehavior text_widgetbehavi0r;
 
 static void text_visfn_hax0r(t_gobj* z, t_glist* canvas, int vis) {
@@ -131,7 +132,7 @@ static void lol_host_changes() {
     class_setwidget(text_class, &text_widgetbehavi0r);
 }
 
-VX_CLASS(VXLOL) {
+VX_CLASS(VXLOL, FObject, messages, 38) {
     c.constructor<&VXLOL::constructor>();
     c.method<&VXLOL::_0_wire_hide>(0, "wire_hide");
     c.method<&VXLOL::_0_wire_dotted>(0, "wire_dotted");
@@ -141,3 +142,4 @@ VX_CLASS(VXLOL) {
     c.install("vx/lol", 1, 1);
     lol_host_changes();
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "patch_objects.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXSysGui : FObject {
     void _0_list(int argc, t_atom2* argv) {
         std::ostringstream os;
@@ -10,7 +11,8 @@ struct VXSysGui : FObject {
         sys_gui(os.str().c_str());
     }
 };
-VX_CLASS(VXSysGui) {
+VX_CLASS(VXSysGui, FObject, messages, 49) {
     c.method<&VXSysGui::_0_list>(0, "list");
     c.install("vx/sys_gui", 1, 0);
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // bang at the inlet, bangs the outlet.
 #include "patch_gui/tk_button.hpp"
 
+namespace vexa {
 static const char* tcl_tk_button_create =
     "proc vx/tk_button.create {self c x1 y1 text} {\n"
     "if {[winfo exists $c.$self]} return\n"
@@ -48,7 +49,7 @@ void VXTkButton::visfn(t_gobj* g, t_glist* glist, int flag) {
     GUI_FObject::visfn(g, glist, flag);
 }
 
-VX_CLASS(VXTkButton) {
+VX_CLASS(VXTkButton, FObject, patch_gui, 6) {
     c.constructor<&VXTkButton::constructor>(gensym("OK"));
     c.method<&VXTkButton::_0_size>(0, "size");
     c.method<&VXTkButton::_0_bang>(0, "bang");
@@ -58,3 +59,4 @@ VX_CLASS(VXTkButton) {
     sys_gui(tcl_tk_button_update);
     sys_gui(tcl_tk_button_destroy);
 }
+}  // namespace vexa

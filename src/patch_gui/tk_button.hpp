@@ -3,6 +3,7 @@
 
 #include "patch_gui/gui_object.hpp"
 
+namespace vexa {
 struct VXTkButton : GUI_FObject {
     t_symbol* text = nullptr;
 
@@ -20,3 +21,4 @@ struct VXTkButton : GUI_FObject {
     void show() override;
     static void visfn(t_gobj* g, t_glist* glist, int flag);
 };
+}  // namespace vexa

@@ -12,6 +12,7 @@
 
 #include <complex>
 
+namespace vexa {
 namespace vexa_reduce {
 
 // Pins a float running value down as a float between two steps. GCC 12 merges
@@ -156,3 +157,4 @@ inline void scan_loop(long an, long n, const T* as, T* bs) {
     default: scan_wide<F, T>(an, n, as, bs); break;
     }
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "vexa/vexa.hpp"
 #include <map>
 
+namespace vexa {
 void atom_expected(const char* what, const t_atom2& a) {
     RAISE("expected %s, got %s", what, a.to_s().c_str());
 }
@@ -70,3 +71,4 @@ t_binbuf* list_new(int argc, t_atom* argv) {
 }
 
 void list_free(t_binbuf*) {}
+}  // namespace vexa

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+namespace vexa {
 std::string vx_vformat(const char* fmt, va_list ap) {
     va_list ap2;
     va_copy(ap2, ap);
@@ -28,3 +29,4 @@ Barf::Barf(const char*, int, const char*, const char* fmt, ...) {
     text = vx_vformat(fmt, ap);
     va_end(ap);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "vexa/grid.hpp"
 #include <cstring>
 
+namespace vexa {
 // An element as the unsigned number it packs as (int16 sign-extended first).
 template <class T> static inline uint32 as_u32(T x) { return uint32(int32(x)); }
 template <> inline uint32 as_u32<uint8>(uint8 x) { return x; }
@@ -233,3 +234,4 @@ bool BitPacking::eq(const BitPacking* o) const {
         if (mask[c] != o->mask[c]) return false;
     return endian == o->endian || (endian ^ o->endian) == 3;
 }
+}  // namespace vexa

@@ -6,6 +6,7 @@ extern "C" {
 #include <m_imp.h>
 }
 
+namespace vexa {
 static t_gobj* last_object(t_canvas* x, const char* method) {
     t_gobj* g = x->gl_list;
     if (!g) {
@@ -58,3 +59,4 @@ void canvas_methods_setup() {
     class_addmethod(canvas_class, host_fn<t_method>(canvas_last_activate), gensym("last_activate"), A_GIMME, A_NULL);
     class_addmethod(canvas_class, host_fn<t_method>(canvas_iemguis), gensym("put"), A_SYMBOL, A_NULL);
 }
+}  // namespace vexa

@@ -4,12 +4,16 @@ extern "C" {
 #include <m_imp.h>
 }
 
+namespace vexa {
 std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 std::map<t_class*, FClass*> fclasses_pd;
 unsigned method_generation = 1;
 FClass ciFObject(FObject_allocator, FObject_startup);
 
+std::vector<FClass*> fclasses_installed;
+
 void fclass_install(FClass* fc, FClass* super) {
+    fclasses_installed.push_back(fc);
     fc->super = super;
     method_generation++;
     if (fc->startup) fc->startup(fc);
@@ -144,3 +148,4 @@ FMethod constructor_of(t_symbol* name) {
 }
 
 }  // namespace vx
+}  // namespace vexa

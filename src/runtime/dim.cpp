@@ -3,6 +3,7 @@
 #include <cstring>
 #include <sys/time.h>
 
+namespace vexa {
 Dim::Dim(int n, const int32* v) : n(0), v{} {
     // Refused before copying: v may hold more than MAX_DIM sizes.
     if (n > MAX_DIM) RAISE("too many dimensions");
@@ -103,3 +104,4 @@ uint64 vx_timeofday() {
     gettimeofday(&t, nullptr);
     return uint64(t.tv_sec) * 1000000 + uint64(t.tv_usec);
 }
+}  // namespace vexa

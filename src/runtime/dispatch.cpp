@@ -1,6 +1,7 @@
 // Every message to every inlet of a library object arrives here.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 static t_symbol* simple_selector(const t_atom& a) {
     switch (a.a_type) {
     case A_FLOAT: return &s_float;
@@ -113,3 +114,4 @@ void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv)
 void BFProxy_anything(BFProxy* p, t_symbol* sel, int argc, t_atom2* argv) {
     BFObject_anything(p->parent, p->id, sel, argc, argv);
 }
+}  // namespace vexa

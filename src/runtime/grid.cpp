@@ -1,12 +1,13 @@
 // The grid: its element block, and the builders that turn messages into grids.
 #include "vexa/grid.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sys/mman.h>
 
+namespace vexa {
 void expect_any(const Dim&, NumberTypeE) {}
 
 void assign_checked(P<Grid>& slot, Grid* g) {
@@ -188,3 +189,4 @@ Dim Grid::to_dim() const {
     default: return dim_from_elements<float64>(*this);
     }
 }
+}  // namespace vexa

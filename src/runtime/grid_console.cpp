@@ -2,6 +2,7 @@
 // host-free programs using Dim and the byte utilities need no host.
 #include "vexa/grid.hpp"
 
+namespace vexa {
 void alignment_warning(const char* where, const void* p, int size) {
     post("(%s): Alignment Warning: %p is not %d-aligned: %d", where, p, size,
          int((uintptr_t)p % size));
@@ -12,3 +13,4 @@ void post_BitPacking(BitPacking* b) {
          b->size, int(b->packer - bp_packers), int(b->unpacker - bp_unpackers));
     post("  mask=[0x%08x,0x%08x,0x%08x,0x%08x]", b->mask[0], b->mask[1], b->mask[2], b->mask[3]);
 }
+}  // namespace vexa

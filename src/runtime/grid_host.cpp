@@ -4,6 +4,7 @@
 // protocol without pd.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 std::string grid_object_text(FObject* o) { return o ? o->bself->binbuf_string() : "[???]"; }
 
 void grid_report(FObject* o, const Barf& b) { b.error(o ? o->bself : nullptr, -1, s_grid); }
@@ -23,3 +24,4 @@ void grid_hold_sender(FObject* o, int outlet, GridOut* go) {
     if (o->grid_out.size() <= size_t(outlet)) o->grid_out.resize(size_t(outlet) + 1);
     o->grid_out[size_t(outlet)] = go;
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // The receiving end of grid transfers.
 #include "vexa/grid.hpp"
 
+namespace vexa {
 GridInlet::~GridInlet() {
     // Leaving mid-transfer: the sender must not call into a freed receiver.
     if (sender) sender->unregister(this);
@@ -188,3 +189,4 @@ template void GridInlet::flow(long, uint8*);
 template void GridInlet::flow(long, int16*);
 template void GridInlet::flow(long, float32*);
 template void GridInlet::flow(long, int32*);
+}  // namespace vexa

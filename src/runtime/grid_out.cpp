@@ -1,9 +1,10 @@
 // The sending end of a grid transfer.
 #include "vexa/grid.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <algorithm>
 #include <unordered_map>
 
+namespace vexa {
 namespace {
 
 // Marks a sender as inside send and holds it alive meanwhile: a receiver's
@@ -305,3 +306,4 @@ template void GridOut::send_direct(long, uint8*);
 template void GridOut::send_direct(long, int16*);
 template void GridOut::send_direct(long, int32*);
 template void GridOut::send_direct(long, float32*);
+}  // namespace vexa

@@ -2,6 +2,7 @@
 // Put menu entries that place the display object and the grid viewer.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 // A Tcl word that stands for s exactly, whatever s holds. White space other
 // than a blank or a tab gets its named escape: a backslash before a newline
 // would join the lines into a blank.
@@ -68,3 +69,4 @@ void gui_setup(const std::string& folder) {
     sys_gui(tcl_menus);
     sys_gui(tcl_shared_put);
 }
+}  // namespace vexa

@@ -1,5 +1,7 @@
 #include "vexa/isa.hpp"
 
+namespace vexa {
+
 int vexa_isa::best() {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -9,3 +11,4 @@ int vexa_isa::best() {
     return sse2;
 }
 int vexa_isa::level = vexa_isa::best();
+}  // namespace vexa

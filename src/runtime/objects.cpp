@@ -5,6 +5,7 @@ extern "C" {
 #include <g_canvas.h>
 }
 
+namespace vexa {
 const FObject::Creation* FObject::creating = nullptr;
 
 int handle_parens(int argc, t_atom* argv) {
@@ -278,3 +279,4 @@ void PtrOutlet::operator()(const t_atom& a) {
     default: RAISE("can't send atom whose type is %s", atomtype_to_s(atom_type(a)).c_str());
     }
 }
+}  // namespace vexa

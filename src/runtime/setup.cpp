@@ -9,6 +9,7 @@ extern "C" {
 #include <s_stuff.h>
 }
 
+namespace vexa {
 t_symbol* vexa_folder;
 std::vector<std::string> vx_data_path;
 t_class* BFProxy_class;
@@ -68,14 +69,6 @@ static std::string find_folder() {
 
 void startup_fobject() { fclass_install(&ciFObject, nullptr); }
 
-// Operators first (classes look them up), then the base record, then the
-// classes of each subsystem.
-const std::vector<void (*)()> vexa_startup_units = {
-    startup_numop2, startup_numop1, startup_fobject, startup_classes1, startup_classes3,
-    startup_classes2, startup_classes4, startup_classes_gui, startup_format, startup_sdl,
-    startup_jpeg, startup_png, startup_fftw, startup_opengl,
-};
-
 static void setup_block(const std::vector<void (*)()>& units) {
     std::string folder = find_folder();
     vexa_folder = gensym(folder.c_str());
@@ -111,3 +104,4 @@ void vexa_setup_main(const std::vector<void (*)()>& units) {
     atexit(vexa_unsetup);
     canvas_methods_setup();
 }
+}  // namespace vexa

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+namespace vexa {
 // pd_oprintf hands the conversions it has checked to the platform's printf.
 #pragma GCC diagnostic ignored "-Wformat-security"
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
@@ -247,3 +248,4 @@ void pd_oprintf(std::ostream& o, const char* s, int argc, t_atom* argv) {
         else RAISE("sorry, the format character '%c' is not supported yet, in \"%.*s\"", c, int(conv.size()), conv.c_str());
     }
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // A store of named atom lists: any message sets one, get sends them back.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 namespace {
 
 // The atoms of one entry. Nested lists among them are never freed, so a copy
@@ -39,9 +40,10 @@ struct VXAttr : FObject {
     }
     void anything(int32, t_symbol* sel, int argc, t_atom2* argv) { table[sel] = Entry(argc, argv); }
 };
-VX_CLASS(VXAttr) {
+VX_CLASS(VXAttr, FObject, messages, 3) {
     c.method<&VXAttr::_0_get>(0, "get", (t_symbol*)nullptr);
     c.method<&VXAttr::_0_remove>(0, "remove", (t_symbol*)nullptr);
     c.anything<&VXAttr::anything>();
     c.install("attr", 1, 1);
 }
+}  // namespace vexa

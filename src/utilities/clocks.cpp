@@ -13,6 +13,7 @@
 #include <x86intrin.h>
 #endif
 
+namespace vexa {
 struct VXGetPid : FObject {
     void _0_bang() {
 #ifdef _WIN32
@@ -23,7 +24,7 @@ struct VXGetPid : FObject {
 #endif
     }
 };
-VX_CLASS(VXGetPid) {
+VX_CLASS(VXGetPid, FObject, messages, 43) {
     c.method<&VXGetPid::_0_bang>(0, "bang");
     c.install("vx/getpid", 1, 2);
 }
@@ -35,7 +36,7 @@ struct VXGetCwd : FObject {
         out[0](gensym(buf));
     }
 };
-VX_CLASS(VXGetCwd) {
+VX_CLASS(VXGetCwd, FObject, messages, 44) {
     c.method<&VXGetCwd::_0_bang>(0, "bang");
     c.install("vx/getcwd", 1, 1);
 }
@@ -71,7 +72,7 @@ struct UnixTime : FObject {
         out[0](int(n), bytes.data());
     }
 };
-VX_CLASS(UnixTime) {
+VX_CLASS(UnixTime, FObject, messages, 9) {
     c.method<&UnixTime::_0_bang>(0, "bang");
     c.install("unix_time", 1, 3);
 }
@@ -102,13 +103,13 @@ template <bool user> struct ProcessTime : FObject {
 };
 struct UserTime : ProcessTime<true> {};
 struct SystemTime : ProcessTime<false> {};
-VX_CLASS(UserTime) {
+VX_CLASS(UserTime, FObject, messages, 17) {
     c.constructor<&UserTime::constructor>();
     c.method<&UserTime::_0_bang>(0, "bang");
     c.method<&UserTime::_1_bang>(1, "bang");
     c.install("usertime", 2, 1);
 }
-VX_CLASS(SystemTime) {
+VX_CLASS(SystemTime, FObject, messages, 18) {
     c.constructor<&SystemTime::constructor>();
     c.method<&SystemTime::_0_bang>(0, "bang");
     c.method<&SystemTime::_1_bang>(1, "bang");
@@ -160,10 +161,11 @@ struct TSCTime : FObject {
     void _0_bang() { time = tsc_read(); }
     void _1_bang() { out[0](double(tsc_read() - time) * 1000.0 / double(cpu_hertz)); }
 };
-VX_CLASS(TSCTime) {
+VX_CLASS(TSCTime, FObject, messages, 19) {
     c.constructor<&TSCTime::constructor>();
     c.method<&TSCTime::_0_bang>(0, "bang");
     c.method<&TSCTime::_1_bang>(1, "bang");
     c.install("tsctime", 2, 1);
     measure_cpu_hertz();
 }
+}  // namespace vexa

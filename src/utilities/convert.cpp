@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <sstream>
 
+namespace vexa {
 struct VXL2S : FObject {
     t_symbol* sep = nullptr;
     void constructor(t_symbol* s) { sep = s; }
@@ -15,7 +16,7 @@ struct VXL2S : FObject {
     }
     void _1_symbol(t_symbol* s) { sep = s; }
 };
-VX_CLASS(VXL2S) {
+VX_CLASS(VXL2S, FObject, messages, 47) {
     c.constructor<&VXL2S::constructor>(gensym(" "));
     c.method<&VXL2S::_0_list>(0, "list");
     c.method<&VXL2S::_1_symbol>(1, "symbol");
@@ -46,9 +47,10 @@ struct VXS2L : FObject {
     }
     void _1_symbol(t_symbol* s) { sep = s; }
 };
-VX_CLASS(VXS2L) {
+VX_CLASS(VXS2L, FObject, messages, 48) {
     c.constructor<&VXS2L::constructor>(gensym(" "));
     c.method<&VXS2L::_0_symbol>(0, "symbol");
     c.method<&VXS2L::_1_symbol>(1, "symbol");
     c.install("vx/s2l", 2, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace vexa {
 ExprPriorities priorities;
 
 namespace {
@@ -381,14 +382,14 @@ void VXExpr::_0_bang() {
     for (int k = noutlets - 1; k >= 0; k--) out[size_t(k)](results[size_t(k)]);
 }
 
-VX_CLASS(VXExpr) {
+VX_CLASS(VXExpr, FObject, expr, 1) {
     c.constructor<&VXExpr::constructor>();
     c.method<&VXExpr::_n_float>(INLET_ANY, "float");
     c.method<&VXExpr::_0_bang>(0, "bang");
     c.install("#expr", 1, 1, CLASS_NOPARENS | CLASS_NOCOMMA);
 }
 
-void startup_classes4() {
+VX_UNIT_PREPARE(expr) {
     struct Row {
         int kind;
         const char* ops;
@@ -410,5 +411,5 @@ void startup_classes4() {
         std::istringstream words(r.ops);
         for (std::string op; words >> op;) priorities[{r.kind, gensym(op.c_str())}] = r.priority;
     }
-    fclass_install(&ciVXExpr, &ciFObject);
 }
+}  // namespace vexa

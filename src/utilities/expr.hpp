@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+namespace vexa {
 // Kind of the "if" code item; it has no printed name of its own.
 enum { A_IF = 0x1007 };
 
@@ -47,3 +48,4 @@ struct VXExpr : FObject {
 private:
     [[noreturn]] void syntax_error(char which);
 };
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <cstdio>
 
+namespace vexa {
 // The host's version text, a pointer in its data ("Pd-0.53.1 ..."); weak,
 // since a host may not export it.
 extern "C" const char* pd_version __attribute__((weak));
@@ -62,7 +63,7 @@ struct VexaClass : FObject {
         RAISE("unknown attr '%s'", s->s_name);
     }
 };
-VX_CLASS(VexaClass) {
+VX_CLASS(VexaClass, FObject, messages, 53) {
     c.method<&VexaClass::_0_get>(0, "get", (t_symbol*)nullptr);
     c.install("vexa", 1, 1);
 }
@@ -88,7 +89,7 @@ struct VXClassInfo : FObject {
         for (const auto& a : fc->attrs) say("attr", t_atom2(A_SYMBOL, a.first));
     }
 };
-VX_CLASS(VXClassInfo) {
+VX_CLASS(VXClassInfo, FObject, messages, 55) {
     c.method<&VXClassInfo::_0_symbol>(0, "symbol");
     c.install("vx/class_info", 1, 1);
 }
@@ -97,7 +98,8 @@ VX_CLASS(VXClassInfo) {
 struct ClassExists : FObject {
     void _0_symbol(t_symbol* s) { out[0](zgetfn(&pd_objectmaker, s) ? 1 : 0); }
 };
-VX_CLASS(ClassExists) {
+VX_CLASS(ClassExists, FObject, messages, 15) {
     c.method<&ClassExists::_0_symbol>(0, "symbol");
     c.install("class_exists", 1, 1);
 }
+}  // namespace vexa

@@ -3,6 +3,7 @@
 #include "vexa/vexa.hpp"
 #include <cmath>
 
+namespace vexa {
 // The cold right inlet and the creation argument both set b.
 struct StoredOperand : FObject {
     float32 b = 1;
@@ -36,6 +37,7 @@ template <class C> static void declare_stored_operand(vx::ClassDecl<C>& c, const
     if (help) class_sethelpsymbol(c.fc->bfclass, gensym(help));
 }
 
-VX_CLASS(InvPlus) { declare_stored_operand(c, "inv+", "inv0x2b"); }
-VX_CLASS(InvTimes) { declare_stored_operand(c, "inv*", "inv0x2a"); }
-VX_CLASS(VXWrap) { declare_stored_operand(c, "vx/wrap", nullptr); }
+VX_CLASS(InvPlus, FObject, messages, 51) { declare_stored_operand(c, "inv+", "inv0x2b"); }
+VX_CLASS(InvTimes, FObject, messages, 52) { declare_stored_operand(c, "inv*", "inv0x2a"); }
+VX_CLASS(VXWrap, FObject, messages, 50) { declare_stored_operand(c, "vx/wrap", nullptr); }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // Small objects on host lists: reverse, flatten, search, index, compare, iterate.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 typedef std::vector<t_atom2> Atoms;
 
 static void store(Atoms& r, int argc, t_atom2* argv) { r.assign(argv, argv + argc); }
@@ -12,7 +13,7 @@ struct ListReverse : FObject {
         out[0](argc, argv);
     }
 };
-VX_CLASS(ListReverse) {
+VX_CLASS(ListReverse, FObject, messages, 4) {
     c.method<&ListReverse::_0_list>(0, "list");
     c.install("listreverse", 1, 1);
 }
@@ -36,7 +37,7 @@ struct ListFlatten : FObject {
         out[0](int(contents.size()), contents.data());
     }
 };
-VX_CLASS(ListFlatten) {
+VX_CLASS(ListFlatten, FObject, messages, 5) {
     c.method<&ListFlatten::_0_list>(0, "list");
     c.install("listflatten", 1, 1);
 }
@@ -55,7 +56,7 @@ struct ListFind : StoredList {
         out[0](-1);
     }
 };
-VX_CLASS(ListFind) {
+VX_CLASS(ListFind, FObject, messages, 6) {
     c.constructor<&ListFind::constructor>();
     c.method<&ListFind::_0_list>(0, "list");
     c.method<&ListFind::_1_list>(1, "list");
@@ -73,7 +74,7 @@ struct ListRead : StoredList {
         out[0](a);
     }
 };
-VX_CLASS(ListRead) {
+VX_CLASS(ListRead, FObject, messages, 7) {
     c.constructor<&ListRead::constructor>();
     c.method<&ListRead::_0_float>(0, "float");
     c.method<&ListRead::_1_list>(1, "list");
@@ -89,7 +90,7 @@ struct ListEqual : StoredList {
     }
     void _0_list(int argc, t_atom2* argv) { out[0](equal(argc, argv) ? 1 : 0); }
 };
-VX_CLASS(ListEqual) {
+VX_CLASS(ListEqual, FObject, messages, 16) {
     c.constructor<&ListEqual::constructor>();
     c.method<&ListEqual::_0_list>(0, "list");
     c.method<&ListEqual::_1_list>(1, "list");
@@ -101,7 +102,8 @@ struct ForEach : FObject {
         for (int i = 0; i < argc; i++) out[0](argv[i]);
     }
 };
-VX_CLASS(ForEach) {
+VX_CLASS(ForEach, FObject, messages, 23) {
     c.method<&ForEach::_0_list>(0, "list");
     c.install("foreach", 1, 1);
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+namespace vexa {
 struct ParallelPort : FObject {
     FILE* f = nullptr;
     int fd = -1;
@@ -49,9 +50,10 @@ struct ParallelPort : FObject {
     }
     void _0_bang() { status = flags = -559038737; }  // 0xDEADBEEF: not read yet
 };
-VX_CLASS(ParallelPort) {
+VX_CLASS(ParallelPort, FObject, messages, 10) {
     c.constructor<&ParallelPort::constructor>(false);
     c.method<&ParallelPort::_0_float>(0, "float");
     c.method<&ParallelPort::_0_bang>(0, "bang");
     c.install("parallel_port", 1, 3);
 }
+}  // namespace vexa

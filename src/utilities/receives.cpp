@@ -1,6 +1,7 @@
 // One object listening on many receive names at once.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 struct Receives;
 
 // A bare host receiver bound to one name; it reports to its object.
@@ -61,7 +62,7 @@ static void ReceivesProxy_anything(ReceivesProxy* e, t_symbol* s, int argc, t_at
     parent->out[0](s, argc, argv);
 }
 
-VX_CLASS(Receives) {
+VX_CLASS(Receives, FObject, messages, 14) {
     c.constructor<&Receives::constructor>();
     c.method<&Receives::_0_list>(0, "list");
     c.method<&Receives::_0_symbol>(0, "symbol");
@@ -70,3 +71,4 @@ VX_CLASS(Receives) {
                                     CLASS_PD | CLASS_NOINLET, A_NULL);
     class_addanything(ReceivesProxy_class, host_fn<t_method>(ReceivesProxy_anything));
 }
+}  // namespace vexa

@@ -2,6 +2,7 @@
 #include "vexa/vexa.hpp"
 #include <sstream>
 
+namespace vexa {
 // The format as typed: atoms written one after the other, one blank between.
 static std::string join_format(int argc, t_atom2* argv) {
     std::ostringstream os;
@@ -26,7 +27,7 @@ struct FormatHolder : FObject {
 struct VXSprintf : FormatHolder {
     void _0_list(int argc, t_atom2* argv) { out[0](gensym(formatted(argc, argv).c_str())); }
 };
-VX_CLASS(VXSprintf) {
+VX_CLASS(VXSprintf, FObject, messages, 21) {
     c.constructor<&VXSprintf::constructor>();
     c.method<&VXSprintf::_0_list>(0, "list");
     c.method<&VXSprintf::_1_list>(1, "list");
@@ -43,10 +44,11 @@ struct GridSprintf : FormatHolder {
         if (!text.empty()) o->send(long(text.size()), reinterpret_cast<uint8*>(&text[0]));
     }
 };
-VX_CLASS(GridSprintf) {
+VX_CLASS(GridSprintf, FObject, messages, 22) {
     c.constructor<&GridSprintf::constructor>();
     c.method<&GridSprintf::_0_list>(0, "list");
     c.method<&GridSprintf::_1_list>(1, "list");
     c.attr<&GridSprintf::cast>("cast");
     c.install("#sprintf", 2, 1);
 }
+}  // namespace vexa

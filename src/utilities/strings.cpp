@@ -1,6 +1,7 @@
 // Objects on the bytes of a symbol's text: replace, compare, measure.
 #include "vexa/vexa.hpp"
 
+namespace vexa {
 // Every occurrence of from, left to right; text that a replacement put in
 // is not searched again. An empty from matches nothing (it would match
 // everywhere, for ever).
@@ -17,7 +18,7 @@ struct VXStringReplace : FObject {
     void constructor(t_symbol* f, t_symbol* t) { from = f; to = t; }
     void _0_symbol(t_symbol* s) { out[0](gensym(string_replace(s->s_name, from->s_name, to->s_name).c_str())); }
 };
-VX_CLASS(VXStringReplace) {
+VX_CLASS(VXStringReplace, FObject, messages, 40) {
     c.constructor<&VXStringReplace::constructor>(&s_, &s_);
     c.method<&VXStringReplace::_0_symbol>(0, "symbol");
     c.install("vx/string_replace", 1, 1);
@@ -29,7 +30,7 @@ struct VXStringLessThan : FObject {
     void _0_symbol(t_symbol* s) { out[0](std::strcmp(s->s_name, than->s_name) < 0 ? 1 : 0); }
     void _1_symbol(t_symbol* s) { than = s; }
 };
-VX_CLASS(VXStringLessThan) {
+VX_CLASS(VXStringLessThan, FObject, messages, 41) {
     c.constructor<&VXStringLessThan::constructor>(&s_);
     c.method<&VXStringLessThan::_0_symbol>(0, "symbol");
     c.method<&VXStringLessThan::_1_symbol>(1, "symbol");
@@ -41,7 +42,8 @@ VX_CLASS(VXStringLessThan) {
 struct VXStringLength : FObject {
     void _0_symbol(t_symbol* s) { out[0](long(std::strlen(s->s_name))); }
 };
-VX_CLASS(VXStringLength) {
+VX_CLASS(VXStringLength, FObject, messages, 42) {
     c.method<&VXStringLength::_0_symbol>(0, "symbol");
     c.install("vx/string_length", 1, 1);
 }
+}  // namespace vexa

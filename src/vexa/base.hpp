@@ -7,6 +7,12 @@
 #include <cstddef>
 #include <string>
 
+// Host types that Barf's reporting takes; their definitions stay in m_pd.h so
+// that code including only this header builds without the host.
+struct _symbol;
+struct _atom;
+
+namespace vexa {
 typedef uint8_t  uint8;
 typedef uint16_t uint16;
 typedef uint32_t uint32;
@@ -18,10 +24,6 @@ typedef int64_t  int64;
 typedef float    float32;
 typedef double   float64;
 
-// Host types that Barf's reporting takes; their definitions stay in m_pd.h so
-// that code including only this header builds without the host.
-struct _symbol;
-struct _atom;
 struct BFObject;
 
 // The one exception type of the library: a finished message text.
@@ -69,3 +71,10 @@ template <> struct NumberTypeOf<int32>   { static constexpr NumberTypeE e = int3
 template <> struct NumberTypeOf<int64>   { static constexpr NumberTypeE e = int64_e; };
 template <> struct NumberTypeOf<float32> { static constexpr NumberTypeE e = float32_e; };
 template <> struct NumberTypeOf<float64> { static constexpr NumberTypeE e = float64_e; };
+}  // namespace vexa
+
+#ifndef VEXA_INSIDE
+// The library's own code is compiled with VEXA_INSIDE; code outside it (the
+// plug-ins' entry points, tests, benchmarks) names its parts unqualified.
+using namespace vexa;
+#endif

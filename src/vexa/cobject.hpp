@@ -3,6 +3,7 @@
 
 #include "vexa/base.hpp"
 
+namespace vexa {
 struct Dim;
 
 // Base of every reference-counted object; deleted when the last P lets go.
@@ -55,3 +56,4 @@ private:
         cobject_unref(old);
     }
 };
+}  // namespace vexa

@@ -6,7 +6,7 @@
 //       void _0_bang();
 //       void _1_float(float f);
 //   };
-//   VX_CLASS(Counter) {
+//   VX_CLASS(Counter, FObject, messages, 57) {
 //       c.constructor<&Counter::constructor>(0);   // trailing values are defaults
 //       c.method<&Counter::_0_bang>(0, "bang");
 //       c.method<&Counter::_1_float>(1, "float");
@@ -14,12 +14,14 @@
 //       c.install("vx/counter", 2, 1);
 //       c.creator("vx.counter");
 //   }
-//   void startup_mine() { fclass_install(&ciCounter, &ciFObject); }
 //
-// VX_CLASS(C) defines the record ciC, the allocator C_allocator and the
-// startup function C_startup, whose body is the block after the macro; it
-// enters the methods and attributes in the order written. Each method gets
-// a wrapper, vx::Method<&C::m, defaults, C>::wrap, that checks the count,
+// VX_CLASS(C, Base, unit, position) defines the record ciC, the allocator
+// C_allocator and the startup function C_startup, whose body is the block
+// after the macro; it enters the methods and attributes in the order written.
+// The record enters the start-up unit unit_<unit>(), to be installed as a
+// subclass of Base (checked against C's C++ bases) at its position among the
+// unit's classes. Each method gets a wrapper, vx::Method<&C::m, defaults,
+// C>::wrap, that checks the count,
 // converts the atoms left to right with convert() and calls the method. A
 // method whose last two parameters are (int argc, t_atom2* argv) takes the
 // remaining atoms unconverted. Methods that take a selector at any inlet
@@ -39,6 +41,7 @@
 #include <type_traits>
 #include <utility>
 
+namespace vexa {
 namespace vx {
 
 template <class T> T from_atom(const t_atom2& a) { return convert(a, (T*)nullptr); }
@@ -189,6 +192,13 @@ template <class C> FObject* allocate(BFObject* bself, t_symbol* name, int argc, 
     return o;
 }
 
+// Enters a class into its start-up unit, at load time.
+struct Enrolment {
+    Enrolment(StartupUnit& unit, FClass* fc, FClass* super, int position) {
+        unit.classes.push_back({fc, super, position});
+    }
+};
+
 void add_method(FClass* fc, int inlet, const char* selector, FMethod m);
 void add_attr(FClass* fc, const char* name, const char* type, FMethod setter,
               void (*get)(FObject*, t_atom2*), FMethod ___get);
@@ -244,7 +254,9 @@ template <class C> struct ClassDecl {
 
 }  // namespace vx
 
-#define VX_CLASS(C)                                                                    \
+// The record, allocator and start-up of C; the block after the macro is the
+// body of the start-up.
+#define VX_CLASS_RECORD(C)                                                             \
     static void C##_declare(vx::ClassDecl<C>& c);                                      \
     FObject* C##_allocator(BFObject* bself, t_symbol* name, int argc, t_atom2* argv) { \
         return vx::allocate<C>(bself, name, argc, argv);                               \
@@ -255,3 +267,26 @@ template <class C> struct ClassDecl {
     }                                                                                  \
     FClass ci##C(C##_allocator, C##_startup);                                          \
     static void C##_declare(vx::ClassDecl<C>& c)
+
+// A class of a start-up unit: installed with the unit, at its position, as a
+// subclass of Base, which must be its C++ base.
+#define VX_CLASS_ENROLLED(C, Base, unit, position)                                       \
+    static_assert(std::is_base_of_v<Base, C> && !std::is_same_v<Base, C>,                \
+                  #C " is declared a subclass of " #Base ", which is not a base of it"); \
+    extern FClass ci##C;                                                                 \
+    static const vx::Enrolment C##_enrolment(unit_##unit(), &ci##C, &ci##Base, position); \
+    VX_CLASS_RECORD(C)
+
+// Inside the library every class names its base, unit and position; code
+// outside it (test plug-ins) may declare a bare record and install it itself.
+#ifdef VEXA_INSIDE
+#define VX_CLASS_BARE(C) \
+    static_assert(sizeof(C) == 0, "VX_CLASS(" #C ", Base, unit, position): a class of the library enters its unit"); \
+    VX_CLASS_RECORD(C)
+#else
+#define VX_CLASS_BARE(C) VX_CLASS_RECORD(C)
+#endif
+#define VX_CLASS_PICK(a, b, c, d, form, ...) form
+#define VX_CLASS(...) \
+    VX_CLASS_PICK(__VA_ARGS__, VX_CLASS_ENROLLED, VX_CLASS_WRONG, VX_CLASS_WRONG, VX_CLASS_BARE, )(__VA_ARGS__)
+}  // namespace vexa

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
 // ---------------------------------------------------------------- dimensions
 
 // The sizes of a grid's dimensions. The element count is a 64-bit product, so
@@ -48,6 +49,7 @@ void check_grid_size(const Dim& dim);
 // filled by the operator registry's start-up.
 typedef std::map<std::string, NumberType*> NumberTypeDict;
 extern const NumberTypeDict& number_type_dict;
+void startup_number_types();  // fills number_type_dict and the rows' indices
 
 NumberTypeE NumberTypeE_find(const std::string& s);
 NumberTypeE NumberTypeE_find(const t_atom& x);
@@ -467,3 +469,4 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
     vx::grid_inlet<N, __VA_ARGS__>(c, [](GridInlet& in, long n, auto* data) {         \
         static_cast<vx::decl_class_t<decltype(c)>*>(in.parent)->grin_##N(in, n, data); \
     })
+}  // namespace vexa

@@ -4,12 +4,14 @@
 // test forces a narrower one. The baseline is plain x86-64 (SSE2).
 #pragma once
 
+namespace vexa {
 namespace vexa_isa {
 enum Level { sse2 = 0, avx2 = 1, avx512 = 2 };
 extern int level;
 // The widest width this processor runs.
 int best();
 }  // namespace vexa_isa
+}  // namespace vexa
 
 #define VXK_AVX2 __attribute__((target("avx2,fma")))
 #define VXK_AVX512 __attribute__((target("avx2,fma,avx512f,avx512bw,avx512dq,avx512vl")))

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 
+namespace vexa {
 // The side on which a value stands next to a binary operator.
 enum LeftRight { at_left = 0, at_right = 1 };
 
@@ -254,6 +255,7 @@ extern const OpDict& op_dict;
 // Element-type rows by name and by alias.
 typedef std::map<std::string, NumberType*> NumberTypeDict;
 extern const NumberTypeDict& number_type_dict;
+void startup_number_types();  // fills number_type_dict and the rows' indices
 
 // The operator of that name, or null.
 Numop* numop_find(const char* name);
@@ -267,3 +269,4 @@ void startup_numop1();
 Numop* convert_numop(const t_atom& a);
 Numop1* convert_numop1(const t_atom& a);
 Numop2* convert_numop2(const t_atom& a);
+}  // namespace vexa

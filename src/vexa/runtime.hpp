@@ -18,6 +18,7 @@
 extern "C" void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 extern "C" void canvas_iemguis(t_glist* gl, t_symbol* guiobjname);
 
+namespace vexa {
 // Types of later subsystems, named here so that conversions and FObject can
 // refer to them; their headers add the conversions (convert, put_atom).
 struct Grid;
@@ -323,27 +324,62 @@ void blargh();
 void vexa_unsetup();
 void allow_big_stack();
 
-// The startup of each source unit, in the order setup runs them. The runtime
-// defines weak empty ones; each subsystem defines its own.
+// Start-up units. The operator registry fills its dictionaries first and the
+// base record follows; then each unit of classes runs: what it prepares, then
+// its classes, which enter themselves with VX_CLASS(C, Base, unit, position)
+// and are installed in the order of their positions.
 void startup_numop2();
 void startup_numop1();
-void startup_classes1();
-void startup_classes3();
-void startup_classes2();
-void startup_classes4();
-void startup_classes_gui();
-void startup_format();
-void startup_sdl();
-void startup_jpeg();
-void startup_png();
-void startup_fftw();
-void startup_opengl();
 void startup_fobject();  // the base record, between the operators and the classes
+
+struct StartupUnit {
+    const char* name;
+    void (*prepare)() = nullptr;  // before the classes: what they look up
+    struct Entry {
+        FClass* fc;
+        FClass* super;
+        int position;
+    };
+    std::vector<Entry> classes;  // entered at load time, in no particular order
+    explicit StartupUnit(const char* name) : name(name) {}
+    // prepare, then every class in the order of the positions; two classes at
+    // one position stop the start-up
+    void run();
+};
+
+// The library's units, in the order setup runs them (vexa_startup_units).
+StartupUnit& unit_operators();  // the operator registry, no classes
+StartupUnit& unit_grid();       // the core grid classes
+StartupUnit& unit_image();      // drawing and geometry; analysis and signal bridges
+StartupUnit& unit_messages();   // message utilities, patch and canvas objects
+StartupUnit& unit_expr();       // #expr
+StartupUnit& unit_patch_gui();  // objects drawn inside the patch window
+StartupUnit& unit_formats();    // the format base and the formats without libraries
+StartupUnit& unit_sdl();
+StartupUnit& unit_jpeg();
+StartupUnit& unit_png();
+StartupUnit& unit_fft();
+StartupUnit& unit_opengl();
+
+// VX_UNIT_PREPARE(unit) { ... }: what the unit prepares before its classes.
+struct UnitPreparation {
+    UnitPreparation(StartupUnit& unit, void (*prepare)()) { unit.prepare = prepare; }
+};
+#define VX_UNIT_PREPARE(unit)                                                     \
+    static void unit##_prepare();                                                 \
+    static const UnitPreparation unit##_preparation(unit_##unit(), unit##_prepare); \
+    static void unit##_prepare()
+
+// Every class installed so far, in the order of installation.
+extern std::vector<FClass*> fclasses_installed;
 
 // The fixed order above, and setup run with a list of units (tests run it
 // with units of their own).
 extern const std::vector<void (*)()> vexa_startup_units;
 void vexa_setup_main(const std::vector<void (*)()>& units);
+// What a plug-in's entry point, called by the host, is declared with: the one
+// kind of symbol a plug-in exports.
+#define VX_ENTRY extern "C" __attribute__((visibility("default")))
 
 // ---------------------------------------------------------------- text
 
@@ -356,5 +392,6 @@ int oprintf(std::ostream& buf, const char* s, ...) __attribute__((format(printf,
 t_symbol* symprintf(const char* s, ...) __attribute__((format(printf, 1, 2)));
 float eatfloat(int argc, t_atom* argv, int& i);
 t_symbol* eatsymbol(int argc, t_atom* argv, int& i);
+}  // namespace vexa
 
 #include "vexa/glue.hpp"

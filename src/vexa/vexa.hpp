@@ -5,4 +5,4 @@
 #include "vexa/numop.hpp"
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"
-#include "vexa/grid_objects.hpp"
+#include "vexa/defaults_and_checks.hpp"

@@ -1,12 +1,14 @@
-// A plug-in for the documentation tests: loaded after vexa, it prints every
-// name the library makes objects under, with the help name of the host class
-// that an object made under that name belongs to.
+// A plug-in for the documentation tests: loaded instead of vexa, it starts
+// the library linked into it and prints every name the library makes objects
+// under, with the help name of the host class that an object made under that
+// name belongs to.
 #include "vexa/vexa.hpp"
 extern "C" {
 #include <m_imp.h>
 }
 
-extern "C" void vexa_doc_names_setup() {
+VX_ENTRY void vexa_doc_names_setup() {
+    vexa_setup_main(vexa_startup_units);
     for (const auto& entry : fclasses) {
         const FClass* fc = entry.second;
         if (!fc->bfclass) continue;

@@ -13,7 +13,7 @@ docs=$src/doc/flow_classes
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 fail=0
 
-bash "$tests/run_pd.sh" "$build" "$sanitized" 60 -path "$plugin" -lib vexa_doc_names -send "pd quit" >"$work/names.txt"
+VEXA_MAIN_LIB= bash "$tests/run_pd.sh" "$build" "$sanitized" 60 -path "$plugin" -lib vexa_doc_names -send "pd quit" >"$work/names.txt"
 bash "$tests/check_output.sh" "$work/names.txt" 0 || fail=1
 # name  class-name  help-name
 grep '^vexa-class ' "$work/names.txt" | cut -d' ' -f2- | sort -u >"$work/classes"

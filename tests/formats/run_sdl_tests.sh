@@ -15,7 +15,7 @@ if [ "$sanitized" = 1 ]; then
 fi
 timeout -k 5 120 xvfb-run -a -s "-noreset -screen 0 800x600x$depth" env "${env[@]}" \
   pd -nogui -batch -nrt -noprefs -stderr -noaudio -nomidi \
-  -path "$build" -lib vexa -path "$plugin" -lib vexa_test >"$out" 2>&1
+  -path "$build" -path "$plugin" -lib vexa_test >"$out" 2>&1
 rc=$?
 cat "$out"
 fail=0

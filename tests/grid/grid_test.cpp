@@ -1,6 +1,6 @@
 // The grid and its builders from lists, atoms and messages.
 #include "support.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>

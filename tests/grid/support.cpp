@@ -1,5 +1,5 @@
 #include "support.hpp"
-#include "runtime/grid_truncate.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <cstdlib>
 #include <sstream>
 

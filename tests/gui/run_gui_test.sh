@@ -15,7 +15,7 @@ if [ "$sanitized" = 1 ]; then
   env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
 fi
 ( cd "$here" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
-    -path "$lib" -lib vexa -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
+    -path "$lib" -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
 rc=$?
 cat "$out"
 bash "$here/../check_output.sh" "$out" $rc "$here/gui.expected"

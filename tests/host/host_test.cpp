@@ -1,7 +1,7 @@
-// The test plug-in: pd loads it after vexa with -lib; it installs the test
+// The test plug-in: pd loads it with -lib instead of vexa; it holds the
+// library, starts it as vexa's own entry point does, installs the test
 // classes, then runs every test once the scheduler runs and quits pd with the
-// result. It is linked without the library's code: vexa's symbols are
-// resolved from vexa.pd_linux, which the host loaded globally.
+// result.
 #include "host_test.hpp"
 #include <cstdio>
 #include <cstdlib>
@@ -133,8 +133,9 @@ static void run_all(void*) {
     glob_exit(nullptr, rc);
 }
 
-extern "C" void vexa_test_setup() {
+VX_ENTRY void vexa_test_setup() {
     using namespace vxtest;
+    vexa_setup_main(vexa_startup_units);
     try {
         fclass_install(&ciRecord, &ciFObject);
         for (auto fn : startups()) fn();

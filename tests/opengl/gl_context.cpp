@@ -108,7 +108,7 @@ t_atom pointer_atom(void* p) {
 
 }  // namespace vxtest
 
-extern "C" void vexa_gltest_setup() {
+VX_ENTRY void vexa_gltest_setup() {
     if (!vxtest::make_current()) {
         std::fprintf(stderr, "vexa_gltest: no OpenGL context through EGL\n");
         return;  // the run then ends without the runner's last line, and fails

@@ -44,4 +44,4 @@ static void first_unit() {
 static void failing_unit() { RAISE("unit 2 failed"); }
 static void skipped_unit() { post("unit 3 ran"); }
 
-extern "C" void vexa_setup() { vexa_setup_main({startup_fobject, first_unit, failing_unit, skipped_unit}); }
+VX_ENTRY void vexa_setup() { vexa_setup_main({startup_fobject, first_unit, failing_unit, skipped_unit}); }

@@ -1,6 +1,7 @@
 // The operator globals and the shape checks shared by the grid objects.
-#include "grid_objects/grid_objects.hpp"
+#include "grid_objects/core_classes.hpp"
 
+namespace vexa {
 Numop2* op_put = nullptr;
 Numop2* op_add = nullptr;
 Numop2* op_mul = nullptr;
@@ -47,3 +48,4 @@ void expect_same_type(const char* a, NumberTypeE at, const char* b, NumberTypeE 
 void expect_single_numbers(const Numop* op) {
     if (op->size != 1) RAISE("operator %s works on groups of %d numbers, not on single elements", op->name, op->size);
 }
+}  // namespace vexa

@@ -7,6 +7,7 @@
 #include <string>
 #include <type_traits>
 
+namespace vexa {
 // The half-open range [lo, hi) of each integer element type.
 template <class T> struct Range {
     static constexpr double lo = double(std::numeric_limits<T>::min());
@@ -30,3 +31,4 @@ template <class To, class From> inline To truncate_to(From x) {
     }
     return To(x);
 }
+}  // namespace vexa

@@ -1,6 +1,7 @@
 // The checks of the drawing classes' stored grids.
 #include "drawing/drawing.hpp"
 
+namespace vexa {
 void expect_polygon(const Dim& d, NumberTypeE) {
     if (d.n != 2 || d[1] != 2) RAISE("expecting Dim[n,2] polygon");
 }
@@ -35,3 +36,4 @@ int32 grid_int_at(const Grid& g, long i) {
     default: return truncate_to<int32>(g.as<float64>()[i]);
     }
 }
+}  // namespace vexa

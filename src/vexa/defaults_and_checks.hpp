@@ -5,6 +5,7 @@
 #include "vexa/grid.hpp"
 #include "vexa/numop.hpp"
 
+namespace vexa {
 // Looked up once by startup_classes1, read-only afterwards; null before.
 extern Numop2* op_put;
 extern Numop2* op_add;
@@ -24,3 +25,4 @@ void SAME_DIM(int n, const Dim& a, int ai, const Dim& b, int bi);
 
 // Brings a stored grid's pending successor (its next) into use.
 void snap_backstore(P<Grid>& r);
+}  // namespace vexa

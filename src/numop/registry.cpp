@@ -1,12 +1,12 @@
 // The operator and element-type dictionaries, filled once at start-up.
 #include "numop/registry.hpp"
+#include "vexa/runtime.hpp"
 #include <cstdio>
 #include <cstring>
 
+namespace vexa {
 static OpDict op_dict_rw;
 const OpDict& op_dict = op_dict_rw;
-static NumberTypeDict number_type_dict_rw;
-const NumberTypeDict& number_type_dict = number_type_dict_rw;
 
 Numop* numop_find(const char* name) {
     auto it = op_dict.find(name);
@@ -33,21 +33,7 @@ void startup_numop2() {
     register_table(op_table2, op_table2_n);
     register_table(op_table3, op_table3_n);
     register_table(op_table4, op_table4_n);
-    for (int i = 0; i < number_type_table_end; i++)
-        number_type_dict_rw[number_type_table[i].name] = &number_type_table[i];
-    for (int i = 0; i < number_type_table_end; i++) {
-        NumberType& row = number_type_table[i];
-        row.index = NumberTypeE(i);
-        // An alias may hold two names separated by a comma.
-        char buf[64];
-        snprintf(buf, sizeof(buf), "%s", row.alias);
-        char* comma = strchr(buf, ',');
-        if (comma) {
-            *comma = 0;
-            number_type_dict_rw[comma + 1] = &row;
-        }
-        number_type_dict_rw[buf] = &row;
-    }
+    startup_number_types();
     Numop2* ign = dynamic_cast<Numop2*>(numop_find("ignore"));
     install_quick_ignore<uint8>(ign);
     install_quick_ignore<int16>(ign);
@@ -57,3 +43,10 @@ void startup_numop2() {
 void startup_numop1() {
     for (int i = 0; i < op_table_unary_n; i++) op_dict_rw[op_table_unary[i].name] = &op_table_unary[i];
 }
+
+// The first unit of the start-up: classes look the operators up.
+VX_UNIT_PREPARE(operators) {
+    startup_numop2();
+    startup_numop1();
+}
+}  // namespace vexa

@@ -10,7 +10,9 @@
 
 using namespace vxtest;
 
+namespace vexa {
 extern uint64 cpu_hertz;
+}
 
 namespace {
 // The numbers of a recorded line "oN: selector a b c".

@@ -5,7 +5,9 @@
 #include "formats_support.hpp"
 #include <SDL/SDL.h>
 
+namespace vexa {
 void sdl_call_(void*);
+}
 
 using namespace vxtest;
 

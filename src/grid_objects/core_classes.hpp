@@ -2,10 +2,12 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include "vexa/grid_helpers.hpp"
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+namespace vexa {
 // The sizes a[a0..a1) followed by b[b0..b1); "too many dimensions" past 15.
 Dim dim_join(const Dim& a, int a0, int a1, const Dim& b, int b0, int b1);
 
@@ -31,13 +33,6 @@ inline Dim target_dims(const Grid& g) {
 // elements are taken one by one.
 void expect_single_numbers(const Numop* op);
 
-// A scratch block of n elements of T, kept by an object from packet to packet
-// so that packets need no allocation of their own.
-template <class T> T* scratch_of(std::vector<uint64>& s, long n) {
-    s.resize(size_t((n * long(sizeof(T)) + 7) / 8));
-    return reinterpret_cast<T*>(s.data());
-}
-
 // Sends total copies of v on go, in blocks of at most 4096.
 template <class T> void send_filled(GridOut& go, std::vector<uint64>& s, long total, T v) {
     long block = std::min(total, long(GridOut::MAX_PACKET_SIZE));
@@ -46,21 +41,4 @@ template <class T> void send_filled(GridOut& go, std::vector<uint64>& s, long to
     for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
 }
 
-// The right inlet of a class that keeps its right grid as it comes: a new
-// grid replaces r at the begin and fills as the data arrives. A message that
-// sets r meanwhile wins: the rest is dropped unless r keeps the shape.
-template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) {
-    if (n == -1) r = new Grid(in.dim, in.nt);
-    if (n <= 0 || !r || r->nt != in.nt || r->dim != in.dim) return;
-    std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-}
-
-// The same for a right grid checked by its slot's constraint (a refusal keeps
-// the old grid and refuses the transfer). It starts cleared, so that a left
-// grid that comes before all of it, or a transfer that stops short, reads
-// zeros rather than stale memory.
-template <class T> void store_right_checked(P<Grid>& slot, GridInlet& in, long n, T* data) {
-    if (n == -1) assign_checked(slot, new Grid(in.dim, in.nt, true));
-    if (n <= 0 || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
-    std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-}
+}  // namespace vexa
