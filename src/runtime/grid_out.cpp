@@ -1,6 +1,7 @@
 // The sending end of a grid transfer.
 #include "vexa/grid.hpp"
 #include "vexa/grid_truncate.hpp"
+#include "vexa/isa.hpp"
 #include <algorithm>
 #include <unordered_map>
 
@@ -28,6 +29,26 @@ template <class To, class From> inline To convert_element(From x) {
         return truncate_to<To>(x);
     else
         return To(x);
+}
+
+// A packet converted, once per vector width: the same element conversion,
+// widened by the compiler. Widening bytes (a decoded picture streamed as
+// int32) is bound by its stores, which the wider registers halve or quarter.
+template <class T, class To> void convert_sse2(long n, const T* from, To* to) {
+    for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
+}
+template <class T, class To> VXK_AVX2 void convert_avx2(long n, const T* from, To* to) {
+    for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
+}
+template <class T, class To> VXK_AVX512 void convert_avx512(long n, const T* from, To* to) {
+    for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
+}
+template <class T, class To> void convert_packet(long n, const T* from, To* to) {
+    switch (vexa_isa::level) {
+    case vexa_isa::avx512: return convert_avx512(n, from, to);
+    case vexa_isa::avx2: return convert_avx2(n, from, to);
+    default: return convert_sse2(n, from, to);
+    }
 }
 
 long gcd(long a, long b) {
@@ -196,7 +217,7 @@ template <class T, class To> void GridOut::send_converted(long n, T* data) {
     To block[MAX_PACKET_SIZE];
     while (n > 0 && busy()) {
         long m = n < MAX_PACKET_SIZE ? n : MAX_PACKET_SIZE;
-        for (long i = 0; i < m; i++) block[i] = convert_element<To>(data[i]);
+        convert_packet(m, data, block);
         send_same(m, block);
         data += m;
         n -= m;
