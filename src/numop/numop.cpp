@@ -1,16 +1,6 @@
 #include "vexa/numop.hpp"
 
 namespace vexa {
-int vexa_numop::isa_best() {
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-        __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl"))
-        return isa_avx512;
-    if (__builtin_cpu_supports("avx2")) return isa_avx2;
-    return isa_sse2;
-}
-int vexa_numop::isa_level = vexa_numop::isa_best();
-
 Numop::Numop(const char* name, int size) : name(name), sym(nullptr), size(size) {}
 
 int Numop::arity() const { RAISE("Numop::arity() : pure-virtual function called !"); }

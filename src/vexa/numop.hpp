@@ -4,6 +4,7 @@
 #pragma once
 
 #include "vexa/base.hpp"
+#include "vexa/isa.hpp"
 #include "reduce/fold_loops.hpp"
 #include <m_pd.h>
 #include <complex>
@@ -127,14 +128,14 @@ struct Numop2 : Numop, NumopRecords<Numop2> {
 };
 
 namespace vexa_numop {
-// The vector widths the loops are compiled for. Each loop is built once per
-// width and picks one at every call (never per element): the widest this
-// processor runs, or a narrower one that a test forces. The baseline keeps
-// the plain x86-64 (SSE2) code.
-enum Isa { isa_sse2 = 0, isa_avx2 = 1, isa_avx512 = 2 };
-extern int isa_level;
-// The widest width this processor runs.
-int isa_best();
+// The loops are compiled for the library's vector widths (vexa/isa.hpp). Each
+// loop is built once per width and picks one at every call (never per
+// element): the one processor-wide choice, the widest this processor runs or
+// a narrower one that a test forces. The baseline keeps the plain x86-64
+// (SSE2) code.
+enum Isa { isa_sse2 = vexa_isa::sse2, isa_avx2 = vexa_isa::avx2, isa_avx512 = vexa_isa::avx512 };
+inline int& isa_level = vexa_isa::level;
+inline int isa_best() { return vexa_isa::best(); }
 }  // namespace vexa_numop
 
 #define VX_TARGET_AVX2 __attribute__((target("avx2")))
