@@ -4,8 +4,8 @@
 # defined in that archive or in the archives of the subsystems it is linked
 # with: a call into any other subsystem is a wrong include.
 declare -A archive uses
-for spec in "$@"; do
-  IFS=: read -r sub file deps <<<"$spec"
+for layer in "$@"; do
+  IFS=: read -r sub file deps <<<"$layer"
   archive[$sub]=$file; uses[$sub]=$deps
 done
 defined() { nm --defined-only "$1" 2>/dev/null | awk 'NF==3 {print $3}' | grep '^_ZN4vexa' | sort -u; }
