@@ -77,13 +77,17 @@ template <class T> void BM_plain(benchmark::State& st) {
 }
 
 // float32 through all cells at once, at the vector width given second (0
-// SSE2, 1 AVX2, 2 AVX-512).
+// SSE2, 1 AVX2, 2 AVX-512), with the integer picture and the kernel in
+// sixteenths (third argument 0: the sums are exact in double and take float32
+// registers), or with fractions of full precision in both (1: sums in double).
 void BM_fused(benchmark::State& st) {
     if (st.range(1) > vexa_isa::best()) return st.SkipWithError("width not run here");
     const int saved = vexa_isa::level;
     vexa_isa::level = int(st.range(1));
     Setup<float32> s(st.range(0));
-    for (float32& v : s.kv) v /= 16.f;
+    for (float32& v : s.kv) v /= st.range(2) ? 15.3f : 16.f;
+    if (st.range(2))
+        for (float32& v : s.pic) v = v / 251.f + 1e-3f;
     FusedScratch fs;
     for (auto _ : st) {
         fs.begin(W + 2, s.S, 3);
@@ -99,7 +103,7 @@ void BM_fused(benchmark::State& st) {
 
 }  // namespace
 
-BENCHMARK(BM_fused)->ArgsProduct({{1, 3}, {0, 1, 2}});
+BENCHMARK(BM_fused)->ArgsProduct({{1, 3}, {0, 1, 2}, {0, 1}});
 BENCHMARK_TEMPLATE(BM_fast, uint8)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_general, uint8)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_plain, uint8)->Arg(1)->Arg(3);

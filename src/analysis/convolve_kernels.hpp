@@ -8,6 +8,7 @@
 #include "vexa/grid.hpp"
 #include "vexa/numop.hpp"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
@@ -290,45 +291,272 @@ inline void cells(long n, const double* const* src, const double* v, long count,
     else cells_at<first_mul>(n, src, v, count, out);
 }
 
-// float32 to double, n numbers.
-VXK_INLINE void widen_body(long n, const float32* __restrict s, double* __restrict d) {
-    for (long i = 0; i < n; i++) d[i] = double(s[i]);
+// ---------------------------------------------------------------- float32 in float32 registers
+// When every partial sum of an output number is a multiple of 2^L smaller
+// than 2^(L+53), it is exact in double, so the sum muladd forms there is the
+// exact one and its rounding to float32 is the one rounding a float32 fused
+// multiply-add makes: the same bits in twice the lanes and without the
+// conversions. Which rows qualify follows from each picture row's smallest
+// and largest numbers' exponents (RowStats) and the kernel's values.
+
+// Over n numbers: the exponent of the lowest set bit among the nonzero ones
+// (none_low when all are zero), an exponent e with every magnitude below
+// 2^e, and whether all are finite.
+struct RowStats {
+    enum : int32 { none_low = 1 << 30 };
+    int32 low = none_low, high = -(1 << 30);
+    bool finite = true;
+};
+inline uint32 float_bits(float32 f) {
+    uint32 b;
+    std::memcpy(&b, &f, 4);
+    return b;
 }
-inline void widen_sse2(long n, const float32* s, double* d) { widen_body(n, s, d); }
-VXK_AVX2 inline void widen_avx2(long n, const float32* s, double* d) { widen_body(n, s, d); }
-VXK_AVX512 inline void widen_avx512(long n, const float32* s, double* d) { widen_body(n, s, d); }
-inline void widen(long n, const float32* s, double* d) {
-    if (n <= 0) return;
-    switch (vexa_isa::level) {
-    case vexa_isa::avx512: return widen_avx512(n, s, d);
-    case vexa_isa::avx2: return widen_avx2(n, s, d);
-    default: return widen_sse2(n, s, d);
+inline float32 bits_float(uint32 b) {
+    float32 f;
+    std::memcpy(&f, &b, 4);
+    return f;
+}
+// The exponent of b's lowest set bit (b a magnitude's bits, nonzero and
+// finite): the significand's lowest bit, as a float32 power of two, read back.
+VXK_INLINE int32 lowest_bit_exponent(uint32 b) {
+    const uint32 e = b >> 23, normal = uint32(e != 0), sig = (b & 0x7fffffu) | (normal << 23);
+    const int32 lsb = int32(float_bits(float32(int32(sig & (0u - sig)))) >> 23) - 127;
+    return int32(e + (1u - normal)) - 150 + lsb;
+}
+// The stats are gathered while a row is copied, as two magnitudes' bits:
+// the largest, and the smallest value of a number's lowest set bit (no_bits
+// when every number is zero). The lowest bit's value is the number less the
+// number without that bit, an exact difference; a power of two is its own.
+enum : uint32 { no_bits = 0x7fffffffu };
+inline RowStats stats_from(uint32 top, uint32 lowest) {
+    RowStats st;
+    st.finite = top < 0x7f800000u;
+    if (top) st.high = int32(top >> 23) - 126, st.low = lowest_bit_exponent(lowest);
+    return st;
+}
+template <class D>
+VXK_INLINE void copy_stats_body(long i, long n, D* __restrict d, const float32* __restrict s, uint32& top,
+                                uint32& lowest) {
+    for (; i < n; i++) {
+        const uint32 b = float_bits(s[i]) & 0x7fffffffu;
+        const uint32 bit = (b & 0x7fffffu) ? float_bits(bits_float(b) - bits_float(b & (b - 1))) : b;
+        top = std::max(top, b);
+        lowest = std::min(lowest, b ? bit : uint32(no_bits));
+        d[i] = D(s[i]);
     }
 }
+template <class D> VXK_AVX2 void copy_stats_avx2(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
+    const __m256i mag = _mm256_set1_epi32(0x7fffffff), frac = _mm256_set1_epi32(0x7fffff),
+                  one = _mm256_set1_epi32(1), none = _mm256_set1_epi32(int(no_bits)), zero = _mm256_setzero_si256();
+    __m256i t = _mm256_set1_epi32(int(top)), lo = _mm256_set1_epi32(int(lowest));
+    long i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256 x = _mm256_loadu_ps(s + i);
+        if constexpr (std::is_same_v<D, double>) {
+            _mm256_storeu_pd(d + i, _mm256_cvtps_pd(_mm_loadu_ps(s + i)));
+            _mm256_storeu_pd(d + i + 4, _mm256_cvtps_pd(_mm_loadu_ps(s + i + 4)));
+        } else {
+            _mm256_storeu_ps(d + i, x);
+        }
+        const __m256i b = _mm256_and_si256(_mm256_castps_si256(x), mag);
+        t = _mm256_max_epu32(t, b);
+        const __m256 bit = _mm256_sub_ps(_mm256_castsi256_ps(b),
+                                         _mm256_castsi256_ps(_mm256_and_si256(b, _mm256_sub_epi32(b, one))));
+        __m256i lb = _mm256_blendv_epi8(_mm256_castps_si256(bit), b,
+                                        _mm256_cmpeq_epi32(_mm256_and_si256(b, frac), zero));
+        lb = _mm256_blendv_epi8(lb, none, _mm256_cmpeq_epi32(b, zero));
+        lo = _mm256_min_epu32(lo, lb);
+    }
+    alignas(32) uint32 tl[8], ll[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(tl), t);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(ll), lo);
+    for (int k = 0; k < 8; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
+    copy_stats_body(i, n, d, s, top, lowest);
+}
+template <class D> VXK_AVX512 void copy_stats_avx512(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
+    const __m512i mag = _mm512_set1_epi32(0x7fffffff), frac = _mm512_set1_epi32(0x7fffff),
+                  one = _mm512_set1_epi32(1), none = _mm512_set1_epi32(int(no_bits));
+    __m512i t = _mm512_set1_epi32(int(top)), lo = _mm512_set1_epi32(int(lowest));
+    long i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m512 x = _mm512_loadu_ps(s + i);
+        if constexpr (std::is_same_v<D, double>) {
+            _mm512_storeu_pd(d + i, _mm512_cvtps_pd(_mm256_loadu_ps(s + i)));
+            _mm512_storeu_pd(d + i + 8, _mm512_cvtps_pd(_mm256_loadu_ps(s + i + 8)));
+        } else {
+            _mm512_storeu_ps(d + i, x);
+        }
+        const __m512i b = _mm512_and_si512(_mm512_castps_si512(x), mag);
+        t = _mm512_max_epu32(t, b);
+        const __m512 bit = _mm512_sub_ps(_mm512_castsi512_ps(b),
+                                         _mm512_castsi512_ps(_mm512_and_si512(b, _mm512_sub_epi32(b, one))));
+        __m512i lb = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(b, frac), b, _mm512_castps_si512(bit));
+        lb = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(b, b), none, lb);
+        lo = _mm512_min_epu32(lo, lb);
+    }
+    alignas(64) uint32 tl[16], ll[16];
+    _mm512_store_si512(tl, t);
+    _mm512_store_si512(ll, lo);
+    for (int k = 0; k < 16; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
+    copy_stats_body(i, n, d, s, top, lowest);
+}
+// Copies n numbers from s to d (float32 or double), folding them into top
+// and lowest.
+template <class D> void copy_stats(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
+    switch (vexa_isa::level) {
+    case vexa_isa::avx512: return copy_stats_avx512(n, d, s, top, lowest);
+    case vexa_isa::avx2: return copy_stats_avx2(n, d, s, top, lowest);
+    default: return copy_stats_body(0, n, d, s, top, lowest);
+    }
+}
+template <class D> RowStats copy_with_stats(long n, D* d, const float32* s) {
+    uint32 top = 0, lowest = no_bits;
+    copy_stats(n, d, s, top, lowest);
+    return stats_from(top, lowest);
+}
 
-// The picture rows of one picture in double, as the kernel's rows read them:
-// sx pixels from column -mx on, wrapped around. A ring of dby rows, row u
-// (unwrapped: r + ky for output row r) in slot u % dby.
+// Whether the sums of cells over rows of these stats and these factors are
+// all exact in double (see above). Every partial sum is a multiple of 2^L,
+// L the lowest product bit, and at most the sum of the products' magnitudes
+// grown by a rounding per cell, which the factor 2 covers for far more cells
+// than a kernel has.
+inline bool sums_exact_in_double(long cells, const RowStats* const* st, const float32* v) {
+    if (cells > (1L << 20)) return false;
+    int64 low = RowStats::none_low;
+    double bound = 0;
+    for (long k = 0; k < cells; k++) {
+        const uint32 b = float_bits(v[k]) & 0x7fffffffu;
+        if (!st[k]->finite || b >= 0x7f800000u) return false;
+        if (!b || st[k]->low == RowStats::none_low) continue;
+        low = std::min(low, int64(st[k]->low) + lowest_bit_exponent(b));
+        const uint64 pow2 = uint64(st[k]->high + 1023) << 52;  // 2^high as a double
+        double scale;
+        std::memcpy(&scale, &pow2, 8);
+        bound += double(std::fabs(v[k])) * scale;
+    }
+    if (low == RowStats::none_low) return true;
+    uint64 bits;
+    std::memcpy(&bits, &bound, 8);
+    const int64 top = int64(bits >> 52) - 1023 + 2;  // 2 * bound < 2^top
+    return top <= low + 53 && top <= 127;
+}
+
+// out[i] from src[k][i] and v[k] over cells >= 1: the first cell gives s, -s
+// or s * v, each other one a fused multiply-add.
+template <int K0> VXK_INLINE float32 first_f32(float32 s, float32 v0) {
+    if constexpr (K0 == first_copy) return s;
+    else if constexpr (K0 == first_neg) return -s;
+    else return s * v0;
+}
+template <int K0>
+VXK_INLINE void fcells_tail(long i, long n, const float32* const* src, const float32* v, long cells, float32* out) {
+    for (; i < n; i++) {
+        float32 a = first_f32<K0>(src[0][i], v[0]);
+        for (long k = 1; k < cells; k++) a = __builtin_fmaf(src[k][i], v[k], a);
+        out[i] = a;
+    }
+}
+template <int K0>
+VXK_AVX2 void fcells_avx2(long n, const float32* const* src, const float32* v, long cells, float32* out) {
+    constexpr int R = 8;  // registers of 8 sums
+    const __m256 v0 = _mm256_set1_ps(v[0]), sign = _mm256_set1_ps(-0.f);
+    long i = 0;
+    for (; i + 8 * R <= n; i += 8 * R) {
+        __m256 acc[R];
+        for (int j = 0; j < R; j++) {
+            const __m256 x = _mm256_loadu_ps(src[0] + i + 8 * j);
+            if constexpr (K0 == first_copy) acc[j] = x;
+            else if constexpr (K0 == first_neg) acc[j] = _mm256_xor_ps(x, sign);
+            else acc[j] = _mm256_mul_ps(x, v0);
+        }
+        for (long k = 1; k < cells; k++) {
+            const float32* sk = src[k] + i;
+            const __m256 vk = _mm256_set1_ps(v[k]);
+            for (int j = 0; j < R; j++) acc[j] = _mm256_fmadd_ps(_mm256_loadu_ps(sk + 8 * j), vk, acc[j]);
+        }
+        for (int j = 0; j < R; j++) _mm256_storeu_ps(out + i + 8 * j, acc[j]);
+    }
+    fcells_tail<K0>(i, n, src, v, cells, out);
+}
+template <int K0>
+VXK_AVX512 void fcells_avx512(long n, const float32* const* src, const float32* v, long cells, float32* out) {
+    constexpr int R = 8;  // registers of 16 sums
+    const __m512 v0 = _mm512_set1_ps(v[0]), sign = _mm512_set1_ps(-0.f);
+    long i = 0;
+    for (; i + 16 * R <= n; i += 16 * R) {
+        __m512 acc[R];
+        for (int j = 0; j < R; j++) {
+            const __m512 x = _mm512_loadu_ps(src[0] + i + 16 * j);
+            if constexpr (K0 == first_copy) acc[j] = x;
+            else if constexpr (K0 == first_neg) acc[j] = _mm512_xor_ps(x, sign);
+            else acc[j] = _mm512_mul_ps(x, v0);
+        }
+        for (long k = 1; k < cells; k++) {
+            const float32* sk = src[k] + i;
+            const __m512 vk = _mm512_set1_ps(v[k]);
+            for (int j = 0; j < R; j++) acc[j] = _mm512_fmadd_ps(_mm512_loadu_ps(sk + 16 * j), vk, acc[j]);
+        }
+        for (int j = 0; j < R; j++) _mm512_storeu_ps(out + i + 16 * j, acc[j]);
+    }
+    fcells_tail<K0>(i, n, src, v, cells, out);
+}
+// Only at AVX2 and AVX-512, which have the fused multiply-add.
+template <int K0> void fcells_at(long n, const float32* const* src, const float32* v, long count, float32* out) {
+    if (vexa_isa::level == vexa_isa::avx512) fcells_avx512<K0>(n, src, v, count, out);
+    else fcells_avx2<K0>(n, src, v, count, out);
+}
+inline void fcells(long n, const float32* const* src, const float32* v, long count, float32* out) {
+    if (n <= 0) return;
+    if (v[0] == 1.f) fcells_at<first_copy>(n, src, v, count, out);
+    else if (v[0] == -1.f) fcells_at<first_neg>(n, src, v, count, out);
+    else fcells_at<first_mul>(n, src, v, count, out);
+}
+
+// The picture rows of one picture as the kernel's rows read them: sx pixels
+// from column -mx on, wrapped around, in float32 or in double as the sums
+// need them, with their stats, gathered by whichever copy is made first:
+// the kind the last output row needed. Rings of dby rows, row u (unwrapped:
+// r + ky for output row r) in slot u % dby.
 struct FusedScratch {
-    std::vector<const double*> src;
-    std::vector<double> v, rows;
-    std::vector<int64> tag;
+    std::vector<const float32*> fsrc;
+    std::vector<const double*> dsrc;
+    std::vector<const RowStats*> stats_of;
+    std::vector<float32> fv, frows;
+    std::vector<double> dv, drows;
+    std::vector<RowStats> stats;
+    std::vector<int64> ftag, dtag, stag;
     long sx = 0, S = 0;
     int32 dby = 0;
+    bool in_double = false;  // what the last output row's sums took
 
     void begin(long sx_, long S_, int32 dby_) {
-        sx = sx_, S = S_, dby = dby_;
-        rows.resize(size_t(std::max(sx * S, 0L) * std::max(dby, 0)));
-        tag.assign(size_t(std::max(dby, 0)), -1);
+        sx = std::max(sx_, 0L), S = S_, dby = std::max(dby_, 0);
+        stats.assign(size_t(dby), RowStats());
+        ftag.assign(size_t(dby), -1);
+        dtag.assign(size_t(dby), -1);
+        stag.assign(size_t(dby), -1);
+        in_double = false;
     }
-    const double* row(const Picture& p, const float32* pic, int64 u, int32 my, int32 mx) {
-        const size_t slot = size_t(u % dby);
-        double* d = rows.data() + long(slot) * sx * S;
-        if (tag[slot] != u) {
-            row_runs(p, pic, d, sx, u - my, -int64(mx), [](double* o, const float32* s, long n) { widen(n, s, o); });
-            tag[slot] = u;
+    size_t slot(int64 u) const { return size_t(u % dby); }
+    template <class D> D* fill(std::vector<D>& rows, std::vector<int64>& tag, const Picture& p, const float32* pic,
+                               int64 u, int32 my, int32 mx) {
+        rows.resize(size_t(sx * S * dby));
+        const size_t i = slot(u);
+        D* d = rows.data() + long(i) * sx * S;
+        if (tag[i] != u) {
+            uint32 top = 0, lowest = no_bits;
+            row_runs(p, pic, d, sx, u - my, -int64(mx),
+                     [&](D* o, const float32* s, long n) { copy_stats(n, o, s, top, lowest); });
+            if (stag[i] != u) stats[i] = stats_from(top, lowest), stag[i] = u;
+            tag[i] = u;
         }
         return d;
+    }
+    const RowStats* row_stats(const Picture& p, const float32* pic, int64 u, int32 my, int32 mx) {
+        if (in_double) fill(drows, dtag, p, pic, u, my, mx);
+        else fill(frows, ftag, p, pic, u, my, mx);
+        return &stats[slot(u)];
     }
 };
 
@@ -339,14 +567,28 @@ inline void fused_row(const Picture& p, const float32* pic, const Plan& plan, co
     // cell are as fast there.
     if (plan.size() < 2 || vexa_isa::level == vexa_isa::sse2) return fast_row(p, pic, plan, kv, r, my, mx, outx, row);
     const size_t cellc = plan.size();
-    fs.src.resize(cellc);
-    fs.v.resize(cellc);
+    fs.stats_of.resize(cellc);
+    fs.fv.resize(cellc);
+    for (size_t i = 0; i < cellc; i++) {
+        fs.fv[i] = kv[plan[i].k];
+        fs.stats_of[i] = fs.row_stats(p, pic, int64(r) + plan[i].y, my, mx);
+    }
+    const long n = long(outx) * p.S;
+    fs.in_double = !sums_exact_in_double(long(cellc), fs.stats_of.data(), fs.fv.data());
+    if (!fs.in_double) {
+        fs.fsrc.resize(cellc);
+        for (size_t i = 0; i < cellc; i++)
+            fs.fsrc[i] = fs.fill(fs.frows, fs.ftag, p, pic, int64(r) + plan[i].y, my, mx) + long(plan[i].x) * p.S;
+        return fcells(n, fs.fsrc.data(), fs.fv.data(), long(cellc), row);
+    }
+    fs.dsrc.resize(cellc);
+    fs.dv.resize(cellc);
     for (size_t i = 0; i < cellc; i++) {
         const PlanEntry& e = plan[i];
-        fs.v[i] = double(kv[e.k]);
-        fs.src[i] = fs.row(p, pic, int64(r) + e.y, my, mx) + long(e.x) * p.S;
+        fs.dv[i] = double(kv[e.k]);
+        fs.dsrc[i] = fs.fill(fs.drows, fs.dtag, p, pic, int64(r) + e.y, my, mx) + long(e.x) * p.S;
     }
-    cells(long(outx) * p.S, fs.src.data(), fs.v.data(), long(cellc), row);
+    cells(n, fs.dsrc.data(), fs.dv.data(), long(cellc), row);
 }
 
 }  // namespace convolve_kernels

@@ -129,7 +129,10 @@ template <class F> void each_width(F f) {
     vexa_isa::level = saved;
 }
 
-enum Fill { all_finite, with_infinities, with_nan };
+// Pictures of every kind of number, and two whose sums stay exact in double:
+// whole numbers, and fractions of 12 bits; and one whose rows alternate
+// between the two kinds of sums.
+enum Fill { all_finite, with_infinities, with_nan, whole_numbers, short_fractions, mixed_rows };
 
 // Every output row of a float32 picture under a dby x dbx kernel, through the
 // all-cells rows and through fast_row (one pass per cell), compared bit for
@@ -142,6 +145,15 @@ void fused_as_per_cell(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wra
     std::vector<float32> pic(size_t(H) * W * S);
     for (size_t i = 0; i < pic.size(); i++) {
         long x = (long(i) * 7919 + 13) % 20011;
+        if (fill == mixed_rows && (i / size_t(W * S)) % 8 == 5) {
+            pic[i] = float32(x - 10005) / 7.f;
+            continue;
+        }
+        if (fill == whole_numbers || fill == short_fractions || fill == mixed_rows) {
+            pic[i] = float32(x % 511 - 255);
+            if (fill == short_fractions) pic[i] /= 4096.f;
+            continue;
+        }
         pic[i] = float32(x - 10005) / 7.f;
         if (i % 11 == 3) pic[i] = std::ldexp(pic[i], -140);  // subnormal
         if (i % 13 == 5) pic[i] = -0.f;
@@ -206,4 +218,107 @@ TEST(ConvolveKernels, AllCellsRowsAsOnePassPerCell) {
         }
     // The kernel as wide as the picture, wrapping on both sides.
     fused_as_per_cell(5, 5, 2, 5, 5, true, kernel_values(25, 2), all_finite);
+    // Pictures whose sums take float32 registers, under kernels of short
+    // values and of full-precision ones.
+    const std::vector<float32> dyadic = {0.0625f, 0.125f, 0.0625f, 0.125f, 0.25f, 0.125f, 0.0625f, 0.125f, -0.0625f};
+    std::vector<float32> gaussian;
+    for (int y = -2; y <= 2; y++)
+        for (int x = -2; x <= 2; x++) gaussian.push_back(float32(std::exp(-(x * x + y * y) / 2.3) / 7.1));
+    for (Fill f : {whole_numbers, short_fractions, mixed_rows})
+        for (bool wrap : {true, false}) {
+            fused_as_per_cell(9, 67, 3, 3, 3, wrap, dyadic, f);
+            fused_as_per_cell(6, 200, 4, 5, 5, wrap, gaussian, f);
+            for (int first = 0; first < 4; first++) fused_as_per_cell(7, 45, 3, 3, 7, wrap, kernel_values(21, first), f);
+        }
+}
+
+namespace {
+// Stats of a row, copied: once as given (the tails) and once after 37 copies
+// of its first number (the vector loops too).
+RowStats stats_of(const std::vector<float32>& v) {
+    std::vector<float32> longer(37, v[0]);
+    longer.insert(longer.end(), v.begin(), v.end());
+    std::vector<float32> copy(longer.size());
+    const RowStats st = copy_with_stats(long(longer.size()), copy.data(), longer.data()),
+                   tail = copy_with_stats(long(v.size()), copy.data(), v.data());
+    EXPECT_EQ(std::memcmp(copy.data(), v.data(), v.size() * 4), 0);
+    std::vector<double> wide(longer.size());
+    const RowStats widened = copy_with_stats(long(longer.size()), wide.data(), longer.data());
+    for (size_t i = 0; i < longer.size(); i++) {
+        if (std::isnan(longer[i])) EXPECT_TRUE(std::isnan(wide[i]));
+        else EXPECT_EQ(wide[i], double(longer[i]));
+    }
+    for (const RowStats& o : {st, widened}) {
+        EXPECT_EQ(o.low, tail.low);
+        EXPECT_EQ(o.high, tail.high);
+        EXPECT_EQ(o.finite, tail.finite);
+    }
+    return tail;
+}
+}  // namespace
+
+// Which sums may take float32 registers: a fused multiply-add there rounds
+// once where the sum in double rounds twice, so only sums exact in double
+// qualify, and the stats must see every number that makes one inexact.
+TEST(ConvolveKernels, SumsTakeFloat32RegistersOnlyWhenExactInDouble) {
+    const float32 tiny = -std::ldexp(1.f, -80), v1 = 1.f + std::ldexp(1.f, -23);
+    // 3 * v1 lies half-way between two float32 and the tiny first sum
+    // pulls it below: twice rounded it goes up to the even one, once
+    // rounded down.
+    const float32 twice = float32(double(tiny) + 3.0 * double(v1)), once = std::fma(3.f, v1, tiny);
+    ASSERT_NE(twice, once);
+    each_width([&](int l) {
+        struct Row {
+            std::vector<float32> v;
+            int32 low, high;
+            bool finite;
+        } rows[] = {
+            {{0.f, 1.f, 255.f, -3.f}, 0, 8, true},
+            {{tiny, 3.f}, -80, 2, true},
+            {{0.5f, 3.f, 0.f, -1.25f}, -2, 2, true},
+            {{0.1f, 2.f}, -27, 2, true},
+            {{8.f, 16.f, -3e38f}, 3, 128, true},
+            {{std::ldexp(1.f, -140), std::ldexp(3.f, -149)}, -149, -126, true},  // subnormal
+            {{0.f, -0.f}, int32(RowStats::none_low), -(1 << 30), true},
+            {{1.f, INFINITY}, 0, 0, false},
+            {{1.f, NAN}, 0, 0, false},
+        };
+        for (const Row& r : rows) {
+            const RowStats st = stats_of(r.v);
+            EXPECT_EQ(st.finite, r.finite) << l << " row of " << r.v[0];
+            if (!r.finite) continue;
+            EXPECT_EQ(st.low, r.low) << l << " row of " << r.v[0];
+            EXPECT_EQ(st.high, r.high) << l << " row of " << r.v[0];
+        }
+        const RowStats whole = stats_of({0.f, 1.f, 255.f, -3.f}), mixed = stats_of({tiny, 3.f}),
+                       zeros = stats_of({0.f, -0.f}), sub = stats_of({std::ldexp(1.f, -140), std::ldexp(3.f, -149)}),
+                       inf = stats_of({1.f, INFINITY}), nan = stats_of({NAN});
+        struct Case {
+            std::vector<const RowStats*> st;
+            std::vector<float32> v;
+            bool exact;
+        } cases[] = {
+            {{&whole, &whole}, {0.0625f, 0.1f}, true},
+            {{&mixed, &mixed}, {1.f, v1}, false},
+            {{&zeros, &mixed}, {1.f, 0.f}, true},  // no product has bits
+            {{&sub, &whole}, {std::ldexp(1.f, -100), 1.f}, false},
+            {{&whole, &inf}, {1.f, 1.f}, false},
+            {{&whole, &nan}, {1.f, 1.f}, false},
+            {{&whole, &whole}, {1.f, INFINITY}, false},
+            {{&whole, &whole}, {std::ldexp(1.f, 120), 1.f}, false},  // past float32's range
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(sums_exact_in_double(long(c.v.size()), c.st.data(), c.v.data()), c.exact) << l;
+        // Through the rows: the twice-rounded sum, on every width.
+        int32 dv[3] = {1, 2, 1};
+        Dim d(3, dv);
+        Picture p(d);
+        const float32 pic[2] = {tiny, 3.f}, kv[2] = {1.f, v1};
+        const Plan plan = {PlanEntry{0, 0, 0, false}, PlanEntry{0, 1, 1, false}};
+        FusedScratch fs;
+        fs.begin(2, 1, 1);
+        float32 out = 0;
+        fused_row(p, pic, plan, kv, 0, 0, 0, 1, &out, fs);
+        EXPECT_EQ(out, twice) << l;
+    });
 }
