@@ -374,6 +374,10 @@ template <class D> VXK_AVX2 void copy_stats_avx2(long n, D* d, const float32* s,
     for (int k = 0; k < 8; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
     copy_stats_body(i, n, d, s, top, lowest);
 }
+// Some of these intrinsics start from an undefined register too.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 template <class D> VXK_AVX512 void copy_stats_avx512(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
     const __m512i mag = _mm512_set1_epi32(0x7fffffff), frac = _mm512_set1_epi32(0x7fffff),
                   one = _mm512_set1_epi32(1), none = _mm512_set1_epi32(int(no_bits));
@@ -401,6 +405,7 @@ template <class D> VXK_AVX512 void copy_stats_avx512(long n, D* d, const float32
     for (int k = 0; k < 16; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
     copy_stats_body(i, n, d, s, top, lowest);
 }
+#pragma GCC diagnostic pop
 // Copies n numbers from s to d (float32 or double), folding them into top
 // and lowest.
 template <class D> void copy_stats(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
