@@ -18,6 +18,7 @@ using Bytes = std::vector<unsigned char>;
 struct Picture {
     int w, h, components;
     bool subsampled;  // chroma at half width and height, as the writer's defaults give
+    int marker = 0;   // bytes of an application marker to write before the picture
 };
 
 // A picture with edges, gradients and noise in every channel, so that every
@@ -53,6 +54,10 @@ Bytes compress(const Picture& p, const Bytes& px) {
     if (p.components == 3 && !p.subsampled)
         for (int i = 0; i < 3; i++) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
     jpeg_start_compress(&c, TRUE);
+    if (p.marker) {
+        Bytes m(size_t(p.marker), 0x5a);
+        jpeg_write_marker(&c, JPEG_APP0 + 5, m.data(), unsigned(m.size()));
+    }
     for (int y = 0; y < p.h; y++) {
         JSAMPROW r = const_cast<unsigned char*>(px.data()) + size_t(y) * p.w * p.components;
         jpeg_write_scanlines(&c, &r, 1);
@@ -102,7 +107,8 @@ struct Keep : vexa::GridSink {
         aligned += reinterpret_cast<uintptr_t>(data) % 16 == 0;
         return true;
     }
-    void warn(const char* text) override { ADD_FAILURE() << "warning: " << text; }
+    std::vector<std::string> warnings;
+    void warn(const char* text) override { warnings.push_back(text); }
 };
 
 FILE* as_file(const Bytes& b) {
@@ -132,6 +138,72 @@ TEST(JpegDecode, GivesTheLibrarysPlainDecodingRowByRow) {
         // Rows on 16-byte boundaries would be written past the caches by
         // the library's colour conversion (see the decoder).
         EXPECT_EQ(k.aligned, 0);
+        EXPECT_TRUE(k.warnings.empty());
     }
+}
+
+// Where the library's own file source leaves a file after one picture.
+long plain_stop(const Bytes& file) {
+    FILE* f = as_file(file);
+    jpeg_decompress_struct d;
+    jpeg_error_mgr e;
+    d.err = jpeg_std_error(&e);
+    jpeg_create_decompress(&d);
+    jpeg_stdio_src(&d, f);
+    jpeg_read_header(&d, TRUE);
+    jpeg_start_decompress(&d);
+    Bytes row(size_t(d.output_width) * d.output_components);
+    JSAMPROW r = row.data();
+    while (d.output_scanline < d.output_height) jpeg_read_scanlines(&d, &r, 1);
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    long at = ftell(f);
+    fclose(f);
+    return at;
+}
+
+TEST(JpegDecode, LeavesTheFileWhereTheLibrarysSourceWould) {
+    // A picture with a marker that spans several of the library's blocks,
+    // then what may follow it in a file: nothing, a little, a second
+    // picture, more than a block of anything.
+    const Picture p = {200, 40, 3, true, 9000};
+    const Bytes one = compress(p, make_pixels(p));
+    const Bytes two = compress({64, 16, 3, true}, make_pixels({64, 16, 3, true}));
+    const std::vector<std::pair<const char*, Bytes>> tails = {
+        {"nothing", {}}, {"ten bytes", Bytes(10, 7)}, {"a second picture", two}, {"70000 bytes", Bytes(70000, 1)}};
+    for (const auto& tail : tails)
+        for (bool sized : {true, false}) {
+            SCOPED_TRACE(std::string(tail.first) + (sized ? ", size known" : ", size unknown"));
+            Bytes file = one;
+            file.insert(file.end(), tail.second.begin(), tail.second.end());
+            FILE* f = as_file(file);
+            Keep k;
+            std::string failure;
+            ASSERT_TRUE(vexa::jpeg_decode(f, sized ? vexa::int64(file.size()) : -1, k, failure)) << failure;
+            EXPECT_EQ(ftell(f), plain_stop(file));
+            fclose(f);
+            EXPECT_TRUE(k.values == plain_decode(one));
+        }
+}
+
+TEST(JpegDecode, CompletesAPictureCutShort) {
+    const Picture p = {120, 64, 3, true};
+    Bytes file = compress(p, make_pixels(p));
+    file.resize(file.size() * 2 / 3);
+    FILE* f = as_file(file);
+    Keep k;
+    std::string failure;
+    ASSERT_TRUE(vexa::jpeg_decode(f, vexa::int64(file.size()), k, failure)) << failure;
+    EXPECT_EQ(ftell(f), long(file.size()));
+    fclose(f);
+    EXPECT_EQ(k.values.size(), size_t(120 * 64 * 3)) << "the picture is completed";
+    ASSERT_FALSE(k.warnings.empty());
+    EXPECT_NE(k.warnings[0].find("Premature end of JPEG file"), std::string::npos) << k.warnings[0];
+    // nothing at all is an error, as from the library's source
+    FILE* empty = as_file(Bytes{});
+    Keep none;
+    EXPECT_FALSE(vexa::jpeg_decode(empty, 0, none, failure));
+    EXPECT_NE(failure.find("Empty input file"), std::string::npos) << failure;
+    fclose(empty);
 }
 }  // namespace
