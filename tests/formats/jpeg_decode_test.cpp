@@ -113,7 +113,7 @@ struct Keep : vexa::GridSink {
 
 FILE* as_file(const Bytes& b) {
     FILE* f = tmpfile();
-    fwrite(b.data(), 1, b.size(), f);
+    if (!b.empty()) fwrite(b.data(), 1, b.size(), f);
     rewind(f);
     return f;
 }
