@@ -44,7 +44,8 @@ void netpbm_decode(FILE* f, GridSink& sink);
 // One JPEG picture, row by row; false with the reason in `failure` (also
 // what the sink threw). `file_bytes` is what the file holds from here (-1
 // when unknown): a picture that would need far more is refused before the
-// library allocates for it.
+// library allocates for it, and the file is read in pieces of about that
+// size. The file is left where libjpeg's own file source would leave it.
 bool jpeg_decode(FILE* f, int64 file_bytes, GridSink& sink, std::string& failure);
 
 // One PNG picture after its 8 signature bytes, given whole once the library
