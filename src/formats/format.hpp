@@ -91,6 +91,38 @@ struct Format : FObject {
     std::string resolve(const std::string& name, bool in) const;
 };
 
+// Streams what a decoder gives out of a reader's outlet 0, cast as the
+// reader says. With `watch`, a receiver that closes or moves the file stops
+// the reading; warnings go to the console as errors of the object.
+struct FormatOut : GridSink {
+    Format* self;
+    P<GridOut> o;
+    NumberTypeE t = uint8_e;
+    const long opened, placed;
+    const bool watch;
+    FormatOut(Format* s, bool watch) : self(s), opened(s->closings), placed(s->moves), watch(watch) {}
+    bool begin(const Dim& d, NumberTypeE type) override {
+        t = type;
+        o = begin_grid(self, 0, d, self->cast);
+        return o->busy();
+    }
+    bool give(long n, void* data) override {
+        switch (t) {
+        case uint8_e: o->send(n, (uint8*)data); break;
+        case int16_e: o->send(n, (int16*)data); break;
+        case int32_e: o->send(n, (int32*)data); break;
+        default: o->send(n, (float32*)data); break;
+        }
+        return o->busy();
+    }
+    void check() override {
+        if (!watch) return;
+        self->check_still_open(opened);
+        self->check_not_moved(placed);
+    }
+    void warn(const char* text) override { pd_error(self->bself, "%s", text); }
+};
+
 extern FClass ciFormat;
 
 // Lower-case suffix to the host name of the class that handles it.

@@ -14,15 +14,6 @@ static void swap_elements(NumberTypeE t, long n, void* data) {
     else if (t == int32_e || t == float32_e) swap32(n, (uint32*)data);
 }
 
-static void send_typed(GridOut* go, NumberTypeE t, long n, void* data) {
-    switch (t) {
-    case uint8_e: go->send(n, (uint8*)data); break;
-    case int16_e: go->send(n, (int16*)data); break;
-    case int32_e: go->send(n, (int32*)data); break;
-    default: go->send(n, (float32*)data); break;
-    }
-}
-
 struct FormatGrid : Format {
     NumberTypeE type = int32_e;
     Dim dim;
@@ -33,25 +24,8 @@ struct FormatGrid : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    // Streams what the decoder gives out of outlet 0.
-    struct Out : GridSink {
-        FormatGrid* self;
-        P<GridOut> o;
-        NumberTypeE t = int32_e;
-        explicit Out(FormatGrid* s) : self(s) {}
-        bool begin(const Dim& d, NumberTypeE type) override {
-            t = type;
-            o = begin_grid(self, 0, d, self->cast);
-            return o->busy();
-        }
-        bool give(long n, void* data) override {
-            send_typed(o, t, n, data);
-            return o->busy();
-        }
-        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
-    };
     void read(FILE* f) {
-        Out out(this);
+        FormatOut out(this, false);
         if (!grid_file_decode(f, headerless, dim, type, out)) ended();
     }
 

@@ -71,25 +71,10 @@ struct FormatJPEG : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    // Streams the rows the decoder gives out of outlet 0; a receiver that
-    // closes or moves the file stops the reading.
-    struct Out : GridSink {
-        FormatJPEG* self;
-        P<GridOut> o;
-        const long opened, placed;
-        explicit Out(FormatJPEG* s) : self(s), opened(s->closings), placed(s->moves) {}
-        bool begin(const Dim& d, NumberTypeE) override {
-            o = begin_grid(self, 0, d, self->cast);
-            return o->busy();
-        }
-        bool give(long n, void* data) override {
-            o->send(n, (uint8*)data);
-            return o->busy();
-        }
-        void check() override {
-            self->check_still_open(opened);
-            self->check_not_moved(placed);
-        }
+    // The rows the decoder gives, out of outlet 0; the library's warnings
+    // are notes on the console rather than errors.
+    struct Out : FormatOut {
+        explicit Out(FormatJPEG* s) : FormatOut(s, true) {}
         void warn(const char* text) override { post("#io.jpeg: %s", text); }
     };
     void read(FILE* f) {

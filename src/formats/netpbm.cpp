@@ -14,32 +14,8 @@ struct FormatNetPBM : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    // Streams what the decoder gives out of outlet 0; a receiver that closes
-    // or moves the file stops the reading.
-    struct Out : GridSink {
-        FormatNetPBM* self;
-        P<GridOut> o;
-        NumberTypeE t = uint8_e;
-        const long opened, placed;
-        explicit Out(FormatNetPBM* s) : self(s), opened(s->closings), placed(s->moves) {}
-        bool begin(const Dim& d, NumberTypeE type) override {
-            t = type;
-            o = begin_grid(self, 0, d, self->cast);
-            return o->busy();
-        }
-        bool give(long n, void* data) override {
-            if (t == uint8_e) o->send(n, (uint8*)data);
-            else o->send(n, (int32*)data);
-            return o->busy();
-        }
-        void check() override {
-            self->check_still_open(opened);
-            self->check_not_moved(placed);
-        }
-        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
-    };
     void read(FILE* f) {
-        Out out(this);
+        FormatOut out(this, true);
         netpbm_decode(f, out);
     }
 

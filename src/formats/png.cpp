@@ -55,21 +55,6 @@ struct FormatPNG : Format {
     void _0_bang() {
         reading([this] { read(file()); });
     }
-    // Sends the picture the decoder gives out of outlet 0.
-    struct Out : GridSink {
-        FormatPNG* self;
-        P<GridOut> o;
-        explicit Out(FormatPNG* s) : self(s) {}
-        bool begin(const Dim& d, NumberTypeE) override {
-            o = begin_grid(self, 0, d, self->cast);
-            return o->busy();
-        }
-        bool give(long n, void* data) override {
-            o->send(n, (uint8*)data);
-            return o->busy();
-        }
-        void warn(const char* text) override { pd_error(self->bself, "%s", text); }
-    };
     void read(FILE* f) {
         png_byte sig[8];
         size_t got = fread(sig, 1, 8, f);
@@ -78,7 +63,7 @@ struct FormatPNG : Format {
             return;
         }
         if (got < 8 || png_sig_cmp(sig, 0, 8)) RAISE("bad signature");
-        Out out(this);
+        FormatOut out(this, false);
         std::string failure;
         if (!png_decode(f, bytes_left(f), out, failure)) RAISE("%s", failure.c_str());
     }

@@ -3,6 +3,7 @@
 // wrap around the picture's edge.
 #include "analysis/convolve_kernels.hpp"
 #include <gtest/gtest.h>
+#include "support/widths.hpp"
 #include <cmath>
 #include "vexa/isa.hpp"
 #include <cstring>
@@ -118,16 +119,6 @@ TEST(ConvolveKernels, RowsWrapAroundInRuns) {
 }
 
 namespace {
-
-// Runs f once per vector width this processor runs, with that width forced.
-template <class F> void each_width(F f) {
-    const int saved = vexa_isa::level;
-    for (int l = 0; l <= vexa_isa::best(); l++) {
-        vexa_isa::level = l;
-        f(l);
-    }
-    vexa_isa::level = saved;
-}
 
 // Pictures of every kind of number, and two whose sums stay exact in double:
 // whole numbers, and fractions of 12 bits; and one whose rows alternate

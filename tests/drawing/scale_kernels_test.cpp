@@ -2,20 +2,11 @@
 // division, at every vector width this processor runs.
 #include "drawing/scale_kernels.hpp"
 #include <gtest/gtest.h>
+#include "support/widths.hpp"
 #include <random>
 #include <vector>
 
 namespace {
-
-// Runs f once per vector width this processor runs, with that width forced.
-template <class F> void each_width(F f) {
-    const int saved = vexa_isa::level;
-    for (int l = 0; l <= vexa_isa::best(); l++) {
-        vexa_isa::level = l;
-        f(l);
-    }
-    vexa_isa::level = saved;
-}
 
 // The int64 loops the small blocks replace: sums of sy rows of w blocks, then
 // the truncated means.

@@ -6,6 +6,7 @@
 // vector width this processor runs, each forced in turn. Each line below also
 // pins the name to its functor, its types and its size.
 #include "numop_support.hpp"
+#include "support/widths.hpp"
 #include <cstdlib>
 #include <limits>
 #include <random>
@@ -71,13 +72,10 @@ const uint32 seed_for_rand = 99;
 // body() once for every vector width this processor runs, that width forced.
 template <class Body> void for_widths(Body body) {
     static const char* const names[] = {"sse2", "avx2", "avx512"};
-    int saved = vexa_numop::isa_level;
-    for (int w = vexa_numop::isa_sse2; w <= vexa_numop::isa_best(); w++) {
+    each_width([&](int w) {
         SCOPED_TRACE(names[w]);
-        vexa_numop::isa_level = w;
         body();
-    }
-    vexa_numop::isa_level = saved;
+    });
 }
 
 template <class T> void expect_same(const std::vector<T>& got, const std::vector<T>& want) {
