@@ -93,13 +93,13 @@ def sort_key(name):
 
 def index(names, units, folder):
     lines = ["#X obj 0 0 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % W,
-             "#X text 18 13 Vexa help index - every class by family: click a name to open its help patch;",
+             "#X text 18 13 Vexa help index - every class by family: click the button of a name to open its help patch, f 110;",
              "#X obj 18 62 vexa-help-link about about.pd .;",
              "#X text %d 63 <- about Vexa: its version \\, how to load it \\, its folders;" % (18 + LINK + 12),
              "#X text 18 100 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, "
              "signals) and the messages around them. Help on any box of the library opens the same patches., f 120;"]
     y = 150
-    cols = (COL - LINK - 20) // CELL
+    cols = (COL - LINK - 34) // CELL
     placed = set()
     for title, fam_units in FAMILIES:
         members = sorted((n for n in names if units.get(n) in fam_units), key=sort_key)
@@ -117,9 +117,9 @@ def index(names, units, folder):
                 s = summary(info["help"], folder)
                 if info["aliases"]:
                     s += " (also " + ", ".join(sorted(info["aliases"])) + ")"
-                folder = "/".join(["flow_classes"] + info["help"].split("/")[:-1])
+                sub = "/".join(["flow_classes"] + info["help"].split("/")[:-1])
                 lines.append("#X obj %d %d vexa-help-link %s %s-help.pd %s;"
-                             % (x, y, esc(name), esc(info["help"].split("/")[-1]), folder))
+                             % (x, y, esc(name), esc(info["help"].split("/")[-1]), sub))
                 if s:
                     lines.append("#X text %d %d %s, f %d;" % (x + LINK + 8, y + 1, esc(s), cols))
                     height = max(height, text_lines(esc(s), cols))

@@ -4,7 +4,7 @@
      boxes CANVAS    one line per box of CANVAS (pd-NAME.pd):
                      "vexa-box INDEX KIND X Y INLETS OUTLETS CLASS TEXT"
      click CANVAS I  what a click on message box I does (message_click sends
-                     the box a float 0)
+                     the box a float 0), or on the [bng] I
      clickin CANVAS I J  the same for box J of the subpatch or abstraction I
      canvases        one line per patch window open:
                      "vexa-canvas NAME FOLDER"
@@ -56,11 +56,12 @@ static void click_in(t_canvas* c, int n) {
         t_object* ob;
         if (i != n) continue;
         ob = pd_checkobject(&g->g_pd);
-        if (!ob || ob->te_type != T_MESSAGE) {
-            pd_error(0, "vexa-doc: box %d is no message box", i);
-            return;
-        }
-        pd_float(&g->g_pd, 0);
+        if (ob && ob->te_type == T_MESSAGE)
+            pd_float(&g->g_pd, 0);
+        else if (pd_class(&g->g_pd)->c_name == gensym("bng"))
+            pd_bang(&g->g_pd); /* a click on a [bng] bangs its outlet */
+        else
+            pd_error(0, "vexa-doc: box %d is no message box or bng", i);
         return;
     }
     pd_error(0, "vexa-doc: no box %d", n);

@@ -35,13 +35,13 @@ while read -r h; do
 done <"$work/wanted"
 # ... and a click on each link opens it: a help patch opened has a canvas of
 # its name. The links are the [vexa-help-link NAME FILE FOLDER] boxes of the index;
-# box 0 inside one is what a user clicks.
+# box 1 inside one, a [bng], is what a user clicks.
 isends=()
 i=0
 while IFS= read -r line; do
   case $line in
     "#X obj "*" vexa-help-link "*)
-      isends+=(-send "vexa-doc clickin pd-index.pd $i 0")
+      isends+=(-send "vexa-doc clickin pd-index.pd $i 1")
       i=$((i + 1)) ;;
     "#X obj "*|"#X msg "*|"#X text "*|"#X floatatom "*|"#X symbolatom "*|"#X restore "*) i=$((i + 1)) ;;
   esac
