@@ -95,7 +95,9 @@ def index(names, units, folder):
     lines = ["#X obj 0 0 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % W,
              "#X text 18 13 Vexa help index - every class by family: click the button of a name to open its help patch, f 110;",
              "#X obj 18 62 vexa-help-link about about.pd .;",
-             "#X text %d 63 <- about Vexa: its version \\, how to load it \\, its folders;" % (18 + LINK + 12),
+             "#X text %d 63 <- its version \\, loading it \\, its folders;" % (18 + LINK + 12),
+             "#X obj 460 62 vexa-help-link vexa_keyhook vexa_keyhook-help.pd .;",
+             "#X text %d 63 <- keys of other alphabets;" % (460 + LINK + 12),
              "#X text 18 100 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, "
              "signals) and the messages around them. Help on any box of the library opens the same patches., f 120;"]
     y = 150
@@ -132,34 +134,36 @@ def index(names, units, folder):
     return "\n".join(["#N canvas 40 40 %d %d 12;" % (W, min(880, y + 40))] + lines) + "\n"
 
 
-ABOUT = """#N canvas 80 60 760 560 12;
+ABOUT = """#N canvas 80 60 760 700 12;
 #X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
 #X text 18 13 About Vexa;
 #X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT., f 100;
 #X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it., f 100;
 #X text 18 220 Its folder vexa/ holds:, f 100;
-#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows, f 96;
-#X text 30 284 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it), f 96;
-#X text 30 324 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/, f 96;
-#X text 18 390 This is version:;
+#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows (doc/vexa_keyhook-help.pd tells how), f 96;
+#X text 30 304 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it), f 96;
+#X text 30 350 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/, f 96;
 #X obj 18 420 loadbang;
 #X msg 18 450 get version;
-#X obj 18 480 vexa;
-#X obj 18 510 route version;
-#X msg 140 510 symbol \\$1.\\$2;
-#X symbolatom 150 390 10 0 0 0 - - - 0;
-#X text 400 420 click to ask the library: \\, f 40;
-#X msg 400 450 get folder;
-#X msg 500 450 get pd_version;
-#X obj 400 510 print vexa;
+#X obj 18 490 vexa;
+#X obj 18 550 route version;
+#X msg 18 580 symbol \\$1.\\$2;
+#X symbolatom 18 610 10 0 0 0 - - - 0;
+#X text 120 610 <- the version of this library \\, as it tells it itself;
+#X text 130 420 click to ask the library more (the answers go to the Pd window):, f 64;
+#X msg 130 450 get folder;
+#X msg 240 450 get pd_version;
+#X msg 380 450 get os;
+#X obj 200 520 print vexa;
+#X connect 8 0 9 0;
 #X connect 9 0 10 0;
 #X connect 10 0 11 0;
 #X connect 11 0 12 0;
 #X connect 12 0 13 0;
-#X connect 13 0 14 0;
-#X connect 11 0 18 0;
-#X connect 16 0 11 0;
-#X connect 17 0 11 0;
+#X connect 10 0 19 0;
+#X connect 16 0 10 0;
+#X connect 17 0 10 0;
+#X connect 18 0 10 0;
 """
 
 
