@@ -12,8 +12,11 @@ size 12 a cell is 7 x 15 pixels; boxes wrap at 60 characters or at their
   touch,
 - a wire crosses a box or a comment it doesn't start or end at,
 - anything lies outside the window that the canvas line gives, in the main
-  patch or in a subpatch,
-- a comment that starts with "<-" has no box just left of it on its row.
+  patch or in a subpatch (pd-gui then shows scrollbars: a header [cnv] at
+  0 0 as wide as the window is already too wide by its outline),
+- a comment that starts with "<-" has no box just left of it on its row,
+- a GUI object in the header or among the see-also boxes has no comment
+  beside it that names its class.
 
 A [cnv] is a background: boxes may lie on it and wires may cross it.
 Prints one line per fault and exits with 1 if there is any.
@@ -22,11 +25,10 @@ import os
 import re
 import sys
 
-# (cell width, line height) of the font sizes, zoom 1, as pd-gui draws them
-CELL = {8: (5, 10), 10: (6, 13), 12: (7, 15), 16: (10, 19), 24: (14, 29), 36: (22, 44)}
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "doc", "tools"))
+from pdbox import CELL, WRAP, GAP, Box, records, atoms, split_width, box_text, wrap, text_box  # noqa: E402
+
 IOW = 7            # inlet width
-WRAP = 60          # characters per line of a box without a width of its own
-GAP = 2            # boxes closer than this touch
 
 # inlets and outlets of the classes the patches wire to: a function of the
 # arguments giving (inlets, outlets). A class not named here is taken to have
@@ -53,123 +55,13 @@ IO = {
     "table": lambda a: (0, 0),
 }
 
-# Vexa's GUI objects as they first draw (their size follows what they show
-# later): width, height at zoom 1
-GUI_SIZE = {}
-
-
-class Box:
-    def __init__(self, kind, x1, y1, x2, y2, label, body_x2=None, cls=None, args=(), background=False):
-        self.kind, self.x1, self.y1, self.x2, self.y2 = kind, x1, y1, x2, y2
-        self.label = label
-        self.body_x2 = x2 if body_x2 is None else body_x2   # a message's flag is not where its outlets are
-        self.cls, self.args, self.background = cls, list(args), background
-        self.nin = self.nout = None
-
-    def name(self):
-        t = self.label if len(self.label) < 40 else self.label[:37] + "..."
-        return "%s '%s' at %d %d" % (self.kind, t, self.x1, self.y1)
-
-
-def records(text):
-    """The patch's records: unescaped ';' ends one."""
-    out, cur, i = [], [], 0
-    while i < len(text):
-        ch = text[i]
-        if ch == "\\" and i + 1 < len(text):
-            cur.append(text[i:i + 2])
-            i += 2
-            continue
-        if ch == ";":
-            out.append("".join(cur).strip())
-            cur = []
-        else:
-            cur.append(ch)
-        i += 1
-    return [r for r in out if r]
-
-
-def atoms(rec):
-    """Splits a record into atoms; an unescaped comma is an atom of its own."""
-    toks, cur, i = [], "", 0
-    while i < len(rec):
-        ch = rec[i]
-        if ch == "\\" and i + 1 < len(rec):
-            cur += rec[i:i + 2]
-            i += 2
-            continue
-        if ch.isspace():
-            if cur:
-                toks.append(cur)
-            cur = ""
-        elif ch == ",":
-            if cur:
-                toks.append(cur)
-            toks.append(",")
-            cur = ""
-        else:
-            cur += ch
-        i += 1
-    if cur:
-        toks.append(cur)
-    return toks
-
-
-def split_width(toks):
-    """Takes a trailing ', f N' off: the box's own width in characters."""
-    if len(toks) >= 3 and toks[-3] == "," and toks[-2] == "f" and re.match(r"^\d+$", toks[-1]):
-        return toks[:-3], int(toks[-1])
-    return toks, None
-
-
-def box_text(toks):
-    """The text Pd shows for the atoms: ',' and ';' close up to the atom before,
-    a line ends after ';'."""
-    s = ""
-    for t in toks:
-        t = t.replace("\\,", ",").replace("\\;", ";").replace("\\$", "$").replace("\\ ", " ").replace("\\\\", "\\")
-        if t in (",", ";") and s and not s.endswith("\n"):
-            s = s.rstrip(" ") + t
-        elif s and not s.endswith("\n"):
-            s += " " + t
-        else:
-            s += t
-        if t == ";":
-            s += "\n"
-    return s.rstrip("\n") if s.endswith("\n") and s.strip() != ";" else s
-
-
-def wrap(text, width):
-    """Lines as Pd breaks them: at the last space that leaves a line of at
-    most width characters, or inside a longer word."""
-    lines = []
-    for para in text.split("\n"):
-        while len(para) > width:
-            cut = para.rfind(" ", 0, width + 1)
-            if cut <= 0:
-                lines.append(para[:width])
-                para = para[width:]
-            else:
-                lines.append(para[:cut])
-                para = para[cut + 1:]
-        lines.append(para)
-    return lines
-
-
-def text_box(kind, x, y, toks, cw, lh, cls=None):
-    toks, width = split_width(toks)
-    text = box_text(toks)
-    lines = wrap(text, width or WRAP)
-    cols = max(len(l) for l in lines) if lines else 0
-    if kind == "text":
-        # a comment shows only its text
-        return Box(kind, x + 1, y + 3, x + 3 + cw * max(cols, 1), y + 3 + lh * len(lines), text.replace("\n", " "))
-    cols = max(cols, 3) if width is None else width
-    w = cw * cols + 4
-    h = lh * len(lines) + 5
-    flag = min(h // 4, 10) if kind == "msg" else 0
-    return Box(kind, x, y, x + w + flag, y + h, text.replace("\n", " "), body_x2=x + w, cls=cls,
-               args=toks[1:] if cls else ())
+# Vexa's GUI objects as they first draw in pd-gui 0.53 (their size follows
+# what they show later: leave room): width, height at zoom 1. A [#see]
+# without a grid, a [display] showing "...", a [vx/tk_button] of Tk's own
+# size for its text.
+GUI_SIZE = {"#see": lambda a: (70, 58), "display": lambda a: (25, 19),
+            "vx/tk_button": lambda a: (max(50, 29 + 7 * len(" ".join(a))), 36)}
+GUI_IO = {"#see": (1, 1), "display": (1, 0), "vx/tk_button": (1, 1)}
 
 
 def iem_box(cls, x, y, a, cw, lh):
@@ -230,6 +122,8 @@ def parse(path):
         if toks[0] == "#N" and toks[1] == "canvas":
             if top is None:
                 font = int(toks[6]) if len(toks) > 6 else 12
+                if font not in CELL:
+                    raise SystemExit("%s: font size %d: its cell was never measured (pdbox.CELL)" % (path, font))
                 c = Canvas(int(toks[4]), int(toks[5]), "main", font)
                 top = c
             else:
@@ -240,7 +134,7 @@ def parse(path):
         if toks[0] != "#X" or not stack:
             continue
         c = stack[-1]
-        cw, lh = CELL.get(font, CELL[12])
+        cw, lh = CELL[font]
         kind = toks[1]
         if kind == "restore":
             stack.pop()
@@ -266,8 +160,9 @@ def parse(path):
                         return d
                 b = Box("obj", x, y, x + n(2, 100), y + n(3, 60), "cnv", cls="cnv", background=True)
             elif cls in GUI_SIZE and kind == "obj":
-                w, h = GUI_SIZE[cls]
+                w, h = GUI_SIZE[cls](rest[1:])
                 b = Box("obj", x, y, x + w, y + h, " ".join(rest), cls=cls, args=rest[1:])
+                b.nin, b.nout = GUI_IO[cls]
             if b is None:
                 b = text_box(kind, x, y, rest, cw, lh, cls=cls)
             c.boxes.append(b)
@@ -325,6 +220,14 @@ def io_counts(c):
         b.nout = max(nout, used_out.get(k, 0))
 
 
+def slop(b):
+    if b.kind == "text" or b.cls == "vx/tk_button":
+        return 0
+    if b.cls in IEM or b.cls in ("cnv", "#see"):
+        return 1
+    return 2
+
+
 def port_x(b, k, n):
     w = b.body_x2 - b.x1
     return b.x1 + ((w - IOW) * k // (n - 1) if n > 1 else 0) + IOW // 2
@@ -335,8 +238,12 @@ def check_canvas(c, where):
     io_counts(c)
     boxes = [(k, b) for k, b in enumerate(c.boxes) if b is not None]
     for k, b in boxes:
-        if b.x1 < 0 or b.y1 < 0 or b.x2 > c.w or b.y2 > c.h:
-            faults.append("%s: %s reaches %d %d, outside the window (%d x %d)" % (where, b.name(), b.x2, b.y2, c.w, c.h))
+        # pd-gui shows scrollbars as soon as an item's Tk bounding box leaves
+        # the window: a box's outline reaches 2 pixels beyond it, a
+        # rectangle's 1, a comment's text is measured as it is
+        m = slop(b)
+        if b.x1 - m < 0 or b.y1 - m < 0 or b.x2 + m > c.w or b.y2 + m > c.h:
+            faults.append("%s: %s reaches %d %d, outside the window (%d x %d)" % (where, b.name(), b.x2 + m, b.y2 + m, c.w, c.h))
     for i, (ka, a) in enumerate(boxes):
         if a.background:
             continue
@@ -364,6 +271,30 @@ def check_canvas(c, where):
                     and b.x1 - 60 <= o.x2 <= b.x1 + 2 and o.y1 < b.y2 and b.y1 < o.y2]
             if not near:
                 faults.append("%s: %s points at no box on its left" % (where, b.name()))
+    faults += unnamed_gui(boxes, where)
+    return faults
+
+
+IEM = ("bng", "tgl", "nbx", "hsl", "vsl", "hradio", "vradio", "vu")
+
+
+def unnamed_gui(boxes, where):
+    """A GUI object draws no class name: in the header and among the see-also
+    boxes a comment beside it must name it."""
+    faults = []
+    header = any(b.background and b.x1 == 0 and b.y1 == 0 for _, b in boxes)
+    see = [b for _, b in boxes if b.kind == "text" and b.label.strip().lower() == "see also:"]
+    for _, b in boxes:
+        if b.cls not in GUI_SIZE and b.cls not in IEM:
+            continue
+        in_header = header and b.y1 < 46
+        in_see = any(b.y1 >= s.y1 and b.x1 >= s.x1 - 10 for s in see)
+        if not (in_header or in_see):
+            continue
+        named = [t for _, t in boxes if t.kind == "text" and b.cls in t.label
+                 and t.x1 - 40 <= b.x2 and b.x1 - 40 <= t.x2 and t.y1 - 20 <= b.y2 and b.y1 - 20 <= t.y2]
+        if not named:
+            faults.append("%s: %s shows no class name and no comment beside it names it" % (where, b.name()))
     return faults
 
 
