@@ -26,7 +26,7 @@ n obj 18 340 %(n)s in %(s)s
 t2 text 18 370 writes a picture of 1 row of 2 pixels (red, blue) to %(o)s: a file written is complete once closed
 a>m m>e e:1>p p>q e>z w>n
 """ % dict(s=sample, n=name, o=out, pic=picture),
-        msgs=[("bang", "reads the next picture (the first again after rewind); " + ("a bang at the end of the file" if at_end == "bang" else "at the end: \"%s\"" % at_end)),
+        msgs=[("bang", "reads the next picture (the first again after rewind), " + ("a bang at the end of the file" if at_end == "bang" else "at the end: \"%s\"" % at_end)),
               ("rewind", "back to the start of the file"),
               ("seek 0", "the same as rewind"), ("open in " + sample, "opens a file for reading"),
               ("open in %s , bang" % out, "reads back the picture written below (click that first)"),

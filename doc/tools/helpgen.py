@@ -124,6 +124,16 @@ def with_answers(c, items, wires):
 
 
 def help_patch(c, try_mode=False):
+    """The patch, with the message column as high up as its wires allow."""
+    name = c["names"][0]
+    for lower in range(0, 800, 10):
+        text = layout(c, try_mode, lower)
+        if try_mode or not [f for f in pdbox.check(name, text) if "the wire from msg" in f and (" at %d " % MSG_X) in f]:
+            return text
+    return text
+
+
+def layout(c, try_mode, lower):
     p = Patch()
     # header
     # the header's outline stays inside the window: pd-gui scrolls otherwise
@@ -145,17 +155,10 @@ def help_patch(c, try_mode=False):
     shift = body - 100
     items, wires = example_items(c)
     with_answers(c, items, wires)
-    # messages and attributes, right column: below the example's boxes that
-    # feed the boxes they are wired to, so that their wires pass no box
+    # messages and attributes, right column, from lower down when their
+    # wires would cross the example's boxes
     targets = {(e[3] if len(e) > 3 else "m") for e in c.get("msgs", [])}
-    y = body
-    if targets:
-        top = min(it[3] for it in items if it[0] in targets)
-        for ident, kind, bx, by, text, cols in items:
-            if by < top and kind != "floatatom":
-                ext = extent("text" if kind == "text" else kind, bx, by + shift, text, cols or (max(12, (LEFT_END - bx - 3) // 7) if kind == "text" else None))
-                if ext.x2 > 150:
-                    y = max(y, ext.y2 + 10 - 24)
+    y = body + lower
     msgs = c.get("msgs", [])
     rows = []
     if msgs:
