@@ -1,6 +1,14 @@
 """Help patches of the analysis, filtering and signal objects."""
 
 C = []
+# a toggle that switches DSP on and off, which no message box does when clicked alone
+DSP_SWITCH = """
+d obj 18 124 tgl 15 0 empty empty empty 17 7 0 10 #fcfcfc #000000 #000000 0 1
+t0 text 40 122 <- DSP on and off
+e obj 18 150 list prepend dsp
+g obj 18 175 list trim
+h obj 18 200 s pd"""
+DSP_WIRES = "d>e e>g g>h\n"
 
 C.append(dict(
     answers="op b wrap fold anti seed", names=["#convolve"], header=["#convolve (3 3 # 1 2 1 2 4 2 1 2 1)"],
@@ -233,12 +241,7 @@ C.append(dict(
     names=["#to~"], header=["#to~ 1"],
     summary="plays grids as an audio signal",
     does="Queues the samples of float32 grids (samples, channels) and plays them on its signal outlets while DSP is on.",
-    example="""
-d obj 18 124 tgl 15 0 empty empty empty 17 7 0 10 #fcfcfc #000000 #000000 0 1
-t0 text 40 122 <- DSP on and off
-e obj 18 150 list prepend dsp
-g obj 18 175 list trim
-h obj 18 200 s pd
+    example=DSP_SWITCH + """
 o obj 18 240 osc~ 100
 f obj 18 270 #from~ 1
 m obj 18 300 #to~ 1
@@ -247,8 +250,8 @@ w obj 18 360 display
 t text 18 390 the grids of [osc~ 100] played again: the level display shows about 97 (dB as env~ counts) while DSP is on
 a msg 200 270 64 1 f # 0
 t2 text 200 300 silence: one block of zeros |f 22
-d>e e>g g>h o>f f>m m>v v>w a>m
-""",
+o>f f>m m>v v>w a>m
+""" + DSP_WIRES,
     msgs=[],
     ref=dict(inlets=["0 - float32 grid (samples, channels)"], outlets=["n - signal: channel n"], args=["1) channels (default 1)", "2) capacity in samples, a power of two (default 16384)"], messages=[],
              errors=["\"expecting two dimensions: signal samples, signal channels\"", "\"capacity must be a power of two\""]),
@@ -258,20 +261,15 @@ C.append(dict(
     names=["#from~"], header=["#from~ 1"],
     summary="turns an audio signal into grids",
     does="Collects the samples of its signal inlets and sends them as float32 grids (samples, channels) while DSP is on.",
-    example="""
-d obj 18 124 tgl 15 0 empty empty empty 17 7 0 10 #fcfcfc #000000 #000000 0 1
-t0 text 40 122 <- DSP on and off
-e obj 18 150 list prepend dsp
-g obj 18 175 list trim
-h obj 18 200 s pd
+    example=DSP_SWITCH + """
 o obj 18 240 osc~ 100
 m obj 18 270 #from~ 1
 p obj 18 300 #dim
 l obj 18 330 #to_list
 w obj 18 360 display
 t text 18 390 while DSP is on, each block of 64 samples comes out as one grid: the display shows its dimensions (64 1)
-d>e e>g g>h o>m m>p p>l l>w
-""",
+o>m m>p p>l l>w
+""" + DSP_WIRES,
     msgs=[],
     ref=dict(inlets=["n - signal: channel n"], outlets=["0 - float32 grid (samples, channels)"], args=["1) channels (default 1)", "2) capacity (default 0: automatic)"], messages=[],
              errors=["\"capacity must be a power of two (or zero for auto)\""]),

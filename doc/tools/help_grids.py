@@ -52,7 +52,7 @@ p obj 18 210 #print
 t text 120 210 <- sums of each row: 6 15
 a>m m>p
 """,
-    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from"), ("get", "answers op and seed, each with its name; seed is a grid attribute: it answers 1 when a seed is set, 0 when there is none")],
+    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to reduce (at least one dimension)"],
              outlets=["0 - grid: one dimension less (the last one is folded)"],
              args=["1) operator name", "2) seed (optional): a number or a grid, the starting value (without one: the operator's neutral value)"],
@@ -73,7 +73,7 @@ p obj 18 210 #print
 t text 120 210 <- 1 3 6 10 15
 a>m m>p
 """,
-    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value"), ("get", "answers op and seed, each with its name; seed is a grid attribute: it answers 1 when a seed is set, 0 when there is none")],
+    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to scan"], outlets=["0 - grid: same shape, running results"],
              args=["1) operator name", "2) seed (optional; without one: the operator's neutral value)"],
              messages=["op <name> - the operator", "seed <number or grid> - the starting value", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
@@ -84,7 +84,7 @@ a>m m>p
 C.append(dict(
     names=["#store", "@store"],
     summary="keeps a grid and reads from it by index",
-    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end); bang sends the whole grid.",
+    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end), and bang sends the whole grid.",
     answers="op",
     example="""
 b msg 18 124 1 2
@@ -123,7 +123,7 @@ t2 text 18 370 every index of a 2 x 3 grid: Dim[2 3 2]
 a>m m>p b>n n>q
 """,
     msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'", 1), ("step 1", "sets the step"), ("from 2", "sets the start"), ("set 2", "sets 'from' without sending"),
-          ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step, each with its name; they are grids: each answers 1")],
+          ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step, each with its name (grid attributes: each answers 1)")],
     ref=dict(inlets=["0 - bang: send; number or grid: set from and send", "1 - number or grid: to", "2 - number or grid: step"],
              outlets=["0 - grid: the numbers counted (vectors in one more dimension)"],
              args=["1) from (default 0)", "2) to (default 0)", "3) step (default 1); all three numbers, or all three grids of the same size"],
@@ -294,7 +294,7 @@ p obj 18 210 #print
 t text 120 210 <- 3 4 7
 a>m m>p
 """,
-    msgs=[("2 2 # 0 1 1 0", "a new right grid: swaps the two numbers", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100"), ("get", "answers op, fold and seed, each with its name; seed is a grid attribute: it answers 1 when a seed is set, 0 when there is none")],
+    msgs=[("2 2 # 0 1 1 0", "a new right grid: swaps the two numbers", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100"), ("get", "answers op, fold and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the left operand", "1 - grid: the right operand, kept"], outlets=["0 - grid: left dims without the last, then right dims without the first"],
              args=["1) right grid (default 0)"],
              messages=["op <name> - combining operator (default *)", "fold <name> - folding operator (default +)", "seed <number> - start of the fold (default: none, the fold starts from its operator's neutral value)", "get - answers op, fold and seed (seed: 1 when set, 0 when there is none)"],

@@ -35,6 +35,27 @@ def esc(s):
     return s.strip()
 
 
+def prose(s):
+    """A ';' in a comment breaks its line in Pd: between sentences it becomes
+    a full stop, inside parentheses a comma."""
+    out, depth, i = "", 0, 0
+    while i < len(s):
+        ch = s[i]
+        depth += (ch == "(") - (ch == ")")
+        if ch == ";" and s[i + 1:i + 2] == " ":
+            if depth > 0:
+                out += ","
+            else:
+                out += "."
+                rest = s[i + 2:]
+                if rest[:1].islower():
+                    s = s[:i + 2] + rest[0].upper() + rest[1:]
+        else:
+            out += ch
+        i += 1
+    return out
+
+
 def extent(kind, x, y, text, width=None):
     """The box Pd draws for the line this writer makes of (kind, x, y, text)."""
     return pdbox.extent(kind, x, y, esc(text) + (", f %d" % width if width else ""))
@@ -149,9 +170,10 @@ def layout(c, try_mode, lower):
             p.add("obj", x, 12, name)
             x = extent("obj", x, 12, name).x2 + 14
     p.add("text", x + 6, 13, "- " + c["summary"], (W - x - 26) // 7)
-    p.add("text", 18, 58, c["does"], 104)
+    does = prose(c["does"])
+    p.add("text", 18, 58, does, 104)
     # the body starts below the description, however many lines it takes
-    body = max(100, extent("text", 18, 58, c["does"], 104).y2 + 16)
+    body = max(100, extent("text", 18, 58, does, 104).y2 + 16)
     shift = body - 100
     items, wires = example_items(c)
     with_answers(c, items, wires)
@@ -166,7 +188,7 @@ def layout(c, try_mode, lower):
         rows.append(p_label)
         y += 24
     for entry in msgs:
-        text, comment = entry[0], entry[1]
+        text, comment = entry[0], prose(entry[1])
         ext = extent("msg", MSG_X, y, text)
         cx = ext.x2 + 10
         cols = (W - 16 - cx) // 7
@@ -199,6 +221,7 @@ def layout(c, try_mode, lower):
             ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by))
             bottom = max(bottom, by + 19)
         elif kind == "text":
+            text = prose(text)
             cols = cols or max(12, (LEFT_END - bx - 3) // 7)
             ids[ident] = p.add("text", bx, by, text, cols)
             bottom = max(bottom, extent("text", bx, by, text, cols).y2)
