@@ -61,7 +61,7 @@ a>m m>p m:1>q m:2>r m:3>s
           ("form 0", "regions, 4 outlets"), ("get form", "answers form on the last outlet (here: print area)")],
     ref=dict(inlets=["0 - grid (rows, columns) or (rows, columns, 1): the picture"],
              outlets=["0 - grid: the labelled picture, after all regions", "1 - grid (2, 2): second moments of each region (form 1: the run: row x1 x2)", "2 - grid (2): its centre", "3 - float: its area"],
-             args=["1) form: 0 regions (default), 1 horizontal runs"], messages=["form <0 | 1>", "get form"],
+             args=["1) form: 0 regions (default), 1 horizontal runs"], messages=["form <0 | 1> - regions or runs; 1 removes outlets 2 and 3, 0 adds them again (Pd drops the wires of removed outlets)", "form_val <0 | 1> - the same number, set without adding or removing outlets", "get form - answers form on the last outlet"],
              errors=["\"requires dim (y,x) or (y,x,1)\" - one-channel pictures only", "\"form must be 0 or 1, not 2\""]),
     see=["#moment", "#centroid"]))
 
@@ -115,7 +115,7 @@ L>b b>m:2 a>m m>p m:1>q
     msgs=[("3", "middle inlet: number of clusters", 1), ("numClusters 2", "the same, as attribute")],
     ref=dict(inlets=["0 - int32 grid: the labels (dimensions of the vectors' grid, last one 1)", "1 - number: number of clusters", "2 - grid: the vectors"],
              outlets=["0 - grid (clusters, k): means", "1 - grid (clusters): counts; attribute answers"], args=["1) number of clusters (required)"],
-             messages=["numClusters <n>", "r <grid> - the vectors"],
+             messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)"],
              errors=["\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
     see=["#labelling", "#fold +"]))
 

@@ -89,13 +89,13 @@ C.append(dict(
     does="Each RGB picture it receives is shown in one shared window, which takes the picture's size. Mouse and key events in the window come out of the outlet. The object is made when you click below, so this patch opens without a window.",
     example="""
 a msg 18 124 ; pd-window-here obj 10 10 r sdl-in ; pd-window-here obj 10 40 #io.sdl out ; pd-window-here obj 10 70 print window ; pd-window-here connect 0 0 1 0 ; pd-window-here connect 1 0 2 0
-t text 18 250 1) click to make [#io.sdl out] in the subpatch below |f 30
-w obj 18 300 pd window-here
-b msg 18 340 open in sample.png , bang
-c obj 18 370 #io.png in sample.png
-s obj 18 400 s sdl-in
-t2 text 18 430 2) show a picture; then move the mouse over the window and press keys: look at the Pd window |f 24
-z obj 210 520 s sdl-in
+t text 18 250 1) click to make [#io.sdl out] in the subpatch below (a screen of 8 bits per pixel, as SDL's dummy driver has, gives "8 bpp not supported" and no object) |f 30
+w obj 18 360 pd window-here
+b msg 18 400 open in sample.png , bang
+c obj 18 430 #io.png in sample.png
+s obj 18 460 s sdl-in
+t2 text 18 490 2) show a picture; then move the mouse over the window and press keys: look at the Pd window |f 24
+z obj 210 580 s sdl-in
 b>c c>s
 """,
     msgs=[("title pictures", "window title (one word)", 0, "z"), ("hidecursor", "no mouse cursor over the window", 0, "z"),
@@ -104,10 +104,10 @@ b>c c>s
           ("keypress 2 3 0 a", "the window sends it when a key is pressed: row, column, modifiers and the key's name (a, space, return ...)", 0, "z"),
           ("keyrelease 2 3 0 a", "... and released; F11, Escape and f switch full screen instead", 0, "z")],
     ref=dict(inlets=["0 - grid (rows, columns, 3): a picture to show; title, hidecursor, setcursor"],
-             outlets=["0 - events of the window: position <row> <column> <m>, keypress <row> <column> <m> <name>, keyrelease <row> <column> <m> <name>; m adds the modifiers (shift 1 or 2, control 64 or 128) and the mouse buttons (left 256, middle 512, right 1024)"],
+             outlets=["0 - nogrey when the patch loads, then the events of the window: position <row> <column> <m>, keypress <row> <column> <m> <name>, keyrelease <row> <column> <m> <name>; m adds the modifiers (shift 1 or 2, control 64 or 128) and the mouse buttons (left 256, middle 512, right 1024)"],
              args=["1) out (the window is for showing)"],
-             messages=["title <word> - window title", "hidecursor - hides the mouse cursor", "setcursor <n> - shows the cursor (the number is not used)",
+             messages=["loadbang - sent by Pd as the patch loads: the object answers nogrey on its outlet", "title <word> - window title", "hidecursor - hides the mouse cursor", "setcursor <n> - shows the cursor (the number is not used)",
                        "position / keypress / keyrelease - events: sent to the object they come out as if from the window"],
-             errors=["\"SDL_Init() error: ...\" - no display available", "\"expecting 3 channels: red,green,blue (got 4)\" - pictures must be RGB",
+             errors=["\"SDL_Init() error: ...\" - no display available", "\"8 bpp not supported\" - the screen has 8 bits per pixel (SDL's dummy driver)", "\"expecting 3 channels: red,green,blue (got 4)\" - pictures must be RGB",
                      "\"got 2 args instead of 1\" - title takes one word"]),
     see=["#io.png in sample.png"]))

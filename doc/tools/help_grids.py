@@ -235,7 +235,7 @@ a>m b>m m>p c>n n>q
     ref=dict(inlets=["0 - numbers, lists, symbols or grids: the elements", "1 - list: the dimensions of the grids to make; per_message"],
              outlets=["0 - grid: each complete grid"],
              args=["1) dimension list such as (2 3), or per_message (default per_message)", "2) element type (default int32)"],
-             messages=["reset - drop the elements collected", "cast <type> - element type", "to_ascii <number> - the number's text as character codes", "per_message - each message gives one grid", "get - answers cast and per_message"],
+             messages=["symbol <text> - the text's character codes as elements", "reset - drop the elements collected", "cast <type> - element type", "to_ascii <number> - the number's text as character codes", "per_message - each message gives one grid", "get - answers cast and per_message"],
              errors=["\"target grid size must not be zero\" - dimensions with a 0 would never make a grid"]),
     see=["#to_list", "#redim (2)", "#store"]))
 
