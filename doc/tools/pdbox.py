@@ -3,6 +3,7 @@ file, the text a box shows, where Pd breaks its lines, each box's extent,
 where wires run, and the layout faults of a patch (see check). Used by the
 help-patch writer (helpgen.py) and the layout check
 (tests/doc/layout_check.py), so that both see the same sizes."""
+import os
 import re
 
 # (cell width, line height) of the font sizes, zoom 1, as pd-gui 0.53 draws
@@ -209,6 +210,41 @@ class Canvas:
         self.w, self.h, self.name, self.font = w, h, name, font
         self.boxes = []         # index = Pd's object number; None for what isn't drawn
         self.wires = []
+        self.gop = None         # (width, height) when it shows on its parent
+
+
+def gop_of(toks):
+    """The size a '#X coords' record gives a canvas on its parent, or None."""
+    try:
+        if len(toks) > 8 and int(float(toks[8])) != 0:
+            return int(float(toks[6])), int(float(toks[7]))
+    except ValueError:
+        pass
+    return None
+
+
+_abstractions = {}
+
+
+def abstraction_gop(path, cls):
+    """The graph-on-parent size of an abstraction that a box of the patch at
+    path makes (looked for beside the patch and in the folders above)."""
+    if not path or not cls or "/" in cls and cls.startswith("/"):
+        return None
+    d = os.path.dirname(os.path.abspath(path))
+    for _ in range(4):
+        f = os.path.join(d, cls + ".pd")
+        if f not in _abstractions:
+            _abstractions[f] = None
+            if os.path.isfile(f):
+                for rec in records(open(f, encoding="utf-8", errors="replace").read()):
+                    t = atoms(rec)
+                    if t[:2] == ["#X", "coords"]:
+                        _abstractions[f] = gop_of(t)
+        if os.path.isfile(f):
+            return _abstractions[f]
+        d = os.path.dirname(d)
+    return None
 
 
 def parse(path, text=None):
@@ -242,11 +278,16 @@ def parse(path, text=None):
             stack.pop()
             parent = stack[-1]
             x, y = int(float(toks[2])), int(float(toks[3]))
-            b = text_box("obj", x, y, toks[4:], cw, lh, cls=toks[4] if len(toks) > 4 else None)
+            if c.gop:
+                b = Box("obj", x, y, x + c.gop[0], y + c.gop[1], " ".join(toks[4:]), cls="pd")
+            else:
+                b = text_box("obj", x, y, toks[4:], cw, lh, cls=toks[4] if len(toks) > 4 else None)
             b.sub = c
             parent.boxes.append(b)
         elif kind == "connect":
             c.wires.append(tuple(int(t) for t in toks[2:6]))
+        elif kind == "coords":
+            c.gop = gop_of(toks)
         elif kind in ("obj", "msg", "text"):
             x, y = int(float(toks[2])), int(float(toks[3]))
             rest = toks[4:]
@@ -265,6 +306,9 @@ def parse(path, text=None):
                 w, h = GUI_SIZE[cls](rest[1:])
                 b = Box("obj", x, y, x + w, y + h, " ".join(rest), cls=cls, args=rest[1:])
                 b.nin, b.nout = GUI_IO[cls]
+            elif kind == "obj" and abstraction_gop(path, cls):
+                w, h = abstraction_gop(path, cls)
+                b = Box("obj", x, y, x + w, y + h, " ".join(rest), cls=cls, args=rest[1:])
             if b is None:
                 b = text_box(kind, x, y, rest, cw, lh, cls=cls)
             c.boxes.append(b)
