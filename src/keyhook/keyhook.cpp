@@ -1,17 +1,25 @@
-// vexa_keyhook: makes the GUI send every key that carries a character as one
-// "key" message per byte of that character in the GUI's system encoding, so
-// that patches get non-ASCII keys as byte values. The GUI's own procedure
-// stays, renamed, for the keys without a character and the named ones.
+// vexa_keyhook: makes the GUI send every key that carries a character, in
+// a patch window in run mode, as one "key" message per byte of that character
+// in the GUI's system encoding, so that patches get non-ASCII keys as byte
+// values. Keys that edit text (in edit mode, or while a box is typed into)
+// go as the GUI sends them: the host's editor takes each key message as one
+// character. The GUI's own procedure stays, renamed, for those keys and for
+// the keys without a character.
 extern "C" {
 #include <m_pd.h>
 }
 
 // Inside one catch: a GUI without the procedure, or one that has it replaced
-// already, is left as it is.
+// already, is left as it is. The GUI keeps the edit state of each window
+// (.x%lx, the canvas's toplevel) in ::editmode and ::editingtext.
 static const char keyhook_script[] =
     "catch {rename pdtk_canvas_sendkey pdtk_canvas_sendqui\n"
+    "proc vexa_keyhook_edits {name} {set top .[lindex [split $name .] 1]\n"
+    "  foreach v {::editmode ::editingtext} {if {[info exists ${v}($top)] && [set ${v}($top)]} {return 1}}\n"
+    "  return 0}\n"
     "proc pdtk_canvas_sendkey {name state key iso shift} {\n"
-    "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0} {\n"
+    "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0\n"
+    "    && ![vexa_keyhook_edits $name]} {\n"
     "  binary scan [encoding convertto $iso] c* bytes\n"
     "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}\n"
     "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}\n";
