@@ -11,12 +11,23 @@ extern "C" {
 
 // Inside one catch: a GUI without the procedure, or one that has it replaced
 // already, is left as it is. The GUI keeps the edit state of each window
-// (.x%lx, the canvas's toplevel) in ::editmode and ::editingtext.
+// (.x%lx, the canvas's toplevel) in ::editmode and ::editingtext. An atom box
+// clicked in run mode takes the keys that follow, and the host tells the GUI
+// so only once the first key has arrived: a click on an atom box counts as
+// editing until the next click in that window.
 static const char keyhook_script[] =
     "catch {rename pdtk_canvas_sendkey pdtk_canvas_sendqui\n"
     "proc vexa_keyhook_edits {name} {set top .[lindex [split $name .] 1]\n"
-    "  foreach v {::editmode ::editingtext} {if {[info exists ${v}($top)] && [set ${v}($top)]} {return 1}}\n"
+    "  foreach v {::editmode ::editingtext ::vexa_keyhook_atom} {\n"
+    "    if {[info exists ${v}($top)] && [set ${v}($top)]} {return 1}}\n"
     "  return 0}\n"
+    "proc vexa_keyhook_click {w x y} {\n"
+    "  if {[winfo class $w] ne \"Canvas\"} return\n"
+    "  set x [$w canvasx $x]; set y [$w canvasy $y]; set atom 0\n"
+    "  foreach id [$w find withtag atom] {lassign [$w bbox $id] x1 y1 x2 y2\n"
+    "    if {$x >= $x1 && $x <= $x2 && $y >= $y1 && $y <= $y2} {set atom 1}}\n"
+    "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}\n"
+    "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}\n"
     "proc pdtk_canvas_sendkey {name state key iso shift} {\n"
     "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0\n"
     "    && ![vexa_keyhook_edits $name]} {\n"

@@ -1,8 +1,9 @@
 # Loaded by the real pd-gui in the typing test: types text with a non-ASCII
 # character into a new object, message and comment of type.pd through the
-# GUI's own key binding procedure, wires and runs the boxes, presses the
-# same character in run mode, saves the patch into $::env(VEXA_TYPING_OUT),
-# reports to the patch (receive name vxtyping) and quits pd.
+# GUI's own key binding procedure, wires and runs the boxes, types into an
+# atom box in run mode, presses the same character in run mode, saves the
+# patch into $::env(VEXA_TYPING_OUT), reports to the patch (receive name
+# vxtyping) and quits pd.
 
 namespace eval ::vexa_typing_check {variable tries 0}
 
@@ -73,15 +74,27 @@ proc ::vexa_typing_check::start {} {
 }
 
 proc ::vexa_typing_check::run {w} {
-    # the new boxes are 7, 8 and 9
-    foreach c {{0 0 7 0} {7 0 1 0} {2 0 8 0} {8 0 1 0}} {pdsend "$w connect $c"}
+    # the new boxes are 9, 10 and 11
+    foreach c {{0 0 9 0} {9 0 1 0} {2 0 10 0} {10 0 1 0}} {pdsend "$w connect $c"}
     pdsend "$w editmode 0"
     when "!\$::editmode($w)" [list ::vexa_typing_check::finish $w]
+}
+
+# A click as the pointer makes it, through the window's own bindings.
+proc ::vexa_typing_check::click {w x y} {
+    event generate $w.c <ButtonPress-1> -x $x -y $y
+    event generate $w.c <ButtonRelease-1> -x $x -y $y
 }
 
 proc ::vexa_typing_check::finish {w} {
     pdsend "vxtype 5"
     pdsend "vxmsg bang"
+    # the symbol atom box, typed into in run mode, a non-ASCII key first
+    click $w 160 308
+    type $w "\u00e9t\u00e9"
+    ::pd_bindings::sendkey $w.c 1 Return "\r" 0 36
+    # a click elsewhere ends the typing: the key reaches [key] as bytes
+    click $w 480 390
     report run-mode
     ::pd_bindings::sendkey $w.c 1 eacute \u00e9 0 26
     pdsend "$w savetofile type.pd $::env(VEXA_TYPING_OUT)"
