@@ -8,8 +8,10 @@
 # ratio of a single repetition, the goal and whether the median meets it.
 # PEERS_CORE picks the core (default: the last one). A row R is R.pd, run in
 # pd -batch, and R.peer, run with BUILD_DIR as its argument; each prints
-# "R-ms: <milliseconds per frame>". The files the rows read are made once in
-# BUILD_DIR/bench/peers/data, which is the working folder of every run.
+# "R-ms: <milliseconds per frame>" (for the rows timed with hop.pd, per
+# step of the hop; their peers are patches too, run with -lib iemmatrix).
+# The files the rows read are made once in BUILD_DIR/bench/peers/data,
+# which is the working folder of every run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
