@@ -64,9 +64,12 @@ while read -r row goal what; do
     continue
   fi
   vm=$(echo "${vs[*]}" | median) pm=$(echo "${ps[*]}" | median)
-  awk -v row="$row" -v vm="$vm" -v pm="$pm" -v w="$worst" -v goal="$goal" -v what="$what" 'BEGIN {
+  # Times under 0.1 ms (a hop at message rate) keep three significant digits.
+  awk -v row="$row" -v vm="$vm" -v pm="$pm" -v w="$worst" -v goal="$goal" -v what="$what" '
+    function ms(v) { return sprintf(v < 0.1 ? "%.3g" : "%.3f", v) }
+    BEGIN {
     r = vm / pm
     meets = goal == "-" ? "-" : (r <= goal + 0 ? "yes" : "NO")
-    printf "%-16s %10.3f %10.3f %7.2f %7.2f %6s %5s  %s\n", row, vm, pm, r, w, goal, meets, what }'
+    printf "%-16s %10s %10s %7.2f %7.2f %6s %5s  %s\n", row, ms(vm), ms(pm), r, w, goal, meets, what }'
 done <"$here/goals.txt"
 exit $failed
