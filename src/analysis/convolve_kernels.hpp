@@ -267,11 +267,57 @@ VXK_AVX512 void fcells_avx512(long n, const float32* const* src, const float32* 
     if (i < n && n >= 16) fblock_avx512<K0, 1>(n - 16, src, v, cells, out);
     else fcells_tail<K0>(i, n, src, v, cells, out);
 }
+// The baseline has no fused multiply-add in its instructions, and fmaf's
+// library form takes a call per number: the same result from doubles. The
+// product of two float32 is exact there; the sum with the float32 so far is
+// rounded "to odd" (toward zero, the last bit set when inexact, the error
+// from Knuth's two-sum), which rounds on to float32 as the exact sum does.
+VXK_INLINE __m128d add_to_odd(__m128d a, __m128d p) {
+    const __m128d s = _mm_add_pd(a, p), bb = _mm_sub_pd(s, a), zero = _mm_setzero_pd();
+    const __m128d err = _mm_add_pd(_mm_sub_pd(a, _mm_sub_pd(s, bb)), _mm_sub_pd(p, bb));
+    // No error past an infinity or NaN: err is NaN there and neither below nor above 0.
+    const __m128i inexact = _mm_castpd_si128(_mm_or_pd(_mm_cmplt_pd(err, zero), _mm_cmpgt_pd(err, zero)));
+    const __m128i opposite =  // all ones where the error's sign is not the sum's
+        _mm_shuffle_epi32(_mm_srai_epi32(_mm_castpd_si128(_mm_xor_pd(err, s)), 31), _MM_SHUFFLE(3, 3, 1, 1));
+    __m128i b = _mm_add_epi64(_mm_castpd_si128(s), _mm_and_si128(opposite, inexact));  // a step toward 0
+    b = _mm_or_si128(b, _mm_and_si128(inexact, _mm_set1_epi64x(1)));
+    return _mm_castsi128_pd(b);
+}
+// 4 numbers in two registers of doubles, from out[i] on, R such groups.
+template <int K0, int R>
+VXK_INLINE void fblock_sse2(long i, const float32* const* src, const float32* v, long cells, float32* out) {
+    __m128d lo[R], hi[R];
+    const __m128 v0 = _mm_set1_ps(v[0]);
+    for (int j = 0; j < R; j++) {
+        __m128 x = _mm_loadu_ps(src[0] + i + 4 * j);
+        if constexpr (K0 == first_neg) x = _mm_xor_ps(x, _mm_set1_ps(-0.f));
+        else if constexpr (K0 == first_mul) x = _mm_mul_ps(x, v0);
+        lo[j] = _mm_cvtps_pd(x), hi[j] = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    }
+    for (long k = 1; k < cells; k++) {
+        const float32* sk = src[k] + i;
+        const __m128d vk = _mm_set1_pd(double(v[k]));
+        for (int j = 0; j < R; j++) {
+            const __m128 x = _mm_loadu_ps(sk + 4 * j);
+            const __m128d pl = _mm_mul_pd(_mm_cvtps_pd(x), vk), ph = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), vk);
+            lo[j] = _mm_cvtps_pd(_mm_cvtpd_ps(add_to_odd(lo[j], pl)));
+            hi[j] = _mm_cvtps_pd(_mm_cvtpd_ps(add_to_odd(hi[j], ph)));
+        }
+    }
+    for (int j = 0; j < R; j++) _mm_storeu_ps(out + i + 4 * j, _mm_movelh_ps(_mm_cvtpd_ps(lo[j]), _mm_cvtpd_ps(hi[j])));
+}
+template <int K0> void fcells_sse2(long n, const float32* const* src, const float32* v, long cells, float32* out) {
+    long i = 0;
+    for (; i + 8 <= n; i += 8) fblock_sse2<K0, 2>(i, src, v, cells, out);
+    for (; i + 4 <= n; i += 4) fblock_sse2<K0, 1>(i, src, v, cells, out);
+    if (i < n && n >= 4) fblock_sse2<K0, 1>(n - 4, src, v, cells, out);
+    else fcells_tail<K0>(i, n, src, v, cells, out);
+}
 template <int K0> void fcells_at(long n, const float32* const* src, const float32* v, long count, float32* out) {
     switch (vexa_isa::level) {
     case vexa_isa::avx512: return fcells_avx512<K0>(n, src, v, count, out);
     case vexa_isa::avx2: return fcells_avx2<K0>(n, src, v, count, out);
-    default: return fcells_tail<K0>(0, n, src, v, count, out);
+    default: return fcells_sse2<K0>(n, src, v, count, out);
     }
 }
 // out[i] for i < n from src[k][i] and v[k] over count >= 1 cells.

@@ -252,32 +252,38 @@ TEST(ConvolveKernels, RowsAreFusedMultiplyAddsPerCellOnEveryWidth) {
     }
 }
 
-// A sum whose double form rounds twice: 3 * v1 lies half-way between two
-// float32 and the tiny first number pulls it below, so rounded once it goes
-// down where twice rounded it goes up to the even one. Every second number
-// of a row long enough for every block of every width meets it.
+// Sums whose double form rounds twice: 3 * v lies half-way between two
+// float32 and the tiny first number pulls it to one side, so rounded once it
+// goes that way where twice rounded it goes to the even one: below and up,
+// and above and down. Every second number of a row long enough for every
+// block of every width meets it.
 TEST(ConvolveKernels, MultiplyAddsRoundOnceOnEveryWidth) {
-    const float32 tiny = -std::ldexp(1.f, -80), v1 = 1.f + std::ldexp(1.f, -23);
-    const float32 twice = float32(double(tiny) + 3.0 * double(v1)), once = std::fma(3.f, v1, tiny);
-    ASSERT_NE(twice, once);
-    const float32 three = 3.f;
-    float32 d = tiny;
-    muladd(1, &d, &three, v1);
-    EXPECT_EQ(d, once);
-    const int32 W = 301;
-    std::vector<float32> pic(W);
-    for (int32 i = 0; i < W; i++) pic[size_t(i)] = i % 2 ? 3.f : tiny;
-    const std::vector<float32> kv = {1.f, v1};
-    rows_as_reference(1, W, 1, 1, 2, false, kv, pic);
-    int32 dv[3] = {1, W, 1};
-    Dim dim(3, dv);
-    Picture p(dim);
-    const Plan plan = {PlanEntry{0, 0, 0, false}, PlanEntry{0, 1, 1, false}};
-    each_width([&](int l) {
-        FusedScratch fs;
-        fs.begin(p, 1, 2, 0, W - 1);
-        std::vector<float32> out(W - 1);
-        fused_row(p, pic.data(), plan, kv.data(), 0, 0, 0, W - 1, out.data(), fs);
-        for (int32 i = 0; i < W - 1; i += 2) ASSERT_EQ(out[size_t(i)], once) << l << " at " << i;
-    });
+    const struct { float32 tiny, v; } cases[] = {
+        {-std::ldexp(1.f, -80), 1.f + std::ldexp(1.f, -23)},
+        {std::ldexp(1.f, -80), 1.f + std::ldexp(3.f, -23)},
+    };
+    for (const auto& c : cases) {
+        const float32 twice = float32(double(c.tiny) + 3.0 * double(c.v)), once = std::fma(3.f, c.v, c.tiny);
+        ASSERT_NE(twice, once);
+        const float32 three = 3.f;
+        float32 d = c.tiny;
+        muladd(1, &d, &three, c.v);
+        EXPECT_EQ(d, once);
+        const int32 W = 301;
+        std::vector<float32> pic(W);
+        for (int32 i = 0; i < W; i++) pic[size_t(i)] = i % 2 ? 3.f : c.tiny;
+        const std::vector<float32> kv = {1.f, c.v};
+        rows_as_reference(1, W, 1, 1, 2, false, kv, pic);
+        int32 dv[3] = {1, W, 1};
+        Dim dim(3, dv);
+        Picture p(dim);
+        const Plan plan = {PlanEntry{0, 0, 0, false}, PlanEntry{0, 1, 1, false}};
+        each_width([&](int l) {
+            FusedScratch fs;
+            fs.begin(p, 1, 2, 0, W - 1);
+            std::vector<float32> out(W - 1);
+            fused_row(p, pic.data(), plan, kv.data(), 0, 0, 0, W - 1, out.data(), fs);
+            for (int32 i = 0; i < W - 1; i += 2) ASSERT_EQ(out[size_t(i)], once) << l << " at " << i;
+        });
+    }
 }
