@@ -187,7 +187,7 @@ template <int K0> VXK_INLINE float32 first_f32(float32 s, float32 v0) {
     else if constexpr (K0 == first_neg) return -s;
     else return s * v0;
 }
-// out[i] for i from i0 to n, one number at a time.
+// out[i] from i to n, one number at a time.
 template <int K0>
 VXK_INLINE void fcells_tail(long i, long n, const float32* const* src, const float32* v, long cells, float32* out) {
     for (; i < n; i++) {
