@@ -225,6 +225,11 @@ def layout(c, try_mode, lower):
             cols = cols or max(12, (LEFT_END - bx - 3) // 7)
             ids[ident] = p.add("text", bx, by, text, cols)
             bottom = max(bottom, extent("text", bx, by, text, cols).y2)
+        elif kind == "obj" and re.match(r"pd \S+$", text):
+            # a subpatch box, as the host saves it: an empty canvas
+            p.raw("#N canvas 0 50 450 300 %s 0;" % text[3:], counts=False)
+            ids[ident] = p.raw("#X restore %d %d %s;" % (bx, by, esc(text)))
+            bottom = max(bottom, extent(kind, bx, by, text).y2)
         else:
             ids[ident] = p.add(kind, bx, by, text, cols)
             bottom = max(bottom, extent(kind, bx, by, text, cols).y2)
