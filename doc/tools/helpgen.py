@@ -37,13 +37,14 @@ def esc(s):
 
 def prose(s):
     """A ';' in a comment breaks its line in Pd: between sentences it becomes
-    a full stop, inside parentheses a comma."""
+    a full stop, inside parentheses or after a number a comma."""
     out, depth, i = "", 0, 0
     while i < len(s):
         ch = s[i]
         depth += (ch == "(") - (ch == ")")
         if ch == ";" and s[i + 1:i + 2] == " ":
-            if depth > 0:
+            # a full stop after a number is the number's to Pd (0. is 0)
+            if depth > 0 or out[-1:].isdigit():
                 out += ","
             else:
                 out += "."
