@@ -15,17 +15,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import pdbox  # noqa: E402
 
-VERSION = None
 W = 760
-
-
-def version():
-    global VERSION
-    if VERSION is None:
-        here = os.path.dirname(os.path.abspath(__file__))
-        text = open(os.path.join(here, "..", "..", "CMakeLists.txt")).read()
-        VERSION = re.search(r"project\(vexa VERSION ([0-9.]+)", text).group(1)
-    return VERSION
 
 
 def esc(s):
@@ -277,7 +267,8 @@ def layout(c, try_mode, lower):
         last = max(last, ext.y2)
         sx = ext.x2 + 12
     last += 20
-    p.add("text", 18, last, "updated for Vexa %s" % version())
+    # the version is the library's to tell (about.pd asks it), not a copy here
+    p.add("text", 18, last, "every class of Vexa: doc/index.pd, its version: doc/about.pd")
     height = last + 40
     if try_mode and not c.get("no_try"):
         lb = p.add("obj", 700, 60, "loadbang")
