@@ -145,7 +145,7 @@ template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
 template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
     const Picture p(d);
     const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
-    if constexpr (std::is_same_v<T, float32>) fused.begin(long(outx) + b_used->dim[1] - 1, p.S, b_used->dim[0]);
+    if constexpr (std::is_same_v<T, float32>) fused.begin(p, b_used->dim[0], b_used->dim[1], mx, outx);
     for (int32 r = 0; r < outy; r++) {
         if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
         else fast_row(p, pic, plan, kv, r, my, mx, outx, row);

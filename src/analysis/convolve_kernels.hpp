@@ -8,7 +8,6 @@
 #include "vexa/grid.hpp"
 #include "vexa/numop.hpp"
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <immintrin.h>
 #include <type_traits>
@@ -52,10 +51,10 @@ template <class T> struct Sub {
         else return T(uint32(int32(d)) - uint32(int32(s)));
     }
 };
-// float32 forms the sum in double and rounds once.
+// float32 forms the exact sum and rounds it once: a fused multiply-add.
 template <class T> struct MulAdd {
     static T f(T d, T s, T v) {
-        if constexpr (std::is_same_v<T, float32>) return float32(double(d) + double(s) * double(v));
+        if constexpr (std::is_same_v<T, float32>) return __builtin_fmaf(s, v, d);
         else return wrap_muladd(d, s, v);
     }
 };
@@ -88,6 +87,7 @@ template <class T> void muladd(long n, T* d, const T* s, T v) {
 
 // a modulo m into 0..m-1, for negative a as well; m > 0.
 inline int32 wrap_index(int64 a, int32 m) {
+    if (a >= 0 && a < m) return int32(a);  // most are, and a division is slow
     int64 r = a % m;
     return int32(r < 0 ? r + m : r);
 }
@@ -177,283 +177,17 @@ void general_row(const Picture& p, const T* pic, const Plan& plan, const T* kv, 
 // ---------------------------------------------------------------- float32, all cells at once
 // The same sums as fast_row for float32 with two cells or more, each output
 // number taken through every cell in turn while it stays in a register,
-// instead of one pass over the row per cell. The picture rows are read as
-// double, converted once per row. The first cell gives s (factor 1), -s
-// (factor -1) or s * v, each other one adds s * v in double and rounds to
-// float32. That is muladd's result for every factor: the product of two
-// float32 is exact in double and double rounding of a sum of two float32 is
-// harmless, so d + s and d - s come out the same; the first cell's result is
-// converted back to double by the next, so a signalling NaN is quieted there
-// either way.
+// instead of one pass over the row per cell. The first cell gives s (factor
+// 1), -s (factor -1) or s * v, each other one a fused multiply-add: muladd's
+// step, the exact sum rounded once.
 enum FirstCell { first_copy = 0, first_neg, first_mul };
 
-// B numbers at a time: enough independent sums to cover the latency of the
-// conversions, few enough to stay in the registers of the width.
-template <int K0, int B>
-VXK_INLINE void cells_body(long n, const double* const* src, const double* v, long cells, float32* __restrict out,
-                           long at = 0) {
-    const double v0 = v[0];
-    auto first = [v0](double s) {
-        if constexpr (K0 == first_copy) return float32(s);
-        else if constexpr (K0 == first_neg) return float32(-s);
-        else return float32(s * v0);
-    };
-    long i = 0;
-    for (; i + B <= n; i += B) {
-        float32 acc[B];
-        const double* s0 = src[0] + at + i;
-#pragma GCC unroll 64
-        for (int b = 0; b < B; b++) acc[b] = first(s0[b]);
-        for (long k = 1; k < cells; k++) {
-            const double* sk = src[k] + at + i;
-            const double vk = v[k];
-#pragma GCC unroll 64
-            for (int b = 0; b < B; b++) acc[b] = float32(double(acc[b]) + sk[b] * vk);
-        }
-#pragma GCC unroll 64
-        for (int b = 0; b < B; b++) out[i + b] = acc[b];
-    }
-    for (; i < n; i++) {
-        float32 a = first(src[0][at + i]);
-        for (long k = 1; k < cells; k++) a = float32(double(a) + src[k][at + i] * v[k]);
-        out[i] = a;
-    }
-}
-
-// The conversion intrinsics start from an undefined register, which this
-// compiler takes for an uninitialised variable.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// The wider forms in intrinsics, so that the sums stay in float32 registers
-// between the cells (the compiler's form moves them through wider ones). A
-// fused multiply-add in double is the same as a product and a sum there, the
-// product being exact.
-template <int K0> VXK_AVX2 void cells_avx2(long n, const double* const* src, const double* v, long cells, float32* out) {
-    constexpr int R = 8;  // registers of 4 sums
-    const __m256d v0 = _mm256_set1_pd(v[0]), sign = _mm256_set1_pd(-0.0);
-    long i = 0;
-    for (; i + 4 * R <= n; i += 4 * R) {
-        __m128 acc[R];
-        const double* s0 = src[0] + i;
-        for (int j = 0; j < R; j++) {
-            const __m256d x = _mm256_loadu_pd(s0 + 4 * j);
-            if constexpr (K0 == first_copy) acc[j] = _mm256_cvtpd_ps(x);
-            else if constexpr (K0 == first_neg) acc[j] = _mm256_cvtpd_ps(_mm256_xor_pd(x, sign));
-            else acc[j] = _mm256_cvtpd_ps(_mm256_mul_pd(x, v0));
-        }
-        for (long k = 1; k < cells; k++) {
-            const double* sk = src[k] + i;
-            const __m256d vk = _mm256_set1_pd(v[k]);
-            for (int j = 0; j < R; j++)
-                acc[j] = _mm256_cvtpd_ps(_mm256_fmadd_pd(_mm256_loadu_pd(sk + 4 * j), vk, _mm256_cvtps_pd(acc[j])));
-        }
-        for (int j = 0; j < R; j++) _mm_storeu_ps(out + i + 4 * j, acc[j]);
-    }
-    if (i < n) cells_body<K0, 1>(n - i, src, v, cells, out + i, i);
-}
-template <int K0>
-VXK_AVX512 void cells_avx512(long n, const double* const* src, const double* v, long cells, float32* out) {
-    constexpr int R = 8;  // registers of 8 sums
-    const __m512d v0 = _mm512_set1_pd(v[0]), sign = _mm512_set1_pd(-0.0);
-    long i = 0;
-    for (; i + 8 * R <= n; i += 8 * R) {
-        __m256 acc[R];
-        const double* s0 = src[0] + i;
-        for (int j = 0; j < R; j++) {
-            const __m512d x = _mm512_loadu_pd(s0 + 8 * j);
-            if constexpr (K0 == first_copy) acc[j] = _mm512_cvtpd_ps(x);
-            else if constexpr (K0 == first_neg) acc[j] = _mm512_cvtpd_ps(_mm512_xor_pd(x, sign));
-            else acc[j] = _mm512_cvtpd_ps(_mm512_mul_pd(x, v0));
-        }
-        for (long k = 1; k < cells; k++) {
-            const double* sk = src[k] + i;
-            const __m512d vk = _mm512_set1_pd(v[k]);
-            for (int j = 0; j < R; j++)
-                acc[j] = _mm512_cvtpd_ps(_mm512_fmadd_pd(_mm512_loadu_pd(sk + 8 * j), vk, _mm512_cvtps_pd(acc[j])));
-        }
-        for (int j = 0; j < R; j++) _mm256_storeu_ps(out + i + 8 * j, acc[j]);
-    }
-    if (i < n) cells_body<K0, 1>(n - i, src, v, cells, out + i, i);
-}
-#pragma GCC diagnostic pop
-// out[i] for i < n from src[k][i] and v[k] over count >= 1 cells.
-template <int K0> void cells_at(long n, const double* const* src, const double* v, long count, float32* out) {
-    switch (vexa_isa::level) {
-    case vexa_isa::avx512: return cells_avx512<K0>(n, src, v, count, out);
-    case vexa_isa::avx2: return cells_avx2<K0>(n, src, v, count, out);
-    default: return cells_body<K0, 16>(n, src, v, count, out);
-    }
-}
-inline void cells(long n, const double* const* src, const double* v, long count, float32* out) {
-    if (n <= 0) return;
-    if (v[0] == 1.0) cells_at<first_copy>(n, src, v, count, out);
-    else if (v[0] == -1.0) cells_at<first_neg>(n, src, v, count, out);
-    else cells_at<first_mul>(n, src, v, count, out);
-}
-
-// ---------------------------------------------------------------- float32 in float32 registers
-// When every partial sum of an output number is a multiple of 2^L smaller
-// than 2^(L+53), it is exact in double, so the sum muladd forms there is the
-// exact one and its rounding to float32 is the one rounding a float32 fused
-// multiply-add makes: the same bits in twice the lanes and without the
-// conversions. Which rows qualify follows from each picture row's smallest
-// and largest numbers' exponents (RowStats) and the kernel's values.
-
-// Over n numbers: the exponent of the lowest set bit among the nonzero ones
-// (none_low when all are zero), an exponent e with every magnitude below
-// 2^e, and whether all are finite.
-struct RowStats {
-    enum : int32 { none_low = 1 << 30 };
-    int32 low = none_low, high = -(1 << 30);
-    bool finite = true;
-};
-inline uint32 float_bits(float32 f) {
-    uint32 b;
-    std::memcpy(&b, &f, 4);
-    return b;
-}
-inline float32 bits_float(uint32 b) {
-    float32 f;
-    std::memcpy(&f, &b, 4);
-    return f;
-}
-// The exponent of b's lowest set bit (b a magnitude's bits, nonzero and
-// finite): the significand's lowest bit, as a float32 power of two, read back.
-VXK_INLINE int32 lowest_bit_exponent(uint32 b) {
-    const uint32 e = b >> 23, normal = uint32(e != 0), sig = (b & 0x7fffffu) | (normal << 23);
-    const int32 lsb = int32(float_bits(float32(int32(sig & (0u - sig)))) >> 23) - 127;
-    return int32(e + (1u - normal)) - 150 + lsb;
-}
-// The stats are gathered while a row is copied, as two magnitudes' bits:
-// the largest, and the smallest value of a number's lowest set bit (no_bits
-// when every number is zero). The lowest bit's value is the number less the
-// number without that bit, an exact difference; a power of two is its own.
-enum : uint32 { no_bits = 0x7fffffffu };
-inline RowStats stats_from(uint32 top, uint32 lowest) {
-    RowStats st;
-    st.finite = top < 0x7f800000u;
-    if (top) st.high = int32(top >> 23) - 126, st.low = lowest_bit_exponent(lowest);
-    return st;
-}
-template <class D>
-VXK_INLINE void copy_stats_body(long i, long n, D* __restrict d, const float32* __restrict s, uint32& top,
-                                uint32& lowest) {
-    for (; i < n; i++) {
-        const uint32 b = float_bits(s[i]) & 0x7fffffffu;
-        const uint32 bit = (b & 0x7fffffu) ? float_bits(bits_float(b) - bits_float(b & (b - 1))) : b;
-        top = std::max(top, b);
-        lowest = std::min(lowest, b ? bit : uint32(no_bits));
-        d[i] = D(s[i]);
-    }
-}
-template <class D> VXK_AVX2 void copy_stats_avx2(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
-    const __m256i mag = _mm256_set1_epi32(0x7fffffff), frac = _mm256_set1_epi32(0x7fffff),
-                  one = _mm256_set1_epi32(1), none = _mm256_set1_epi32(int(no_bits)), zero = _mm256_setzero_si256();
-    __m256i t = _mm256_set1_epi32(int(top)), lo = _mm256_set1_epi32(int(lowest));
-    long i = 0;
-    for (; i + 8 <= n; i += 8) {
-        const __m256 x = _mm256_loadu_ps(s + i);
-        if constexpr (std::is_same_v<D, double>) {
-            _mm256_storeu_pd(d + i, _mm256_cvtps_pd(_mm_loadu_ps(s + i)));
-            _mm256_storeu_pd(d + i + 4, _mm256_cvtps_pd(_mm_loadu_ps(s + i + 4)));
-        } else {
-            _mm256_storeu_ps(d + i, x);
-        }
-        const __m256i b = _mm256_and_si256(_mm256_castps_si256(x), mag);
-        t = _mm256_max_epu32(t, b);
-        const __m256 bit = _mm256_sub_ps(_mm256_castsi256_ps(b),
-                                         _mm256_castsi256_ps(_mm256_and_si256(b, _mm256_sub_epi32(b, one))));
-        __m256i lb = _mm256_blendv_epi8(_mm256_castps_si256(bit), b,
-                                        _mm256_cmpeq_epi32(_mm256_and_si256(b, frac), zero));
-        lb = _mm256_blendv_epi8(lb, none, _mm256_cmpeq_epi32(b, zero));
-        lo = _mm256_min_epu32(lo, lb);
-    }
-    alignas(32) uint32 tl[8], ll[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(tl), t);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(ll), lo);
-    for (int k = 0; k < 8; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
-    copy_stats_body(i, n, d, s, top, lowest);
-}
-// Some of these intrinsics start from an undefined register too.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#pragma GCC diagnostic ignored "-Wuninitialized"
-template <class D> VXK_AVX512 void copy_stats_avx512(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
-    const __m512i mag = _mm512_set1_epi32(0x7fffffff), frac = _mm512_set1_epi32(0x7fffff),
-                  one = _mm512_set1_epi32(1), none = _mm512_set1_epi32(int(no_bits));
-    __m512i t = _mm512_set1_epi32(int(top)), lo = _mm512_set1_epi32(int(lowest));
-    long i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m512 x = _mm512_loadu_ps(s + i);
-        if constexpr (std::is_same_v<D, double>) {
-            _mm512_storeu_pd(d + i, _mm512_cvtps_pd(_mm256_loadu_ps(s + i)));
-            _mm512_storeu_pd(d + i + 8, _mm512_cvtps_pd(_mm256_loadu_ps(s + i + 8)));
-        } else {
-            _mm512_storeu_ps(d + i, x);
-        }
-        const __m512i b = _mm512_and_si512(_mm512_castps_si512(x), mag);
-        t = _mm512_max_epu32(t, b);
-        const __m512 bit = _mm512_sub_ps(_mm512_castsi512_ps(b),
-                                         _mm512_castsi512_ps(_mm512_and_si512(b, _mm512_sub_epi32(b, one))));
-        __m512i lb = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(b, frac), b, _mm512_castps_si512(bit));
-        lb = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(b, b), none, lb);
-        lo = _mm512_min_epu32(lo, lb);
-    }
-    alignas(64) uint32 tl[16], ll[16];
-    _mm512_store_si512(tl, t);
-    _mm512_store_si512(ll, lo);
-    for (int k = 0; k < 16; k++) top = std::max(top, tl[k]), lowest = std::min(lowest, ll[k]);
-    copy_stats_body(i, n, d, s, top, lowest);
-}
-#pragma GCC diagnostic pop
-// Copies n numbers from s to d (float32 or double), folding them into top
-// and lowest.
-template <class D> void copy_stats(long n, D* d, const float32* s, uint32& top, uint32& lowest) {
-    switch (vexa_isa::level) {
-    case vexa_isa::avx512: return copy_stats_avx512(n, d, s, top, lowest);
-    case vexa_isa::avx2: return copy_stats_avx2(n, d, s, top, lowest);
-    default: return copy_stats_body(0, n, d, s, top, lowest);
-    }
-}
-template <class D> RowStats copy_with_stats(long n, D* d, const float32* s) {
-    uint32 top = 0, lowest = no_bits;
-    copy_stats(n, d, s, top, lowest);
-    return stats_from(top, lowest);
-}
-
-// Whether the sums of cells over rows of these stats and these factors are
-// all exact in double (see above). Every partial sum is a multiple of 2^L,
-// L the lowest product bit, and at most the sum of the products' magnitudes
-// grown by a rounding per cell, which the factor 2 covers for far more cells
-// than a kernel has.
-inline bool sums_exact_in_double(long cells, const RowStats* const* st, const float32* v) {
-    if (cells > (1L << 20)) return false;
-    int64 low = RowStats::none_low;
-    double bound = 0;
-    for (long k = 0; k < cells; k++) {
-        const uint32 b = float_bits(v[k]) & 0x7fffffffu;
-        if (!st[k]->finite || b >= 0x7f800000u) return false;
-        if (!b || st[k]->low == RowStats::none_low) continue;
-        low = std::min(low, int64(st[k]->low) + lowest_bit_exponent(b));
-        const uint64 pow2 = uint64(st[k]->high + 1023) << 52;  // 2^high as a double
-        double scale;
-        std::memcpy(&scale, &pow2, 8);
-        bound += double(std::fabs(v[k])) * scale;
-    }
-    if (low == RowStats::none_low) return true;
-    uint64 bits;
-    std::memcpy(&bits, &bound, 8);
-    const int64 top = int64(bits >> 52) - 1023 + 2;  // 2 * bound < 2^top
-    return top <= low + 53 && top <= 127;
-}
-
-// out[i] from src[k][i] and v[k] over cells >= 1: the first cell gives s, -s
-// or s * v, each other one a fused multiply-add.
 template <int K0> VXK_INLINE float32 first_f32(float32 s, float32 v0) {
     if constexpr (K0 == first_copy) return s;
     else if constexpr (K0 == first_neg) return -s;
     else return s * v0;
 }
+// out[i] from i to n, one number at a time.
 template <int K0>
 VXK_INLINE void fcells_tail(long i, long n, const float32* const* src, const float32* v, long cells, float32* out) {
     for (; i < n; i++) {
@@ -462,55 +196,131 @@ VXK_INLINE void fcells_tail(long i, long n, const float32* const* src, const flo
         out[i] = a;
     }
 }
+
+// R registers of sums from out[i] on; R of them hide the latency of the
+// chain of multiply-adds each register goes through.
+template <int K0, int R>
+VXK_AVX2 VXK_INLINE void fblock_avx2(long i, const float32* const* src, const float32* v, long cells, float32* out) {
+    __m256 acc[R];
+    const __m256 v0 = _mm256_set1_ps(v[0]);
+    for (int j = 0; j < R; j++) {
+        const __m256 x = _mm256_loadu_ps(src[0] + i + 8 * j);
+        if constexpr (K0 == first_copy) acc[j] = x;
+        else if constexpr (K0 == first_neg) acc[j] = _mm256_xor_ps(x, _mm256_set1_ps(-0.f));
+        else acc[j] = _mm256_mul_ps(x, v0);
+    }
+    for (long k = 1; k < cells; k++) {
+        const float32* sk = src[k] + i;
+        const __m256 vk = _mm256_set1_ps(v[k]);
+        for (int j = 0; j < R; j++) acc[j] = _mm256_fmadd_ps(_mm256_loadu_ps(sk + 8 * j), vk, acc[j]);
+    }
+    for (int j = 0; j < R; j++) _mm256_storeu_ps(out + i + 8 * j, acc[j]);
+}
+template <int K0, int R>
+VXK_AVX512 VXK_INLINE void fblock_avx512(long i, const float32* const* src, const float32* v, long cells,
+                                         float32* out) {
+    __m512 acc[R];
+    const __m512 v0 = _mm512_set1_ps(v[0]);
+    for (int j = 0; j < R; j++) {
+        const __m512 x = _mm512_loadu_ps(src[0] + i + 16 * j);
+        if constexpr (K0 == first_copy) acc[j] = x;
+        else if constexpr (K0 == first_neg) acc[j] = _mm512_xor_ps(x, _mm512_set1_ps(-0.f));
+        else acc[j] = _mm512_mul_ps(x, v0);
+    }
+    for (long k = 1; k < cells; k++) {
+        const float32* sk = src[k] + i;
+        const __m512 vk = _mm512_set1_ps(v[k]);
+        for (int j = 0; j < R; j++) acc[j] = _mm512_fmadd_ps(_mm512_loadu_ps(sk + 16 * j), vk, acc[j]);
+    }
+    for (int j = 0; j < R; j++) _mm512_storeu_ps(out + i + 16 * j, acc[j]);
+}
+// Blocks of 8 registers, then of 4, 2 and 1 for the rest, and the last
+// partial register computed again over the register's width before the end:
+// out is no source row, so those numbers come out the same.
 template <int K0>
 VXK_AVX2 void fcells_avx2(long n, const float32* const* src, const float32* v, long cells, float32* out) {
-    constexpr int R = 8;  // registers of 8 sums
-    const __m256 v0 = _mm256_set1_ps(v[0]), sign = _mm256_set1_ps(-0.f);
     long i = 0;
-    for (; i + 8 * R <= n; i += 8 * R) {
-        __m256 acc[R];
-        for (int j = 0; j < R; j++) {
-            const __m256 x = _mm256_loadu_ps(src[0] + i + 8 * j);
-            if constexpr (K0 == first_copy) acc[j] = x;
-            else if constexpr (K0 == first_neg) acc[j] = _mm256_xor_ps(x, sign);
-            else acc[j] = _mm256_mul_ps(x, v0);
-        }
-        for (long k = 1; k < cells; k++) {
-            const float32* sk = src[k] + i;
-            const __m256 vk = _mm256_set1_ps(v[k]);
-            for (int j = 0; j < R; j++) acc[j] = _mm256_fmadd_ps(_mm256_loadu_ps(sk + 8 * j), vk, acc[j]);
-        }
-        for (int j = 0; j < R; j++) _mm256_storeu_ps(out + i + 8 * j, acc[j]);
+    if (n >= 64) {
+        // One register at the start, then on from where out is aligned:
+        // stores that split cache lines cost more than the loads that do.
+        fblock_avx2<K0, 1>(0, src, v, cells, out);
+        i = long((0 - (uintptr_t(out) >> 2)) & 7);
     }
-    fcells_tail<K0>(i, n, src, v, cells, out);
+    for (; i + 64 <= n; i += 64) fblock_avx2<K0, 8>(i, src, v, cells, out);
+    if (i + 32 <= n) fblock_avx2<K0, 4>(i, src, v, cells, out), i += 32;
+    if (i + 16 <= n) fblock_avx2<K0, 2>(i, src, v, cells, out), i += 16;
+    if (i + 8 <= n) fblock_avx2<K0, 1>(i, src, v, cells, out), i += 8;
+    if (i < n && n >= 8) fblock_avx2<K0, 1>(n - 8, src, v, cells, out);
+    else fcells_tail<K0>(i, n, src, v, cells, out);
 }
 template <int K0>
 VXK_AVX512 void fcells_avx512(long n, const float32* const* src, const float32* v, long cells, float32* out) {
-    constexpr int R = 8;  // registers of 16 sums
-    const __m512 v0 = _mm512_set1_ps(v[0]), sign = _mm512_set1_ps(-0.f);
     long i = 0;
-    for (; i + 16 * R <= n; i += 16 * R) {
-        __m512 acc[R];
-        for (int j = 0; j < R; j++) {
-            const __m512 x = _mm512_loadu_ps(src[0] + i + 16 * j);
-            if constexpr (K0 == first_copy) acc[j] = x;
-            else if constexpr (K0 == first_neg) acc[j] = _mm512_xor_ps(x, sign);
-            else acc[j] = _mm512_mul_ps(x, v0);
-        }
-        for (long k = 1; k < cells; k++) {
-            const float32* sk = src[k] + i;
-            const __m512 vk = _mm512_set1_ps(v[k]);
-            for (int j = 0; j < R; j++) acc[j] = _mm512_fmadd_ps(_mm512_loadu_ps(sk + 16 * j), vk, acc[j]);
-        }
-        for (int j = 0; j < R; j++) _mm512_storeu_ps(out + i + 16 * j, acc[j]);
+    if (n >= 128) {
+        fblock_avx512<K0, 1>(0, src, v, cells, out);
+        i = long((0 - (uintptr_t(out) >> 2)) & 15);
     }
-    fcells_tail<K0>(i, n, src, v, cells, out);
+    for (; i + 128 <= n; i += 128) fblock_avx512<K0, 8>(i, src, v, cells, out);
+    if (i + 64 <= n) fblock_avx512<K0, 4>(i, src, v, cells, out), i += 64;
+    if (i + 32 <= n) fblock_avx512<K0, 2>(i, src, v, cells, out), i += 32;
+    if (i + 16 <= n) fblock_avx512<K0, 1>(i, src, v, cells, out), i += 16;
+    if (i < n && n >= 16) fblock_avx512<K0, 1>(n - 16, src, v, cells, out);
+    else fcells_tail<K0>(i, n, src, v, cells, out);
 }
-// Only at AVX2 and AVX-512, which have the fused multiply-add.
+// The baseline has no fused multiply-add in its instructions, and fmaf's
+// library form takes a call per number: the same result from doubles. The
+// product of two float32 is exact there; the sum with the float32 so far is
+// rounded "to odd" (toward zero, the last bit set when inexact, the error
+// from Knuth's two-sum), which rounds on to float32 as the exact sum does.
+VXK_INLINE __m128d add_to_odd(__m128d a, __m128d p) {
+    const __m128d s = _mm_add_pd(a, p), bb = _mm_sub_pd(s, a), zero = _mm_setzero_pd();
+    const __m128d err = _mm_add_pd(_mm_sub_pd(a, _mm_sub_pd(s, bb)), _mm_sub_pd(p, bb));
+    // No error past an infinity or NaN: err is NaN there and neither below nor above 0.
+    const __m128i inexact = _mm_castpd_si128(_mm_or_pd(_mm_cmplt_pd(err, zero), _mm_cmpgt_pd(err, zero)));
+    const __m128i opposite =  // all ones where the error's sign is not the sum's
+        _mm_shuffle_epi32(_mm_srai_epi32(_mm_castpd_si128(_mm_xor_pd(err, s)), 31), _MM_SHUFFLE(3, 3, 1, 1));
+    __m128i b = _mm_add_epi64(_mm_castpd_si128(s), _mm_and_si128(opposite, inexact));  // a step toward 0
+    b = _mm_or_si128(b, _mm_and_si128(inexact, _mm_set1_epi64x(1)));
+    return _mm_castsi128_pd(b);
+}
+// 4 numbers in two registers of doubles, from out[i] on, R such groups.
+template <int K0, int R>
+VXK_INLINE void fblock_sse2(long i, const float32* const* src, const float32* v, long cells, float32* out) {
+    __m128d lo[R], hi[R];
+    const __m128 v0 = _mm_set1_ps(v[0]);
+    for (int j = 0; j < R; j++) {
+        __m128 x = _mm_loadu_ps(src[0] + i + 4 * j);
+        if constexpr (K0 == first_neg) x = _mm_xor_ps(x, _mm_set1_ps(-0.f));
+        else if constexpr (K0 == first_mul) x = _mm_mul_ps(x, v0);
+        lo[j] = _mm_cvtps_pd(x), hi[j] = _mm_cvtps_pd(_mm_movehl_ps(x, x));
+    }
+    for (long k = 1; k < cells; k++) {
+        const float32* sk = src[k] + i;
+        const __m128d vk = _mm_set1_pd(double(v[k]));
+        for (int j = 0; j < R; j++) {
+            const __m128 x = _mm_loadu_ps(sk + 4 * j);
+            const __m128d pl = _mm_mul_pd(_mm_cvtps_pd(x), vk), ph = _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), vk);
+            lo[j] = _mm_cvtps_pd(_mm_cvtpd_ps(add_to_odd(lo[j], pl)));
+            hi[j] = _mm_cvtps_pd(_mm_cvtpd_ps(add_to_odd(hi[j], ph)));
+        }
+    }
+    for (int j = 0; j < R; j++) _mm_storeu_ps(out + i + 4 * j, _mm_movelh_ps(_mm_cvtpd_ps(lo[j]), _mm_cvtpd_ps(hi[j])));
+}
+template <int K0> void fcells_sse2(long n, const float32* const* src, const float32* v, long cells, float32* out) {
+    long i = 0;
+    for (; i + 8 <= n; i += 8) fblock_sse2<K0, 2>(i, src, v, cells, out);
+    for (; i + 4 <= n; i += 4) fblock_sse2<K0, 1>(i, src, v, cells, out);
+    if (i < n && n >= 4) fblock_sse2<K0, 1>(n - 4, src, v, cells, out);
+    else fcells_tail<K0>(i, n, src, v, cells, out);
+}
 template <int K0> void fcells_at(long n, const float32* const* src, const float32* v, long count, float32* out) {
-    if (vexa_isa::level == vexa_isa::avx512) fcells_avx512<K0>(n, src, v, count, out);
-    else fcells_avx2<K0>(n, src, v, count, out);
+    switch (vexa_isa::level) {
+    case vexa_isa::avx512: return fcells_avx512<K0>(n, src, v, count, out);
+    case vexa_isa::avx2: return fcells_avx2<K0>(n, src, v, count, out);
+    default: return fcells_sse2<K0>(n, src, v, count, out);
+    }
 }
+// out[i] for i < n from src[k][i] and v[k] over count >= 1 cells.
 inline void fcells(long n, const float32* const* src, const float32* v, long count, float32* out) {
     if (n <= 0) return;
     if (v[0] == 1.f) fcells_at<first_copy>(n, src, v, count, out);
@@ -518,82 +328,84 @@ inline void fcells(long n, const float32* const* src, const float32* v, long cou
     else fcells_at<first_mul>(n, src, v, count, out);
 }
 
-// The picture rows of one picture as the kernel's rows read them: sx pixels
-// from column -mx on, wrapped around, in float32 or in double as the sums
-// need them, with their stats, gathered by whichever copy is made first:
-// the kind the last output row needed. Rings of dby rows, row u (unwrapped:
-// r + ky for output row r) in slot u % dby.
+// The picture rows as the kernel's rows read them. Output columns whose
+// cells all lie inside the picture read it where it is; those nearer an edge
+// than the kernel reaches (with wrap-around only) read short copies of the
+// wrapped numbers, made once per picture row for the dby output rows that
+// read it: a ring of dby rows, row u (unwrapped: r + ky for output row r) in
+// slot u % dby, each with the pixels that the output columns before lo read
+// and those that the output columns from hi on read. The columns inside are
+// those from lo to hi.
 struct FusedScratch {
-    std::vector<const float32*> fsrc;
-    std::vector<const double*> dsrc;
-    std::vector<const RowStats*> stats_of;
-    std::vector<float32> fv, frows;
-    std::vector<double> dv, drows;
-    std::vector<RowStats> stats;
-    std::vector<int64> ftag, dtag, stag;
-    long sx = 0, S = 0;
-    int32 dby = 0;
-    bool in_double = false;  // what the last output row's sums took
+    std::vector<const float32*> src;
+    std::vector<float32> v, edges;
+    std::vector<int64> tag;
+    long S = 0, left = 0, right = 0;
+    int32 dby = 0, mx = 0, lo = 0, hi = 0;
 
-    void begin(long sx_, long S_, int32 dby_) {
-        sx = std::max(sx_, 0L), S = S_, dby = std::max(dby_, 0);
-        stats.assign(size_t(dby), RowStats());
-        ftag.assign(size_t(dby), -1);
-        dtag.assign(size_t(dby), -1);
-        stag.assign(size_t(dby), -1);
-        in_double = false;
+    // For a dby x dbx kernel with its origin at column mx and outx output
+    // columns.
+    void begin(const Picture& p, int32 dby_, int32 dbx, int32 mx_, int32 outx) {
+        S = p.S, dby = std::max(dby_, 0), mx = mx_;
+        lo = std::min(mx, outx);
+        hi = std::min(outx, std::max(lo, p.W - dbx + 1 + mx));
+        // Edges of a register's numbers at least (16 at AVX-512): one
+        // number at a time, the chain of multiply-adds would wait on itself.
+        const int32 reach = int32((16 + S - 1) / S);
+        if (lo > 0) lo = std::min(std::max(lo, reach), hi);
+        if (hi < outx) hi = std::max(std::min(hi, outx - reach), lo);
+        left = lo > 0 ? long(lo) + dbx - 1 : 0;
+        right = outx > hi ? long(outx - hi) + dbx - 1 : 0;
+        tag.assign(size_t(dby), -1);
     }
-    size_t slot(int64 u) const { return size_t(u % dby); }
-    template <class D> D* fill(std::vector<D>& rows, std::vector<int64>& tag, const Picture& p, const float32* pic,
-                               int64 u, int32 my, int32 mx) {
-        rows.resize(size_t(sx * S * dby));
-        const size_t i = slot(u);
-        D* d = rows.data() + long(i) * sx * S;
+    // Row u's copies, in slot i (u % dby): left pixels from column -mx on,
+    // then right ones from column hi - mx on.
+    const float32* edge_row(const Picture& p, const float32* pic, int64 u, size_t i, int32 my) {
+        const long w = (left + right) * S;
+        edges.resize(size_t(w * dby));
+        float32* d = edges.data() + long(i) * w;
         if (tag[i] != u) {
-            uint32 top = 0, lowest = no_bits;
-            row_runs(p, pic, d, sx, u - my, -int64(mx),
-                     [&](D* o, const float32* s, long n) { copy_stats(n, o, s, top, lowest); });
-            if (stag[i] != u) stats[i] = stats_from(top, lowest), stag[i] = u;
+            copy_row(p, pic, d, left, u - my, -int64(mx));
+            copy_row(p, pic, d + left * S, right, u - my, int64(hi) - mx);
             tag[i] = u;
         }
         return d;
     }
-    const RowStats* row_stats(const Picture& p, const float32* pic, int64 u, int32 my, int32 mx) {
-        if (in_double) fill(drows, dtag, p, pic, u, my, mx);
-        else fill(frows, ftag, p, pic, u, my, mx);
-        return &stats[slot(u)];
-    }
 };
 
-// Output row r as fast_row makes it, for float32 (fs begun for the picture).
+// Output row r as fast_row makes it, for float32 (fs begun for the picture
+// and kernel).
 inline void fused_row(const Picture& p, const float32* pic, const Plan& plan, const float32* kv, int32 r, int32 my,
                       int32 mx, int32 outx, float32* row, FusedScratch& fs) {
-    // One cell, or no vector width beyond SSE2's two doubles: the passes per
-    // cell are as fast there.
-    if (plan.size() < 2 || vexa_isa::level == vexa_isa::sse2) return fast_row(p, pic, plan, kv, r, my, mx, outx, row);
+    if (plan.size() < 2) return fast_row(p, pic, plan, kv, r, my, mx, outx, row);
     const size_t cellc = plan.size();
-    fs.stats_of.resize(cellc);
-    fs.fv.resize(cellc);
-    for (size_t i = 0; i < cellc; i++) {
-        fs.fv[i] = kv[plan[i].k];
-        fs.stats_of[i] = fs.row_stats(p, pic, int64(r) + plan[i].y, my, mx);
-    }
-    const long n = long(outx) * p.S;
-    fs.in_double = !sums_exact_in_double(long(cellc), fs.stats_of.data(), fs.fv.data());
-    if (!fs.in_double) {
-        fs.fsrc.resize(cellc);
-        for (size_t i = 0; i < cellc; i++)
-            fs.fsrc[i] = fs.fill(fs.frows, fs.ftag, p, pic, int64(r) + plan[i].y, my, mx) + long(plan[i].x) * p.S;
-        return fcells(n, fs.fsrc.data(), fs.fv.data(), long(cellc), row);
-    }
-    fs.dsrc.resize(cellc);
-    fs.dv.resize(cellc);
+    const long S = p.S;
+    fs.src.resize(cellc);
+    fs.v.resize(cellc);
+    for (size_t i = 0; i < cellc; i++) fs.v[i] = kv[plan[i].k];
+    // The columns inside first: the picture's rows as they are. The cells
+    // come a kernel row at a time, so each row is found once.
+    const float32* line = nullptr;
     for (size_t i = 0; i < cellc; i++) {
         const PlanEntry& e = plan[i];
-        fs.dv[i] = double(kv[e.k]);
-        fs.dsrc[i] = fs.fill(fs.drows, fs.dtag, p, pic, int64(r) + e.y, my, mx) + long(e.x) * p.S;
+        if (i == 0 || e.y != plan[i - 1].y) line = pic + long(wrap_index(int64(r) + e.y - my, p.H)) * p.W * S;
+        fs.src[i] = line + (long(fs.lo) + e.x - mx) * S;
     }
-    cells(n, fs.dsrc.data(), fs.dv.data(), long(cellc), row);
+    fcells(long(fs.hi - fs.lo) * S, fs.src.data(), fs.v.data(), long(cellc), row + long(fs.lo) * S);
+    if (!fs.left && !fs.right) return;
+    const size_t base = size_t(r % fs.dby);
+    for (size_t i = 0; i < cellc; i++) {
+        const PlanEntry& e = plan[i];
+        if (i == 0 || e.y != plan[i - 1].y) {
+            size_t slot = base + size_t(e.y);
+            if (slot >= size_t(fs.dby)) slot -= size_t(fs.dby);
+            line = fs.edge_row(p, pic, int64(r) + e.y, slot, my);
+        }
+        fs.src[i] = line + long(e.x) * S;
+    }
+    fcells(long(fs.lo) * S, fs.src.data(), fs.v.data(), long(cellc), row);
+    for (size_t i = 0; i < cellc; i++) fs.src[i] += fs.left * S;
+    fcells(long(outx - fs.hi) * S, fs.src.data(), fs.v.data(), long(cellc), row + long(fs.hi) * S);
 }
 
 }  // namespace convolve_kernels

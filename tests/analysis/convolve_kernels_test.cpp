@@ -14,13 +14,14 @@ using namespace convolve_kernels;
 namespace {
 
 // What the element type makes of s * v and d + s * v: 32-bit two's
-// complement cut to the type's width, or float32 rounded once.
+// complement cut to the type's width, or float32 rounded once (the exact
+// sum, a fused multiply-add).
 template <class T> T ref_mul(T s, T v) {
     if constexpr (std::is_same_v<T, float32>) return s * v;
     else return T(uint32(int64(s) * int64(v)));
 }
 template <class T> T ref_muladd(T d, T s, T v) {
-    if constexpr (std::is_same_v<T, float32>) return float32(double(d) + double(s) * double(v));
+    if constexpr (std::is_same_v<T, float32>) return std::fma(s, v, d);
     else return T(uint32(int64(d) + int64(s) * int64(v)));
 }
 
@@ -120,29 +121,16 @@ TEST(ConvolveKernels, RowsWrapAroundInRuns) {
 
 namespace {
 
-// Pictures of every kind of number, and two whose sums stay exact in double:
-// whole numbers, and fractions of 12 bits; and one whose rows alternate
-// between the two kinds of sums.
-enum Fill { all_finite, with_infinities, with_nan, whole_numbers, short_fractions, mixed_rows };
+// Pictures of every kind of number, and the picture of sevenths that users'
+// blurs meet (fractions of full precision).
+enum Fill { all_finite, with_infinities, with_nan, sevenths };
 
-// Every output row of a float32 picture under a dby x dbx kernel, through the
-// all-cells rows and through fast_row (one pass per cell), compared bit for
-// bit. NaN comes alone (one per picture) so that no sum meets two of them.
-void fused_as_per_cell(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wrap, const std::vector<float32>& kv,
-                       Fill fill) {
-    int32 dv[3] = {H, W, S};
-    Dim d(3, dv);
-    Picture p(d);
-    std::vector<float32> pic(size_t(H) * W * S);
+std::vector<float32> picture_of(long n, Fill fill) {
+    std::vector<float32> pic(static_cast<size_t>(n));
     for (size_t i = 0; i < pic.size(); i++) {
         long x = (long(i) * 7919 + 13) % 20011;
-        if (fill == mixed_rows && (i / size_t(W * S)) % 8 == 5) {
-            pic[i] = float32(x - 10005) / 7.f;
-            continue;
-        }
-        if (fill == whole_numbers || fill == short_fractions || fill == mixed_rows) {
-            pic[i] = float32(x % 511 - 255);
-            if (fill == short_fractions) pic[i] /= 4096.f;
+        if (fill == sevenths) {
+            pic[i] = float32(i % 5 + 1) / 7.f;
             continue;
         }
         pic[i] = float32(x - 10005) / 7.f;
@@ -155,24 +143,67 @@ void fused_as_per_cell(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wra
         uint32 bits = 0x7fa00123;  // a signalling NaN with a payload
         std::memcpy(&pic[pic.size() / 3], &bits, 4);
     }
+    return pic;
+}
+
+// Output row r, number by number: the kernel's cells in the plan's order,
+// the first one s, -s or s * v, each other one a fused multiply-add.
+std::vector<float32> reference_row(const Picture& p, const std::vector<float32>& pic, const Plan& plan,
+                                   const std::vector<float32>& kv, int32 r, int32 my, int32 mx, int32 outx) {
+    std::vector<float32> out(size_t(outx * p.S));
+    for (int32 c = 0; c < outx; c++)
+        for (long j = 0; j < p.S; j++) {
+            float32 a = 0;
+            for (size_t i = 0; i < plan.size(); i++) {
+                const PlanEntry& e = plan[i];
+                const long yy = wrap_index(int64(r) + e.y - my, p.H), xx = wrap_index(int64(c) + e.x - mx, p.W);
+                const float32 s = pic[size_t((yy * p.W + xx) * p.S + j)], v = kv[size_t(e.k)];
+                if (i > 0) a = std::fma(s, v, a);
+                else a = v == 1.f ? s : v == -1.f ? -s : s * v;
+            }
+            out[size_t(c * p.S + j)] = a;
+        }
+    return out;
+}
+
+// Every output row of a float32 picture under a dby x dbx kernel, through
+// the all-cells rows on every width and through fast_row (one pass per
+// cell), against the reference bit for bit. NaN comes alone (one per
+// picture) so that no sum meets two of them.
+void rows_as_reference(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wrap, const std::vector<float32>& kv,
+                       const std::vector<float32>& pic) {
+    int32 dv[3] = {H, W, S};
+    Dim d(3, dv);
+    Picture p(d);
+    ASSERT_EQ(pic.size(), size_t(H) * W * S);
     Plan plan;
     for (int32 y = 0; y < dby; y++)
         for (int32 x = 0; x < dbx; x++) plan.push_back(PlanEntry{y, x, y * dbx + x, false});
     const int32 my = wrap ? (dby - 1) / 2 : 0, mx = wrap ? (dbx - 1) / 2 : 0;
     const int32 outy = wrap ? H : H - dby + 1, outx = wrap ? W : W - dbx + 1;
+    auto same = [&](const std::vector<float32>& want, const std::vector<float32>& got, const char* how, int l, int32 r) {
+        for (size_t i = 0; i < want.size(); i++)
+            ASSERT_EQ(std::memcmp(&want[i], &got[i], 4), 0)
+                << how << " width " << l << " kernel " << dby << "x" << dbx << " wrap " << wrap << " picture " << H
+                << "x" << W << "x" << S << " row " << r << " at " << i << ": " << want[i] << " != " << got[i];
+    };
+    std::vector<float32> got(size_t(outx) * S);
+    for (int32 r = 0; r < outy; r++) {
+        fast_row(p, pic.data(), plan, kv.data(), r, my, mx, outx, got.data());
+        same(reference_row(p, pic, plan, kv, r, my, mx, outx), got, "per cell", -1, r);
+    }
     each_width([&](int l) {
         FusedScratch fs;
-        fs.begin(long(outx) + dbx - 1, S, dby);
-        std::vector<float32> want(size_t(outx) * S), got(want.size());
+        fs.begin(p, dby, dbx, mx, outx);
         for (int32 r = 0; r < outy; r++) {
-            fast_row(p, pic.data(), plan, kv.data(), r, my, mx, outx, want.data());
             fused_row(p, pic.data(), plan, kv.data(), r, my, mx, outx, got.data(), fs);
-            for (size_t i = 0; i < want.size(); i++)
-                ASSERT_EQ(std::memcmp(&want[i], &got[i], 4), 0)
-                    << "width " << l << " kernel " << dby << "x" << dbx << " wrap " << wrap << " picture " << H << "x"
-                    << W << "x" << S << " row " << r << " at " << i << ": " << want[i] << " != " << got[i];
+            same(reference_row(p, pic, plan, kv, r, my, mx, outx), got, "all cells", l, r);
         }
     });
+}
+void rows_as_reference(int32 H, int32 W, int32 S, int32 dby, int32 dbx, bool wrap, const std::vector<float32>& kv,
+                       Fill fill) {
+    rows_as_reference(H, W, S, dby, dbx, wrap, kv, picture_of(long(H) * W * S, fill));
 }
 
 std::vector<float32> kernel_values(int n, int first_kind) {
@@ -187,129 +218,72 @@ std::vector<float32> kernel_values(int n, int first_kind) {
 }  // namespace
 
 // Kernel shapes even and odd, with and without wrap-around, pictures as
-// small as the kernel and wide enough for the blocks of every width, the
-// first cell's own forms (1, -1, any factor), and the special numbers.
-TEST(ConvolveKernels, AllCellsRowsAsOnePassPerCell) {
+// small as the kernel and wide enough for the blocks of every width and
+// each of their rests, the first cell's own forms (1, -1, any factor), and
+// the special numbers.
+TEST(ConvolveKernels, RowsAreFusedMultiplyAddsPerCellOnEveryWidth) {
     struct Shape { int32 dby, dbx; } shapes[] = {{1, 1}, {1, 2}, {2, 1}, {3, 3}, {5, 5}, {2, 4}, {3, 7}};
-    struct Pic { int32 H, W, S; } pics[] = {{7, 7, 1}, {9, 67, 3}, {6, 23, 5}};
+    struct Pic { int32 H, W, S; } pics[] = {{7, 7, 1}, {9, 67, 3}, {6, 23, 5}, {5, 121, 2}};
     for (const Shape& sh : shapes)
         for (const Pic& pc : pics)
             for (bool wrap : {true, false})
                 for (int first = 0; first < 4; first++) {
                     const auto kv = kernel_values(sh.dby * sh.dbx, first);
-                    fused_as_per_cell(pc.H, pc.W, pc.S, sh.dby, sh.dbx, wrap, kv, all_finite);
+                    rows_as_reference(pc.H, pc.W, pc.S, sh.dby, sh.dbx, wrap, kv, all_finite);
                 }
     for (Fill f : {with_infinities, with_nan})
         for (int first = 0; first < 3; first++) {
             std::vector<float32> kv = kernel_values(9, first);
             for (float32& v : kv)
                 if (v == 0.f) v = 0.5f;  // an infinity times 0 would make a second NaN
-            fused_as_per_cell(9, 67, 3, 3, 3, true, kv, f);
-            fused_as_per_cell(7, 7, 1, 3, 3, false, kv, f);
+            rows_as_reference(9, 67, 3, 3, 3, true, kv, f);
+            rows_as_reference(7, 7, 1, 3, 3, false, kv, f);
         }
     // The kernel as wide as the picture, wrapping on both sides.
-    fused_as_per_cell(5, 5, 2, 5, 5, true, kernel_values(25, 2), all_finite);
-    // Pictures whose sums take float32 registers, under kernels of short
-    // values and of full-precision ones.
-    const std::vector<float32> dyadic = {0.0625f, 0.125f, 0.0625f, 0.125f, 0.25f, 0.125f, 0.0625f, 0.125f, -0.0625f};
+    rows_as_reference(5, 5, 2, 5, 5, true, kernel_values(25, 2), all_finite);
+    // Blurs of decimal fractions on the picture of sevenths.
+    const std::vector<float32> blur3 = {0.05f, 0.1f, 0.05f, 0.1f, 0.4f, 0.1f, 0.05f, 0.1f, 0.05f};
     std::vector<float32> gaussian;
     for (int y = -2; y <= 2; y++)
         for (int x = -2; x <= 2; x++) gaussian.push_back(float32(std::exp(-(x * x + y * y) / 2.3) / 7.1));
-    for (Fill f : {whole_numbers, short_fractions, mixed_rows})
-        for (bool wrap : {true, false}) {
-            fused_as_per_cell(9, 67, 3, 3, 3, wrap, dyadic, f);
-            fused_as_per_cell(6, 200, 4, 5, 5, wrap, gaussian, f);
-            for (int first = 0; first < 4; first++) fused_as_per_cell(7, 45, 3, 3, 7, wrap, kernel_values(21, first), f);
-        }
+    for (bool wrap : {true, false}) {
+        rows_as_reference(9, 67, 3, 3, 3, wrap, blur3, sevenths);
+        rows_as_reference(8, 200, 3, 5, 5, wrap, gaussian, sevenths);
+    }
 }
 
-namespace {
-// Stats of a row, copied: once as given (the tails) and once after 37 copies
-// of its first number (the vector loops too).
-RowStats stats_of(const std::vector<float32>& v) {
-    std::vector<float32> longer(37, v[0]);
-    longer.insert(longer.end(), v.begin(), v.end());
-    std::vector<float32> copy(longer.size());
-    const RowStats st = copy_with_stats(long(longer.size()), copy.data(), longer.data()),
-                   tail = copy_with_stats(long(v.size()), copy.data(), v.data());
-    EXPECT_EQ(std::memcmp(copy.data(), v.data(), v.size() * 4), 0);
-    std::vector<double> wide(longer.size());
-    const RowStats widened = copy_with_stats(long(longer.size()), wide.data(), longer.data());
-    for (size_t i = 0; i < longer.size(); i++) {
-        if (std::isnan(longer[i])) EXPECT_TRUE(std::isnan(wide[i]));
-        else EXPECT_EQ(wide[i], double(longer[i]));
-    }
-    for (const RowStats& o : {st, widened}) {
-        EXPECT_EQ(o.low, tail.low);
-        EXPECT_EQ(o.high, tail.high);
-        EXPECT_EQ(o.finite, tail.finite);
-    }
-    return tail;
-}
-}  // namespace
-
-// Which sums may take float32 registers: a fused multiply-add there rounds
-// once where the sum in double rounds twice, so only sums exact in double
-// qualify, and the stats must see every number that makes one inexact.
-TEST(ConvolveKernels, SumsTakeFloat32RegistersOnlyWhenExactInDouble) {
-    const float32 tiny = -std::ldexp(1.f, -80), v1 = 1.f + std::ldexp(1.f, -23);
-    // 3 * v1 lies half-way between two float32 and the tiny first sum
-    // pulls it below: twice rounded it goes up to the even one, once
-    // rounded down.
-    const float32 twice = float32(double(tiny) + 3.0 * double(v1)), once = std::fma(3.f, v1, tiny);
-    ASSERT_NE(twice, once);
-    each_width([&](int l) {
-        struct Row {
-            std::vector<float32> v;
-            int32 low, high;
-            bool finite;
-        } rows[] = {
-            {{0.f, 1.f, 255.f, -3.f}, 0, 8, true},
-            {{tiny, 3.f}, -80, 2, true},
-            {{0.5f, 3.f, 0.f, -1.25f}, -2, 2, true},
-            {{0.1f, 2.f}, -27, 2, true},
-            {{8.f, 16.f, -3e38f}, 3, 128, true},
-            {{std::ldexp(1.f, -140), std::ldexp(3.f, -149)}, -149, -126, true},  // subnormal
-            {{0.f, -0.f}, int32(RowStats::none_low), -(1 << 30), true},
-            {{1.f, INFINITY}, 0, 0, false},
-            {{1.f, NAN}, 0, 0, false},
-        };
-        for (const Row& r : rows) {
-            const RowStats st = stats_of(r.v);
-            EXPECT_EQ(st.finite, r.finite) << l << " row of " << r.v[0];
-            if (!r.finite) continue;
-            EXPECT_EQ(st.low, r.low) << l << " row of " << r.v[0];
-            EXPECT_EQ(st.high, r.high) << l << " row of " << r.v[0];
-        }
-        const RowStats whole = stats_of({0.f, 1.f, 255.f, -3.f}), mixed = stats_of({tiny, 3.f}),
-                       zeros = stats_of({0.f, -0.f}), sub = stats_of({std::ldexp(1.f, -140), std::ldexp(3.f, -149)}),
-                       inf = stats_of({1.f, INFINITY}), nan = stats_of({NAN});
-        struct Case {
-            std::vector<const RowStats*> st;
-            std::vector<float32> v;
-            bool exact;
-        } cases[] = {
-            {{&whole, &whole}, {0.0625f, 0.1f}, true},
-            {{&mixed, &mixed}, {1.f, v1}, false},
-            {{&zeros, &mixed}, {1.f, 0.f}, true},  // no product has bits
-            {{&sub, &whole}, {std::ldexp(1.f, -100), 1.f}, false},
-            {{&whole, &inf}, {1.f, 1.f}, false},
-            {{&whole, &nan}, {1.f, 1.f}, false},
-            {{&whole, &whole}, {1.f, INFINITY}, false},
-            {{&whole, &whole}, {std::ldexp(1.f, 120), 1.f}, false},  // past float32's range
-        };
-        for (const Case& c : cases)
-            EXPECT_EQ(sums_exact_in_double(long(c.v.size()), c.st.data(), c.v.data()), c.exact) << l;
-        // Through the rows: the twice-rounded sum, on every width.
-        int32 dv[3] = {1, 2, 1};
-        Dim d(3, dv);
-        Picture p(d);
-        const float32 pic[2] = {tiny, 3.f}, kv[2] = {1.f, v1};
+// Sums whose double form rounds twice: 3 * v lies half-way between two
+// float32 and the tiny first number pulls it to one side, so rounded once it
+// goes that way where twice rounded it goes to the even one: below and up,
+// and above and down. Every second number of a row long enough for every
+// block of every width meets it.
+TEST(ConvolveKernels, MultiplyAddsRoundOnceOnEveryWidth) {
+    const struct { float32 tiny, v; } cases[] = {
+        {-std::ldexp(1.f, -80), 1.f + std::ldexp(1.f, -23)},
+        {std::ldexp(1.f, -80), 1.f + std::ldexp(3.f, -23)},
+    };
+    for (const auto& c : cases) {
+        const float32 twice = float32(double(c.tiny) + 3.0 * double(c.v)), once = std::fma(3.f, c.v, c.tiny);
+        ASSERT_NE(twice, once);
+        const float32 three = 3.f;
+        float32 d = c.tiny;
+        muladd(1, &d, &three, c.v);
+        EXPECT_EQ(d, once);
+        const int32 W = 301;
+        std::vector<float32> pic(W);
+        for (int32 i = 0; i < W; i++) pic[size_t(i)] = i % 2 ? 3.f : c.tiny;
+        const std::vector<float32> kv = {1.f, c.v};
+        rows_as_reference(1, W, 1, 1, 2, false, kv, pic);
+        int32 dv[3] = {1, W, 1};
+        Dim dim(3, dv);
+        Picture p(dim);
         const Plan plan = {PlanEntry{0, 0, 0, false}, PlanEntry{0, 1, 1, false}};
-        FusedScratch fs;
-        fs.begin(2, 1, 1);
-        float32 out = 0;
-        fused_row(p, pic, plan, kv, 0, 0, 0, 1, &out, fs);
-        EXPECT_EQ(out, twice) << l;
-    });
+        each_width([&](int l) {
+            FusedScratch fs;
+            fs.begin(p, 1, 2, 0, W - 1);
+            std::vector<float32> out(W - 1);
+            fused_row(p, pic.data(), plan, kv.data(), 0, 0, 0, W - 1, out.data(), fs);
+            for (int32 i = 0; i < W - 1; i += 2) ASSERT_EQ(out[size_t(i)], once) << l << " at " << i;
+        });
+    }
 }
