@@ -93,10 +93,10 @@ def sort_key(name):
 
 
 def index(names, units, folder):
-    lines = ["#X obj 0 0 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % W,
+    lines = ["#X obj 1 1 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % (W - 2),
              "#X text 18 13 Vexa help index - every class by family: click the button of a name to open its help patch, f 110;",
              "#X obj 18 62 vexa-help-link about about.pd .;",
-             "#X text %d 63 <- its version \\, loading it \\, its folders;" % (18 + LINK + 12),
+             "#X text %d 63 <- version \\, how to load it;" % (18 + LINK + 12),
              "#X obj 460 62 vexa-help-link vexa_keyhook vexa_keyhook-help.pd .;",
              "#X text %d 63 <- keys of other alphabets;" % (460 + LINK + 12),
              "#X text 18 100 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, "
@@ -132,11 +132,12 @@ def index(names, units, folder):
     if missing:
         sys.exit("make_index.py: no family for the units of " + " ".join(missing))
     lines.append("#X text 18 %d Vexa - its version: the about patch above;" % y)
-    return "\n".join(["#N canvas 40 40 %d %d 12;" % (W, min(880, y + 40))] + lines) + "\n"
+    # as tall as what it holds: the window manager keeps it on the screen, Pd scrolls
+    return "\n".join(["#N canvas 40 40 %d %d 12;" % (W, y + 40)] + lines) + "\n"
 
 
 ABOUT = """#N canvas 80 60 760 700 12;
-#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
+#X obj 1 1 cnv 1 758 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
 #X text 18 13 About Vexa;
 #X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT., f 100;
 #X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it., f 100;
