@@ -9,7 +9,8 @@ env=(SDL_VIDEODRIVER=dummy)
 if [ "$sanitized" = 1 ]; then
   env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
 fi
-( cd "$here" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
+( cd "$here" && bash "$here/../run_xvfb.sh" 1280x1024x24 env "${env[@]}" timeout -k 5 60 \
+    pd -noprefs -stderr -noaudio -nomidi \
     -path "$build" -lib vexa -path "$here/plugin" -open xvfb_view.pd ) >"$out" 2>&1
 rc=$?
 cat "$out"

@@ -2,10 +2,10 @@
 # run_gui_test.sh BUILD_DIR TEST_PLUGIN_DIR SANITIZED
 # Copies the library folder to a folder whose name needs quoting in Tcl and
 # in Pd messages, and runs pd with the real pd-gui under Xvfb; a Tcl plug-in
-# checks the menus and drives them (tests/gui/plugin). The test plug-in
+# checks the menus and drives them (plugin/). The test plug-in
 # provides classes whose boxes change their inlets while shown.
 build=$(cd "$1" && pwd); plugin=$(cd "$2" && pwd); sanitized=$3
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")" && pwd); tests=$(cd "$here/../.." && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 lib="$tmp/odd {dir} [x] \$y"
 mkdir -p "$lib" && cp -r "$build/vexa" "$lib/"
@@ -14,8 +14,9 @@ env=(SDL_VIDEODRIVER=dummy "VEXA_EXPECTED_DIR=$lib/vexa" VEXA_TEST_CLASSES_ONLY=
 if [ "$sanitized" = 1 ]; then
   env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
 fi
-( cd "$here" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
+( cd "$here" && bash "$tests/run_xvfb.sh" 1280x1024x24 env "${env[@]}" timeout -k 5 60 \
+    pd -noprefs -stderr -noaudio -nomidi \
     -path "$lib" -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
 rc=$?
 cat "$out"
-bash "$here/../check_output.sh" "$out" $rc "$here/gui.expected"
+bash "$tests/check_output.sh" "$out" $rc "$here/gui.expected"
