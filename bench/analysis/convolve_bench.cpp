@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 using namespace convolve_kernels;
 
 namespace {
@@ -113,3 +115,4 @@ BENCHMARK_TEMPLATE(BM_plain, int32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_fast, float32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_general, float32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_plain, float32)->Arg(1)->Arg(3);
+}  // namespace vexa

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
+
 using namespace convolve_kernels;
 
 namespace {
@@ -313,3 +315,4 @@ TEST(ConvolveKernels, SumsTakeFloat32RegistersOnlyWhenExactInDouble) {
         EXPECT_EQ(out, twice) << l;
     });
 }
+}  // namespace vexa

@@ -3,6 +3,8 @@
 #include "host_test.hpp"
 #include <algorithm>
 
+using namespace vxtest;
+
 namespace {
 std::string class_name(const FClass* fc) { return fc->name ? fc->name->s_name : ""; }
 }  // namespace
