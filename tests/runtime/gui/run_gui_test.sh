@@ -5,18 +5,10 @@
 # checks the menus and drives them (plugin/). The test plug-in
 # provides classes whose boxes change their inlets while shown.
 build=$(cd "$1" && pwd); plugin=$(cd "$2" && pwd); sanitized=$3
-here=$(cd "$(dirname "$0")" && pwd); tests=$(cd "$here/../.." && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 lib="$tmp/odd {dir} [x] \$y"
 mkdir -p "$lib" && cp -r "$build/vexa" "$lib/"
-out=$tmp/out
-env=(SDL_VIDEODRIVER=dummy "VEXA_EXPECTED_DIR=$lib/vexa" VEXA_TEST_CLASSES_ONLY=1)
-if [ "$sanitized" = 1 ]; then
-  env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
-fi
-( cd "$here" && bash "$tests/run_xvfb.sh" 1280x1024x24 env "${env[@]}" timeout -k 5 60 \
-    pd -noprefs -stderr -noaudio -nomidi \
-    -path "$lib" -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd ) >"$out" 2>&1
-rc=$?
-cat "$out"
-bash "$tests/check_output.sh" "$out" $rc "$here/gui.expected"
+VEXA_EXPECTED_DIR="$lib/vexa" VEXA_TEST_CLASSES_ONLY=1 \
+  bash "$here/../../run_pd_gui.sh" "$here" "$sanitized" "$here/gui.expected" -- \
+  -path "$lib" -path "$plugin" -lib vexa_test -path "$here/plugin" -open gui.pd
