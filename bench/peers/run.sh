@@ -8,8 +8,10 @@
 # ratio of a single repetition, the goal and whether the median meets it.
 # PEERS_CORE picks the core (default: the last one). A row R is R.pd, run in
 # pd -batch, and R.peer, run with BUILD_DIR as its argument; each prints
-# "R-ms: <milliseconds per frame>". The files the rows read are made once in
-# BUILD_DIR/bench/peers/data, which is the working folder of every run.
+# "R-ms: <milliseconds per frame>" (for the rows timed with hop.pd, per
+# step of the hop; their peers are patches too, run with -lib iemmatrix).
+# The files the rows read are made once in BUILD_DIR/bench/peers/data,
+# which is the working folder of every run.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -62,9 +64,12 @@ while read -r row goal what; do
     continue
   fi
   vm=$(echo "${vs[*]}" | median) pm=$(echo "${ps[*]}" | median)
-  awk -v row="$row" -v vm="$vm" -v pm="$pm" -v w="$worst" -v goal="$goal" -v what="$what" 'BEGIN {
+  # Times under 0.1 ms (a hop at message rate) keep three significant digits.
+  awk -v row="$row" -v vm="$vm" -v pm="$pm" -v w="$worst" -v goal="$goal" -v what="$what" '
+    function ms(v) { return sprintf(v < 0.1 ? "%.3g" : "%.3f", v) }
+    BEGIN {
     r = vm / pm
     meets = goal == "-" ? "-" : (r <= goal + 0 ? "yes" : "NO")
-    printf "%-16s %10.3f %10.3f %7.2f %7.2f %6s %5s  %s\n", row, vm, pm, r, w, goal, meets, what }'
+    printf "%-16s %10s %10s %7.2f %7.2f %6s %5s  %s\n", row, ms(vm), ms(pm), r, w, goal, meets, what }'
 done <"$here/goals.txt"
 exit $failed

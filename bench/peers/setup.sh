@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # setup.sh: installs the peers the rows compare with (as root): numpy and
-# OpenCV for /usr/bin/python3, tjbench, and the FFTW and libpng files the C
-# peers are built with.
+# OpenCV for /usr/bin/python3, tjbench, the FFTW and libpng files the C
+# peers are built with, and iemmatrix, the host's matrix library, for the
+# rows of small grids at message rate.
 set -euo pipefail
 apt-get update
-apt-get install -y python3-numpy python3-opencv libjpeg-turbo-progs libfftw3-dev libpng-dev util-linux
+apt-get install -y python3-numpy python3-opencv libjpeg-turbo-progs libfftw3-dev libpng-dev util-linux \
+  pd-iemmatrix

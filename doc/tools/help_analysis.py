@@ -126,7 +126,7 @@ a>m m>p
 C.append(dict(
     names=["#compress"],
     summary="keeps the elements whose mask is not zero",
-    does="Sends the elements of the left one-dimensional grid whose number in the mask (right grid) is not 0.",
+    does="Sends the elements of the left one-dimensional grid whose number in the mask (right grid) is not zero.",
     example="""
 b msg 200 124 5 # 1 0 1 0 1
 a msg 18 124 5 # 10 20 30 40 50

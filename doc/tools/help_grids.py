@@ -343,5 +343,5 @@ a>m m>r r>o r:1>p
 """,
     msgs=[("cast b", "to uint8: 0 .. 255"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
     ref=dict(inlets=["0 - grid"], outlets=["0 - grid: same shape, new type"], args=["1) element type (default int32): " + TYPES],
-             messages=["cast <type> - the element type", "get cast"], errors=["\"unknown number type \\\"foo\\\"\" - the type names are uint8 int16 int32 float32 and b s i f"]),
+             messages=["cast <type> - the element type", "get cast"], errors=["\"unknown number type \"foo\"\" - the type names are uint8 int16 int32 float32 and b s i f"]),
     see=["#type", "# +"]))

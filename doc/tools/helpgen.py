@@ -106,6 +106,10 @@ def help_patch(c, try_mode=False):
             ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by + shift))
         elif kind == "text":
             ids[ident] = p.add("text", bx, by + shift, text, max(12, (392 - bx) // 7))
+        elif kind == "obj" and re.match(r"pd \S+$", text):
+            # a subpatch box, as the host saves it: an empty canvas
+            p.raw("#N canvas 0 50 450 300 %s 0;" % text[3:], counts=False)
+            ids[ident] = p.raw("#X restore %d %d %s;" % (bx, by + shift, esc(text)))
         else:
             ids[ident] = p.add(kind, bx, by + shift, text)
         if kind == "msg":

@@ -67,7 +67,8 @@ def summary(name):
     for line in open(path):
         m = re.match(r"#X text \d+ 13 - (.*?)(,? *\\?, f \d+)?;$", line.strip())
         if m:
-            return m.group(1).replace(" \\,", ",").replace(" \\;", ";")
+            # as written, unescaped: the index escapes it again
+            return m.group(1).replace(" \\,", ",").replace(" \\;", ";").replace("\\$", "$")
     return ""
 
 

@@ -3,6 +3,7 @@
 // of its label (area, centroid, covariance; or a run's extent), then the
 // labelled picture is sent.
 #include "analysis/analysis.hpp"
+#include "vexa/grid_truncate.hpp"
 #include <optional>
 extern "C" {
 #include <m_imp.h>
@@ -266,24 +267,34 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
               number_type_name(NumberTypeOf<T>::e), (long long)label);
 }
 
+// The reports are int32 grids of figures formed in float32: each is cut to
+// int32 here, as a float32 packet sent on an int32 grid would be, so that a
+// few numbers take no conversion on the way.
+inline int32 report_figure(float32 v) { return truncate_to<int32>(v); }
+
 void GridLabelling::report_region(const Stats& s) {
     const int64 N = s.area;
-    float32 c[2] = {float32(s.y / N), float32(s.x / N)};
-    float32 cov[4];
-    cov[0] = float32((s.yy - prod64(s.y, s.y) / N) / N);
-    cov[1] = cov[2] = float32((s.yx - prod64(s.y, s.x) / N) / N);
-    cov[3] = float32((s.xx - prod64(s.x, s.x) / N) / N);
     if (heard(3)) {
         t_atom a;
         SETFLOAT(&a, float32(N));
         out[3](1, &a);
     }
-    if (heard(2)) begin_grid(this, 2, Dim(2), int32_e)->send(2, c);
-    if (heard(1)) begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, cov);
+    if (heard(2)) {
+        int32 c[2] = {report_figure(float32(s.y / N)), report_figure(float32(s.x / N))};
+        begin_grid(this, 2, Dim(2), int32_e)->send(2, c);
+    }
+    if (heard(1)) {
+        int32 cov[4];
+        cov[0] = report_figure(float32((s.yy - prod64(s.y, s.y) / N) / N));
+        cov[1] = cov[2] = report_figure(float32((s.yx - prod64(s.y, s.x) / N) / N));
+        cov[3] = report_figure(float32((s.xx - prod64(s.x, s.x) / N) / N));
+        begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, cov);
+    }
 }
 
 void GridLabelling::report_run(const Stats& s) {
-    float32 v[4] = {float32(s.y), float32(s.x1), float32(s.y), float32(s.x2)};
+    int32 v[4] = {report_figure(float32(s.y)), report_figure(float32(s.x1)), report_figure(float32(s.y)),
+                  report_figure(float32(s.x2))};
     if (has(1)) begin_grid(this, 1, Dim(2, 2), int32_e)->send(4, v);
 }
 

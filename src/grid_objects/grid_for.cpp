@@ -2,7 +2,6 @@
 #include "grid_objects/core_classes.hpp"
 #include <limits>
 #include <type_traits>
-#include <vector>
 
 namespace vexa {
 struct GridFor : FObject {
@@ -67,13 +66,17 @@ template <class T> void GridFor::trigger() {
     const long n = long(hf->dim.prod());
     const T* f = hf->as<T>();
     const T* t = ht->as<T>();
-    std::vector<T> ones;
+    // A grid of counters is a few numbers: its working rows live on the
+    // stack. A start of more than 15 numbers is refused below in any case,
+    // and a step of ones has no zero to report first.
+    T ones[Dim::MAX_DIM];
     const T* s;
     if (hs) {
         s = hs->as<T>();
     } else {
-        ones.assign(size_t(n), T(1));
-        s = ones.data();
+        if (n > Dim::MAX_DIM) RAISE("too many dimensions");
+        std::fill(ones, ones + n, T(1));
+        s = ones;
     }
     for (long i = 0; i < n; i++)
         if (s[i] == 0) RAISE("step must not contain zeroes");
@@ -98,25 +101,25 @@ template <class T> void GridFor::trigger() {
     // The odometer: the last coordinate moves fastest; values come by
     // repeated addition in T and are never stepped past the last one.
     const long per_packet = 64;
-    std::vector<T> buf(size_t(per_packet * n));
-    std::vector<T> x(f, f + n);
-    std::vector<int32> k(size_t(n), 0);
+    T b[per_packet * Dim::MAX_DIM];
+    T x[Dim::MAX_DIM];
+    int32 k[Dim::MAX_DIM] = {};
+    std::copy(f, f + n, x);
     long nvec = long(d.prod() / (vector ? n : 1)), fill = 0;
-    T* b = buf.data();
     for (long v = 0; v < nvec; v++) {
-        std::copy(x.begin(), x.end(), b + fill * n);
+        std::copy(x, x + n, b + fill * n);
         if (++fill == per_packet) {
             out->send(fill * n, b);
             fill = 0;
             if (!out->busy()) return;
         }
         for (long i = n - 1; i >= 0; i--) {
-            if (++k[size_t(i)] < sizes[i]) {
-                x[size_t(i)] = T(x[size_t(i)] + s[i]);
+            if (++k[i] < sizes[i]) {
+                x[i] = T(x[i] + s[i]);
                 break;
             }
-            k[size_t(i)] = 0;
-            x[size_t(i)] = f[i];
+            k[i] = 0;
+            x[i] = f[i];
         }
     }
     if (fill) out->send(fill * n, b);

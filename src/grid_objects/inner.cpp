@@ -24,6 +24,7 @@ struct GridInner : FObject {
     P<Grid> r_used, seed_used;
     Numop2* op_used = nullptr;
     Numop2* fold_used = nullptr;
+    long chunk_used = 1;  // rows of the left grid taken together: r2's layout
     std::vector<uint64> buf, buf2;
 
     void constructor(P<Grid> g) {
@@ -42,7 +43,7 @@ struct GridInner : FObject {
         if (n == 0) return;
         long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
         if (sjk == 0) return;  // no column: nothing to send
-        long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
+        long sk = sjk / sj, chunk = chunk_used;
         T* acc = scratch_of<T>(buf2, chunk * sk);
         long rows = n / sj;
         for (long i0 = 0; i0 < rows; i0 += chunk) {
@@ -85,18 +86,23 @@ struct GridInner : FObject {
             expect_single_numbers(fold);
         }
         op_used = op, fold_used = fold;
+        // A block of rows never needs more rows than the left grid has: a
+        // small grid sets up no more than its own size.
+        long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
+        long sk = sj ? sjk / sj : 0, rows = sj ? long(a.prod()) / sj : 0;
+        chunk_used = sjk ? std::max(1L, std::min(BLOCK / sjk, rows)) : 1;
         // The announcement may set off a new right grid or seed (a feedback
         // loop): from here on only the grids checked above are read.
         in.set_chunk(a.n - 1);
         GridOut& out = in.begin_out(0, d, in.nt);
-        long sj = r_used->dim[0], sjk = long(r_used->dim.prod());
         if (sjk == 0) {
             // A common length of 0: every output element is a fold over
             // nothing, the seed (0 without one); no left data will send it.
             if (sj == 0) send_filled(out, buf2, long(d.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
             return;
         }
-        long sk = sjk / sj, chunk = std::max(1L, BLOCK / sjk);
+        if (use_dot) return;  // the sums read the right grid as it is
+        const long chunk = chunk_used;
         // Each row of the right grid chunk times, so that one zip covers a block of rows.
         r2 = new Grid(Dim(int(chunk * sjk)), in.nt);
         T* to = r2->as<T>();

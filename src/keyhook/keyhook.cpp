@@ -1,17 +1,36 @@
-// vexa_keyhook: makes the GUI send every key that carries a character as one
-// "key" message per byte of that character in the GUI's system encoding, so
-// that patches get non-ASCII keys as byte values. The GUI's own procedure
-// stays, renamed, for the keys without a character and the named ones.
+// vexa_keyhook: makes the GUI send every key that carries a character, in
+// a patch window in run mode, as one "key" message per byte of that character
+// in the GUI's system encoding, so that patches get non-ASCII keys as byte
+// values. Keys that edit text (in edit mode, or while a box is typed into)
+// go as the GUI sends them: the host's editor takes each key message as one
+// character. The GUI's own procedure stays, renamed, for those keys and for
+// the keys without a character.
 extern "C" {
 #include <m_pd.h>
 }
 
 // Inside one catch: a GUI without the procedure, or one that has it replaced
-// already, is left as it is.
+// already, is left as it is. The GUI keeps the edit state of each window
+// (.x%lx, the canvas's toplevel) in ::editmode and ::editingtext. An atom box
+// clicked in run mode takes the keys that follow, and the host tells the GUI
+// so only once the first key has arrived: a click on an atom box counts as
+// editing until the next click in that window.
 static const char keyhook_script[] =
     "catch {rename pdtk_canvas_sendkey pdtk_canvas_sendqui\n"
+    "proc vexa_keyhook_edits {name} {set top .[lindex [split $name .] 1]\n"
+    "  foreach v {::editmode ::editingtext ::vexa_keyhook_atom} {\n"
+    "    if {[info exists ${v}($top)] && [set ${v}($top)]} {return 1}}\n"
+    "  return 0}\n"
+    "proc vexa_keyhook_click {w x y} {\n"
+    "  if {[winfo class $w] ne \"Canvas\"} return\n"
+    "  set x [$w canvasx $x]; set y [$w canvasy $y]; set atom 0\n"
+    "  foreach id [$w find withtag atom] {lassign [$w bbox $id] x1 y1 x2 y2\n"
+    "    if {$x >= $x1 && $x <= $x2 && $y >= $y1 && $y <= $y2} {set atom 1}}\n"
+    "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}\n"
+    "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}\n"
     "proc pdtk_canvas_sendkey {name state key iso shift} {\n"
-    "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0} {\n"
+    "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0\n"
+    "    && ![vexa_keyhook_edits $name]} {\n"
     "  binary scan [encoding convertto $iso] c* bytes\n"
     "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}\n"
     "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}\n";

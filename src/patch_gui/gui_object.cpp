@@ -1,7 +1,11 @@
 // The patch-window object base: its receive name, widget hooks and queued
 // redraw, and the Tcl its subclasses share.
 #include "patch_gui/gui_object.hpp"
+extern "C" {
+#include <s_stuff.h>
+}
 #include <algorithm>
+#include <map>
 
 namespace vexa {
 const char* tcl_max = "proc max {a b} {if {$a>$b} {return $a} {return $b}}\n";
@@ -15,6 +19,44 @@ const char* tcl_gui_fobject_update =
     "$c create rectangle $x1 [expr {$y2-2}] $x7 $y2            -fill white -tags [list $self ${self}o0] -outline black\n"
     "}\n";
 
+// The GUI answers an object (its size, a click) under the object's name, and
+// an answer it sent before it learnt of a deletion still arrives after it.
+// Such names stay bound to a receiver that drops everything, until the GUI
+// confirms it has seen the deletion (its answers come in order).
+namespace {
+t_class* gone_sink_class;
+t_class* gone_seen_class;
+t_pd* gone_sink;
+t_pd* gone_seen;
+std::map<t_symbol*, int> gone_pending;
+t_symbol* gone_seen_name() { return gensym("__vexa_gui_gone"); }
+
+void gone_drop(t_pd*, t_symbol*, int, t_atom*) {}
+
+void gone_confirmed(t_pd*, t_symbol* name) {
+    auto it = gone_pending.find(name);
+    if (it == gone_pending.end()) return;
+    if (--it->second > 0) return;
+    gone_pending.erase(it);
+    pd_unbind(gone_sink, name);
+}
+
+void gone(t_symbol* name) {
+    if (!sys_havegui()) return;
+    if (!gone_sink_class) {
+        gone_sink_class = class_new(gensym("__vexa_gui_gone_sink"), nullptr, nullptr, sizeof(t_pd), CLASS_PD, A_NULL);
+        class_addanything(gone_sink_class, reinterpret_cast<t_method>(gone_drop));
+        gone_seen_class = class_new(gensym("__vexa_gui_gone_seen"), nullptr, nullptr, sizeof(t_pd), CLASS_PD, A_NULL);
+        class_addmethod(gone_seen_class, reinterpret_cast<t_method>(gone_confirmed), gensym("seen"), A_SYMBOL, A_NULL);
+        gone_sink = pd_new(gone_sink_class);
+        gone_seen = pd_new(gone_seen_class);
+        pd_bind(gone_seen, gone_seen_name());
+    }
+    if (gone_pending[name]++ == 0) pd_bind(gone_sink, name);
+    sys_vgui("pdsend {%s seen %s}\n", gone_seen_name()->s_name, name->s_name);
+}
+}  // namespace
+
 GUI_FObject::GUI_FObject() {
     // The full address: eight digits would not keep names unique on 64 bits.
     rsym = symprintf("vx%08lx", (unsigned long)(uintptr_t)this);
@@ -23,6 +65,7 @@ GUI_FObject::GUI_FObject() {
 
 GUI_FObject::~GUI_FObject() noexcept(false) {
     pd_unbind(&bself->te.ob_pd, rsym);
+    gone(rsym);
     sys_unqueuegui(bself);
 }
 

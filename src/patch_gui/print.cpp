@@ -2,14 +2,31 @@
 #include "patch_gui/print.hpp"
 #include "patch_gui/mouse_spy.hpp"
 #include <algorithm>
+#include <cstring>
 #include <sstream>
 
 namespace vexa {
+// The prefix as the host's own print makes it: "print" without arguments,
+// none for -n alone, else the arguments as the patch file writes them.
+static std::string print_prefix(int argc, t_atom2* argv) {
+    if (!argc) return "print";
+    if (argc == 1 && argv[0].a_type == A_SYMBOL)
+        return strcmp(argv[0].a_w.w_symbol->s_name, "-n") ? argv[0].a_w.w_symbol->s_name : "";
+    t_binbuf* b = binbuf_new();
+    binbuf_add(b, argc, argv);
+    char* text;
+    int n;
+    binbuf_gettext(b, &text, &n);
+    std::string r(text, size_t(n));
+    freebytes(text, size_t(n));
+    binbuf_free(b);
+    return r;
+}
+
 void VXPrint::constructor(int argc, t_atom2* argv) {
-    vx::check_count_range(argc, 0, 1);
-    std::ostringstream p;
-    if (argc) p << argv[0];
-    prefix = argc ? p.str() : "print";
+    prefix = print_prefix(argc, argv);
+    // The grid printer takes its prefix as one symbol, empty for none (as
+    // for a box without arguments).
     t_atom a;
     SETSYMBOL(&a, argc ? gensym(prefix.c_str()) : &s_);
     gp = make_inner_object("#print", 1, &a);
@@ -49,19 +66,21 @@ void VXPrint::anything(int argc, t_atom2* argv) {
     t_atom2* v = argv + 2;
     std::ostringstream local;
     std::ostream& o = dest ? *dest : local;
-    // A float, or a list that starts with one, prints as its atoms alone.
-    bool bare = (sel == &s_float && n == 1 && v[0].a_type == A_FLOAT) ||
-                (sel == &s_list && n >= 1 && v[0].a_type == A_FLOAT);
+    // As the host's print: a float, a pointer or a list whose first atom is
+    // no symbol prints as its atoms alone, a list of one symbol as symbol,
+    // an empty one as bang.
+    bool listlike = sel == &s_list || sel == &s_float || sel == &s_pointer;
+    bool bare = listlike && n >= 1 && v[0].a_type != A_SYMBOL;
     if (bare) {}
-    else if (sel == &s_list && n == 1 && v[0].a_type == A_SYMBOL) o << "symbol";
-    else if (sel == &s_list && n == 1 && v[0].a_type == A_POINTER) o << "pointer";
-    else if (sel == &s_list && n == 0) o << "bang";
+    else if (listlike && n == 1) o << "symbol";
+    else if (listlike && n == 0) o << "bang";
     else o << argv[1];
     for (int i = 0; i < n; i++) {
         if (i || !bare) o << " ";
-        o << v[i];
+        if (v[i].a_type == A_POINTER) o << "(pointer)";
+        else o << v[i];
     }
-    if (!dest) post_long(prefix + ": " + local.str());
+    if (!dest) post_long(prefix.empty() ? local.str() : prefix + ": " + local.str());
 }
 
 VX_CLASS(VXPrint, FObject, patch_gui, 1) {

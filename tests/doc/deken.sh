@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
 # deken.sh BUILD_DIR SANITIZED SOURCE_DIR VERSION
-# Makes the deken package as the deken target does, unpacks it into an empty
-# folder and loads the library from a patch there with [declare -lib vexa].
+# Makes the deken package as the deken target does (from this folder's
+# stripped plug-ins), checks its digest, its objects list against the
+# library's registry and its plug-ins (no debug information; small), unpacks
+# it into an empty folder and loads the library from a patch there with
+# [declare -lib vexa].
 build=$1; sanitized=$2; src=$3; version=$4
 tests=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 dek="$work/vexa[v$version](Linux-amd64-32).dek"
-cmake -DBUILD="$build" -DVERSION="$version" -DOUT="$dek" -P "$src/cmake/deken.cmake" || exit 1
+names=$build/tests/doc/plugin
+cmake -DBUILD="$build" -DVERSION="$version" -DOUT="$dek" -DPLUGINS="$build/package" -DNAMES="$names" \
+  -DSANITIZED="$sanitized" -P "$src/cmake/deken.cmake" || exit 1
+fail=0
+[ "$(cat "$dek.sha256")" = "$(sha256sum "$dek" | cut -d' ' -f1)" ] || { echo "FAIL: $dek.sha256 is not the package's digest"; fail=1; }
 mkdir "$work/user"
 (cd "$work/user" && cmake -E tar xf "$dek") || { echo "FAIL: the package does not unpack"; exit 1; }
+for p in "$work"/user/vexa/*.pd_linux; do
+  if readelf -S --wide "$p" | grep -qE '\.(debug|zdebug)_'; then echo "FAIL: $(basename "$p") carries debug sections"; fail=1; fi
+  size=$(stat -c %s "$p")
+  # an instrumented build is bigger: only the plain one is held to the size
+  if [ "$sanitized" != 1 ] && [ "$size" -gt 8000000 ]; then echo "FAIL: $(basename "$p") has $size bytes"; fail=1; fi
+  echo "$(basename "$p"): $size bytes"
+done
+# The objects list: a line per class of the registry, name, tab, summary.
+VEXA_MAIN_LIB= bash "$tests/run_pd.sh" "$build" "$sanitized" 60 -path "$names" -lib vexa_doc_names -send "pd quit" >"$work/names.txt"
+grep '^vexa-class ' "$work/names.txt" | cut -d' ' -f3 | sort -u >"$work/classes"
+[ "$(wc -l <"$work/classes")" -ge 50 ] || { cat "$work/names.txt"; echo "FAIL: the registry named too few classes"; exit 1; }
+cut -f1 "$dek.txt" | sort >"$work/listed"
+diff "$work/classes" "$work/listed" || { echo "FAIL: the objects list does not name each class once (< registry, > list)"; fail=1; }
+awk -F '\t' 'NF != 2 || $2 == "" || $2 ~ /\\/ { print "FAIL: objects list line " NR ": " $0; bad = 1 } END { exit bad }' "$dek.txt" || fail=1
+((fail)) && exit 1
 for f in vexa/vexa.pd_linux vexa/doc/index.pd vexa/doc/about.pd "vexa/doc/flow_classes/#store-help.pd"; do
   [ -f "$work/user/$f" ] || { echo "FAIL: the package lacks $f"; exit 1; }
 done

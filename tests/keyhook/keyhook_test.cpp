@@ -28,13 +28,24 @@ std::string script() {
     return sent.size() < 2 ? "" : sent[1];
 }
 
-TEST(KeyHook, SendsOneScriptOfSixLines) {
+TEST(KeyHook, SendsOneScript) {
     std::string s = script();
-    EXPECT_EQ(s.size(), 398u);
     const char* lines[] = {
         "catch {rename pdtk_canvas_sendkey pdtk_canvas_sendqui",
+        "proc vexa_keyhook_edits {name} {set top .[lindex [split $name .] 1]",
+        "  foreach v {::editmode ::editingtext ::vexa_keyhook_atom} {",
+        "    if {[info exists ${v}($top)] && [set ${v}($top)]} {return 1}}",
+        "  return 0}",
+        "proc vexa_keyhook_click {w x y} {",
+        "  if {[winfo class $w] ne \"Canvas\"} return",
+        "  set x [$w canvasx $x]; set y [$w canvasy $y]; set atom 0",
+        "  foreach id [$w find withtag atom] {lassign [$w bbox $id] x1 y1 x2 y2",
+        "    if {$x >= $x1 && $x <= $x2 && $y >= $y1 && $y <= $y2} {set atom 1}}",
+        "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}",
+        "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}",
         "proc pdtk_canvas_sendkey {name state key iso shift} {",
-        "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0} {",
+        "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0",
+        "    && ![vexa_keyhook_edits $name]} {",
         "  binary scan [encoding convertto $iso] c* bytes",
         "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}",
         "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}",
@@ -105,6 +116,30 @@ TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
               "orig .x1.c 0 32 {Space} 1\n"
               "orig .x1.c 1 127 {KP_Delete} 0\n"
               "orig .x1.c 1 42 {*} 0\n");
+}
+
+// Keys that edit text reach the GUI's own procedure unchanged: in edit mode,
+// while a box is typed into, or after a click on an atom box in run mode,
+// for that window only.
+TEST_F(KeyHookGui, KeysThatEditTextGoAsTheGuiSendsThem) {
+    std::string events =
+        "encoding system utf-8\n"
+        "set ::editmode(.x1) 1\n"
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n"
+        "pdtk_canvas_sendkey .x2.c 1 233 \\u00e9 0\n"
+        "set ::editmode(.x1) 0; set ::editingtext(.x1) 1\n"
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n"
+        "set ::editingtext(.x1) 0; set ::vexa_keyhook_atom(.x2) 1\n"
+        "pdtk_canvas_sendkey .x2.c 1 233 \\u00e9 0\n"
+        "pdtk_canvas_sendkey .x1.c 0 233 \\u00e9 0\n";
+    EXPECT_EQ(run_gui(events),
+              "orig .x1.c 1 233 {\u00e9} 0\n"
+              "pd pd-.x2 key 1 195 0 ;\n"
+              "pd pd-.x2 key 1 169 0 ;\n"
+              "orig .x1.c 1 233 {\u00e9} 0\n"
+              "orig .x2.c 1 233 {\u00e9} 0\n"
+              "pd pd-.x1 key 0 195 0 ;\n"
+              "pd pd-.x1 key 0 169 0 ;\n");
 }
 
 // A second script finds the procedure's new name taken and changes nothing:

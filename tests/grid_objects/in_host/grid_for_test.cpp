@@ -105,6 +105,12 @@ TEST_F(GridForTest, RefusedGenerationsSendNothing) {
         {"0 5", "list f # 1", "[#for 0 5] inlet -1 method grid: same type please (*from has float32; to has int32)"},
         {"0 5 (s 1)", "bang", "same type please (*from has int32; step has int16)"},
         {"(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0) (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)", "bang", "too many dimensions"},
+        {"(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0) (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1)", "bang",
+         "too many dimensions"},
+        // a zero in the step is reported first, however long the start
+        {"(0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0) (1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1) "
+         "(1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 0)",
+         "bang", "step must not contain zeroes"},
         {"0 5", "to", "method to: got 0 args instead of 1"},
         {"0 5", "from x", "method from: can't convert to grid: x"},
         // counts beyond what a grid may hold, computed without overflow

@@ -63,12 +63,15 @@ TEST_F(Products, InnerExamples) {
 
 TEST_F(Products, InnerMatchesANaiveReferenceOnBothPaths) {
     // sizes around the fixed kernels, every type; seed 0 keeps the fast
-    // path, seed 1 goes the general way: they must agree up to that 1
-    const int sizes[][2] = {{1, 1}, {2, 3}, {3, 3}, {4, 4}, {4, 7}, {5, 2}, {9, 11}, {3, 2000}};
+    // path, seed 1 goes the general way: they must agree up to that 1. The
+    // general path takes blocks of rows, fewer than the left grid's (600
+    // rows of 3) or all of them.
+    const int sizes[][3] = {{1, 1, 37}, {2, 3, 37}, {3, 3, 37}, {3, 3, 600}, {4, 4, 37},
+                            {4, 7, 37}, {5, 2, 37}, {9, 11, 37}, {3, 2000, 37}};
     for (const char* type : {"uint8", "int16", "int32", "float32"}) {
         NumberTypeE t = NumberTypeE_find(type);
         for (auto& s : sizes) {
-            int sj = s[0], sk = s[1], rows = 37;
+            int sj = s[0], sk = s[1], rows = s[2];
             for (int seed : {0, 1}) {
                 kept.clear();
                 t_object* src = box("vxtest/gsrc");
@@ -98,7 +101,7 @@ TEST_F(Products, InnerMatchesANaiveReferenceOnBothPaths) {
                         want.push_back(sum);
                     }
                 EXPECT_EQ(g.dims(), "Dim[" + std::to_string(rows) + "," + std::to_string(sk) + "]");
-                EXPECT_EQ(g.values, want) << type << " sj " << sj << " sk " << sk << " seed " << seed;
+                EXPECT_EQ(g.values, want) << type << " sj " << sj << " sk " << sk << " rows " << rows << " seed " << seed;
             }
         }
     }

@@ -87,8 +87,12 @@ TEST_F(PatchGui, PrintCreation) {
     t_object* host = box("pd/print host");
     ASSERT_TRUE(host);
     EXPECT_EQ(std::string(class_getname(pd_class(&host->ob_pd))), "print");
-    EXPECT_FALSE(p.obj("print a b"));
-    expect_error("got 2 args instead of at least 0, at most 1");
+    // several atoms make one prefix, as with the host's own print
+    t_object* two = box("print a b");
+    ASSERT_TRUE(two);
+    con.clear();
+    p.send(two, 0, "bang");
+    EXPECT_EQ(con.text, "a b: bang\n");
 }
 
 TEST_F(PatchGui, RedirectedPrintWritesOnlyTheText) {
