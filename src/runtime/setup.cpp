@@ -96,7 +96,7 @@ static void setup_block(const std::vector<void (*)()>& units) {
 
 void vexa_setup_main(const std::vector<void (*)()>& units) {
     s_loadbang = gensym("loadbang");
-    post("Vexa 9.14");
+    post("Vexa " VEXA_VERSION);
     post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
     std::set_terminate(blargh);
     guarded([&] { setup_block(units); },
