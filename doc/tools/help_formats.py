@@ -11,7 +11,8 @@ def reader(name, suffixes, what, sample, write_note, picture, at_end, extra_msgs
     return dict(
         names=[name], header=[name + " in " + sample],
         summary="reads and writes " + what,
-        does="Opened with in <file> it reads one picture per bang and sends it as a grid (rows, columns, channels); " + end_note +
+        does=("Opened with in <file> it reads one grid per bang and sends it; " if name == "#io.grid" else
+              "Opened with in <file> it reads one picture per bang and sends it as a grid (rows, columns, channels); ") + end_note +
              ". Opened with out <file> it writes each grid it receives. " + write_note + " Names to read are also looked for in the library's images folder.",
         example="""
 a msg 18 124 open in %(s)s , bang
@@ -101,7 +102,7 @@ b>c c>s
 """,
     msgs=[("title pictures", "window title (one word)", 0, "z"), ("hidecursor", "no mouse cursor over the window", 0, "z"),
           ("setcursor 1", "shows the cursor again (the number is not used)", 0, "z"),
-          ("position 2 3 256", "the window sends position <row> <column> <m> when the mouse moves or a button changes; m adds the key modifiers (shift 1 or 2, control 64 or 128) and the buttons (left 256, middle 512, right 1024). Sent here, it comes out as if from the window", 0, "z"),
+          ("position 2 3 256", "the window sends position <row> <column> <m> when the mouse moves or a button changes, where m adds the key modifiers (shift 1 or 2, control 64 or 128) and the buttons (left 256, middle 512, right 1024). Sent here, it comes out as if from the window", 0, "z"),
           ("keypress 2 3 0 a", "the window sends it when a key is pressed: row, column, modifiers and the key's name (a, space, return ...)", 0, "z"),
           ("keyrelease 2 3 0 a", "... and released; F11, Escape and f switch full screen instead", 0, "z")],
     ref=dict(inlets=["0 - grid (rows, columns, 3): a picture to show; title, hidecursor, setcursor"],
