@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libglew-dev libegl-dev libegl1-mesa-dev libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev
   puredata-gui tcl8.6 tk8.6 xvfb xauth
+  python3
 )
 
 missing=()

@@ -1,6 +1,14 @@
 """Help patches of the analysis, filtering and signal objects."""
 
 C = []
+# a toggle that switches DSP on and off, which no message box does when clicked alone
+DSP_SWITCH = """
+d obj 18 124 tgl 15 0 empty empty empty 17 7 0 10 #fcfcfc #000000 #000000 0 1
+t0 text 40 122 <- DSP on and off
+e obj 18 150 list prepend dsp
+g obj 18 175 list trim
+h obj 18 200 s pd"""
+DSP_WIRES = "d>e e>g g>h\n"
 
 C.append(dict(
     answers="op b wrap fold anti seed", names=["#convolve"], header=["#convolve (3 3 # 1 2 1 2 4 2 1 2 1)"],
@@ -14,7 +22,7 @@ t text 18 400 one bright pixel spreads into a cross
 a>m m>p
 """,
     msgs=[("3 3 # 1 1 1 1 1 1 1 1 1", "right inlet: another kernel", 1), ("op max", "max instead of *"), ("fold max", "fold with max"), ("seed 1", "start of each fold"),
-          ("wrap 0", "no wrapping: the output is smaller by the kernel's size less one"), ("wrap 1", "wrap around again"), ("get", "answers the attributes")],
+          ("wrap 0", "no wrapping: the output is smaller by the kernel's size less one"), ("wrap 1", "wrap around again"), ("get", "answers the attributes, each with its name; a grid attribute (b, the kernel) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, ...): the picture", "1 - grid (rows, columns): the kernel"], outlets=["0 - grid: the result"],
              args=["1) kernel"], messages=["op / fold <name> - operators (default * and +)", "seed <number> - start of each fold (default 0)", "b <grid> - the kernel", "wrap <0 | 1> - wrap around the edges", "anti <0 | 1> - kernel centred", "get"],
              errors=["\"right grid must have two dimensions\" - the kernel is rows x columns", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
@@ -30,7 +38,7 @@ m obj 18 170 #lop_space 1 128
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("r 64", "a slower filter"), ("reverse 1", "runs from the end backwards"), ("which_dim 0", "along the first dimension"), ("list 200", "right inlet: the weight", 1), ("get", "answers the attributes")],
+    msgs=[("r 64", "a slower filter"), ("reverse 1", "runs from the end backwards"), ("which_dim 0", "along the first dimension"), ("list 200", "right inlet: the weight", 1), ("get", "answers the attributes, each with its name; a grid attribute (r) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: at least two dimensions", "1 - grid: weight (one, or one per position)"], outlets=["0 - grid: smoothed"],
              args=["1) dimension (default 0)", "2) weight out of 256"], messages=["r <grid>", "reverse <0 | 1>", "which_dim <n>", "get"],
              errors=["\"at least 2 dimensions\" - the grid needs two dimensions", "\"dim number 3 does not exist on 2-dimensional grids\" - which_dim must name a dimension of the grid"]),
@@ -43,16 +51,17 @@ C.append(dict(
     example="""
 a msg 18 124 3 4 # 1 1 0 0 0 0 0 1 0 0 1 1
 m obj 18 170 #labelling
-p obj 18 210 #print labels
-q obj 60 240 #print moments
-r obj 110 270 #print centre
-s obj 160 300 print area
+s obj 160 210 print area
+r obj 110 240 #print centre
+q obj 60 270 #print moments
+p obj 18 300 #print labels
 a>m m>p m:1>q m:2>r m:3>s
 """,
-    msgs=[("form 1", "horizontal runs instead: 2 outlets (label picture, row x1 x2)"), ("form 0", "regions, 4 outlets"), ("get form", "answers form")],
+    msgs=[("form 1", "horizontal runs instead: 2 outlets (label picture, row x1 x2). Pd drops the wires of outlets 2 and 3: after form 0 centre and area print nothing until the patch is opened again"),
+          ("form 0", "regions, 4 outlets"), ("get form", "answers form on the last outlet (here: print area)")],
     ref=dict(inlets=["0 - grid (rows, columns) or (rows, columns, 1): the picture"],
              outlets=["0 - grid: the labelled picture, after all regions", "1 - grid (2, 2): second moments of each region (form 1: the run: row x1 x2)", "2 - grid (2): its centre", "3 - float: its area"],
-             args=["1) form: 0 regions (default), 1 horizontal runs"], messages=["form <0 | 1>", "get form"],
+             args=["1) form: 0 regions (default), 1 horizontal runs"], messages=["form <0 | 1> - regions or runs; 1 removes outlets 2 and 3, 0 adds them again (Pd drops the wires of removed outlets)", "form_val <0 | 1> - the same number, set without adding or removing outlets", "get form - answers form on the last outlet"],
              errors=["\"requires dim (y,x) or (y,x,1)\" - one-channel pictures only", "\"form must be 0 or 1, not 2\""]),
     see=["#moment", "#centroid"]))
 
@@ -68,7 +77,7 @@ a>m m>p
 """,
     msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments", 1), ("order 1", "mean position")],
     ref=dict(inlets=["0 - grid (rows, columns, 1): the weights", "1 - grid (2): the offset"], outlets=["0 - grid: (2) mean, or (2, 2) moments"],
-             args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)"],
+             args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset by name (a grid attribute answers 1 once it is set, 0 before)"],
              errors=["\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
     see=["#centroid", "#labelling"]))
 
@@ -79,9 +88,9 @@ C.append(dict(
     example="""
 a msg 18 124 3 3 1 # 0 0 0 0 0 9 0 0 9
 m obj 18 170 #centroid
-p obj 18 210 #print
+r obj 150 210 print column
 q obj 80 240 print row
-r obj 150 270 print column
+p obj 18 270 #print
 a>m m>p m:1>q m:2>r
 """,
     msgs=[("2 2 1 # 1 1 1 1", "even weights: the middle")],
@@ -94,17 +103,19 @@ C.append(dict(
     summary="counts and averages the vectors of each cluster",
     does="The left grid holds a cluster label (0 .. n-1) for each vector of the right grid; sends how many vectors each cluster has (right outlet) and their mean (left outlet).",
     example="""
-b msg 200 124 4 2 # 0 0 10 10 2 2 20 20
+L obj 200 124 loadbang
+b msg 200 150 4 2 # 0 0 10 10 2 2 20 20
+t0 text 200 180 the vectors, sent at load |f 20
 a msg 18 124 4 1 # 0 1 0 1
-m obj 18 170 #cluster_avg 2
-p obj 18 210 #print means
-q obj 120 240 #print counts
-b>m:2 a>m m>p m:1>q
+m obj 18 230 #cluster_avg 2
+q obj 120 260 #print counts
+p obj 18 290 #print means
+L>b b>m:2 a>m m>p m:1>q
 """,
     msgs=[("3", "middle inlet: number of clusters", 1), ("numClusters 2", "the same, as attribute")],
     ref=dict(inlets=["0 - int32 grid: the labels (dimensions of the vectors' grid, last one 1)", "1 - number: number of clusters", "2 - grid: the vectors"],
              outlets=["0 - grid (clusters, k): means", "1 - grid (clusters): counts; attribute answers"], args=["1) number of clusters (required)"],
-             messages=["numClusters <n>", "r <grid> - the vectors"],
+             messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)", "get - answers the attributes by name"],
              errors=["\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
     see=["#labelling", "#fold +"]))
 
@@ -128,11 +139,11 @@ C.append(dict(
     summary="keeps the elements whose mask is not zero",
     does="Sends the elements of the left one-dimensional grid whose number in the mask (right grid) is not zero.",
     example="""
-b msg 200 124 5 # 1 0 1 0 1
 a msg 18 124 5 # 10 20 30 40 50
-m obj 18 170 #compress
+m obj 18 170 #compress (5 # 1 0 1 0 1)
 p obj 18 210 #print
-b>m:1 a>m m>p
+t text 120 210 <- 10 30 50
+a>m m>p
 """,
     msgs=[("5 # 0 1 1 0 0", "right inlet: another mask", 1)],
     ref=dict(inlets=["0 - grid (n): values", "1 - int32 grid (n): mask"], outlets=["0 - grid: the values kept"], args=["1) mask"], messages=[],
@@ -163,9 +174,9 @@ C.append(dict(
     example="""
 a msg 18 124 3 # 10 20 30
 m obj 18 170 #unpack 3
-p obj 18 210 print a
+r obj 140 210 print c
 q obj 80 240 print b
-r obj 140 270 print c
+p obj 18 270 print a
 a>m m>p m:1>q m:2>r
 """,
     msgs=[("3 # 1 2 3", "another grid")],
@@ -192,13 +203,15 @@ C.append(dict(
     summary="reads values of an array by index",
     does="Each element of the incoming grid is an index into the array; sends a float32 grid of the values found.",
     example="""
-r obj 240 300 table help-table 4
-a msg 18 124 ; help-table 0 5 6 7 8
-b msg 18 170 3 # 3 0 1
-m obj 18 210 #tabread help-table
-p obj 18 250 #print
-t text 300 124 1) fill the array
-b>m m>p
+L obj 18 124 loadbang
+r obj 200 124 table help-table 4
+a msg 18 150 ; help-table 0 5 6 7 8
+t0 text 200 160 the array, filled at load |f 20
+b msg 18 210 3 # 3 0 1
+m obj 18 250 #tabread help-table
+p obj 18 290 #print
+t text 80 290 <- 8 5 6
+L>a b>m m>p
 """,
     msgs=[("set help-table", "reads another array")],
     ref=dict(inlets=["0 - grid of indices; set"], outlets=["0 - float32 grid: the values"], args=["1) array name"], messages=["set <array> - the array to read"],
@@ -210,14 +223,16 @@ C.append(dict(
     summary="writes grids into an array",
     does="Writes the elements of the left grid into the array at the indices that the right grid gives (stored first).",
     example="""
-r obj 240 300 table help-table2 4
-b msg 200 124 2 # 1 3
+L obj 200 124 loadbang
+b msg 200 150 2 # 1 3
+t0 text 270 150 <- indices, sent at load |f 14
 a msg 18 124 2 # 50 70
-m obj 18 170 #tabwrite help-table2
-t text 18 210 then open the table to look
-b>m:1 a>m
+m obj 18 210 #tabwrite help-table2
+r obj 18 250 table help-table2 4
+t text 18 280 writes 50 at index 1 and 70 at index 3: click the table to look
+L>b b>m:1 a>m
 """,
-    msgs=[("set help-table2", "writes another array")],
+    msgs=[("2 # 0 2", "right inlet: other indices", 1), ("set help-table2", "writes another array")],
     ref=dict(inlets=["0 - grid: values", "1 - int32 grid: indices"], outlets=[], args=["1) array name"], messages=["set <array>"],
              errors=["\"need right-hand grid first !\" - send the indices first"]),
     see=["#tabread help-table", "table t"]))
@@ -226,12 +241,17 @@ C.append(dict(
     names=["#to~"], header=["#to~ 1"],
     summary="plays grids as an audio signal",
     does="Queues the samples of float32 grids (samples, channels) and plays them on its signal outlets while DSP is on.",
-    example="""
-a msg 18 124 4 1 f # 0.1 0.2 0.3 0.4
-m obj 18 170 #to~ 1
-t text 120 200 (with DSP on , to a dac~)
-a>m
-""",
+    example=DSP_SWITCH + """
+o obj 18 240 osc~ 100
+f obj 18 270 #from~ 1
+m obj 18 300 #to~ 1
+v obj 18 330 env~
+w obj 18 360 display
+t text 18 390 the grids of [osc~ 100] played again: the level display shows about 97 (dB as env~ counts) while DSP is on
+a msg 200 270 64 1 f # 0
+t2 text 200 300 silence: one block of zeros |f 22
+o>f f>m m>v v>w a>m
+""" + DSP_WIRES,
     msgs=[],
     ref=dict(inlets=["0 - float32 grid (samples, channels)"], outlets=["n - signal: channel n"], args=["1) channels (default 1)", "2) capacity in samples, a power of two (default 16384)"], messages=[],
              errors=["\"expecting two dimensions: signal samples, signal channels\"", "\"capacity must be a power of two\""]),
@@ -241,13 +261,15 @@ C.append(dict(
     names=["#from~"], header=["#from~ 1"],
     summary="turns an audio signal into grids",
     does="Collects the samples of its signal inlets and sends them as float32 grids (samples, channels) while DSP is on.",
-    example="""
-m obj 18 170 #from~ 1
-p obj 18 210 #dim
-q obj 18 240 #print
-t text 120 170 (with DSP on)
-m>p p>q
-""",
+    example=DSP_SWITCH + """
+o obj 18 240 osc~ 100
+m obj 18 270 #from~ 1
+p obj 18 300 #dim
+l obj 18 330 #to_list
+w obj 18 360 display
+t text 18 390 while DSP is on, each block of 64 samples comes out as one grid: the display shows its dimensions (64 1)
+o>m m>p p>l l>w
+""" + DSP_WIRES,
     msgs=[],
     ref=dict(inlets=["n - signal: channel n"], outlets=["0 - float32 grid (samples, channels)"], args=["1) channels (default 1)", "2) capacity (default 0: automatic)"], messages=[],
              errors=["\"capacity must be a power of two (or zero for auto)\""]),

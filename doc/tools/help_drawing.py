@@ -15,7 +15,7 @@ t text 18 400 draw a triangle into a gradient and see the numbers change
 a>g g>h h>m m>p
 """ + PIC_T,
     msgs=[("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row", 2),
-          ("3 # 0 0 99", "right inlet: the colour, one number per channel", 1), ("get", "answers the attributes")],
+          ("3 # 0 0 99", "right inlet: the colour, one number per channel", 1), ("get", "answers the attributes, each with its name; a grid attribute (color, polygon) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the colour, one number per channel", "2 - grid (n, 2): the polygon's corners"],
              outlets=["0 - grid: the picture with the polygon"],
              args=["1) operator (default put)", "2) colour (default 0)", "3) polygon (default none)"],
@@ -33,7 +33,7 @@ m obj 18 210 #draw_points put (9 9 9) (2 2 # 0 0 3 5)
 p obj 18 250 #print
 a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("op +", "adds the colour"), ("3 # 1 1 1", "right inlet: the colour", 1), ("3 2 # 1 1 2 2 3 3", "third inlet: the points", 2), ("get", "answers the attributes")],
+    msgs=[("op +", "adds the colour"), ("3 # 1 1 1", "right inlet: the colour", 1), ("3 2 # 1 1 2 2 3 3", "third inlet: the points", 2), ("get", "answers the attributes, each with its name; a grid attribute (color, points) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: the picture", "1 - int32 grid: the colour", "2 - int32 grid (n, 2): the points"], outlets=["0 - grid: the picture with the points"],
              args=["1) operator (default put)", "2) colour", "3) points"], messages=["op <name>", "color <grid>", "points <grid>", "get"],
              errors=["\"points should be a 2-D grid\" - one row per point", "\"wrong number of dimensions\" - each point names as many indices as the picture has dimensions besides the colour's"]),
@@ -44,14 +44,12 @@ C.append(dict(
     summary="pastes one picture into another",
     does="Pastes the image (right inlet) into each picture that arrives at the position (row column), combining pixels by the operator; with alpha 1 its fourth channel blends, with tile 1 it repeats over the whole picture.",
     example=PIC + """
-b msg 300 124 2 2 3 # 99
-m obj 18 210 #draw_image put
+m obj 18 210 #draw_image put (2 2 3 # 99)
 p obj 18 250 #print
-t text 300 160 the image to paste
-a>g g>h h>m b>m:1 m>p
+a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("2 # 1 3", "third inlet: where the image goes (row column)", 2), ("op +", "add instead of replacing"), ("tile 1", "repeat the image over the picture"), ("tile 0", "once"),
-          ("alpha 0", "alpha 1 blends by the image's fourth channel"), ("get", "answers the attributes")],
+    msgs=[("2 2 3 # 50", "right inlet: another image to paste", 1), ("2 # 1 3", "third inlet: where the image goes (row column)", 2), ("op +", "add instead of replacing"), ("tile 1", "repeat the image over the picture"), ("tile 0", "once"),
+          ("alpha 0", "alpha 1 blends by the image's fourth channel"), ("get", "answers the attributes, each with its name; a grid attribute (image, position) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the image to paste", "2 - int32 grid (2): the position"], outlets=["0 - grid: the picture with the image"],
              args=["1) operator (default put)", "2) image", "3) position (default 0 0)"],
              messages=["op <name>", "image - the image (a grid on inlet 1)", "position - where it goes (a grid on inlet 2)", "alpha <0 | 1>", "tile <0 | 1>", "get"],
@@ -63,12 +61,14 @@ C.append(dict(
     summary="lays an RGBA picture over an RGB one",
     does="Blends each left picture (red, green, blue, alpha) over the right RGB picture of the same size, by its alpha channel (0 transparent, 255 opaque).",
     example="""
-b msg 18 150 1 2 3 # 0 0 0 200 200 200
-a msg 18 124 1 2 4 # 255 0 0 255 255 0 0 0
-m obj 18 190 #layer
-p obj 18 230 #print
-t text 18 270 the first pixel takes the red , the second stays
-b>m:1 a>m m>p
+L obj 250 124 loadbang
+t0 text 320 124 <- the picture under it, sent at load |f 38
+b msg 250 150 1 2 3 # 0 0 0 200 200 200
+a msg 18 200 1 2 4 # 255 0 0 255 255 0 0 0
+m obj 200 260 #layer
+p obj 200 290 #print
+t text 18 320 the first pixel takes the red of the layer (254 0 0: the blend divides by 256), the second stays grey (200 200 200)
+L>b b>m:1 a>m m>p
 """,
     msgs=[],
     ref=dict(inlets=["0 - grid (rows, columns, 4): the layer", "1 - grid (rows, columns, 3): the picture under it"], outlets=["0 - grid: the blended RGB picture"], args=[], messages=[],
@@ -91,17 +91,17 @@ m obj 18 170 #downscale_by 2
 p obj 18 210 #print
 a>m m>p
 """,
-        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes")],
+        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes, each with its name; the factor (scale) is a grid: it answers 1")],
         ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the factor"], outlets=["0 - grid: the scaled picture"],
                  args=["1) factor: a number or (rows columns) (default 2)"] + (["2) smoothly (optional): average the blocks"] if name == "#downscale_by" else []),
-                 messages=["scale <number> - the factor (a grid on inlet 1 gives rows and columns apart)", "get"],
+                 messages=["scale <number> - the factor (a grid on inlet 1 gives rows and columns apart)"] + (["smoothly <0 | 1> - the mean of each block instead of one pixel"] if name == "#downscale_by" else []) + ["get - answers " + ("scale (a grid: 1) and smoothly" if name == "#downscale_by" else "scale (a grid: 1)")],
                  errors=["\"(height,width,chans) please\" - pictures have three dimensions", "\"expecting only one or two numbers\" - the factor is one or two numbers"]),
         see=["#scale_by 2", "#downscale_by 2", "#redim (2)"]))
 
 C.append(dict(
     names=["#border"], header=["#border (1 1 0) (1 1 0)"],
     summary="adds a border of zeros around a picture",
-    does="Sends each picture with rows and columns of zeros added: the left inlet's list before, the right one's after (rows, columns, channels).",
+    does="Sends each picture with rows and columns of zeros added: the list of inlet 1 (or the first argument) before, that of inlet 2 (or the second argument) after, one number per dimension (rows, columns, channels).",
     example="""
 a msg 18 124 2 2 1 # 1 2 3 4
 m obj 18 170 #border (1 1 0) (0 1 0)
@@ -123,7 +123,6 @@ a msg 18 124 2 2 # 1 2 3 4
 b msg 180 124 2 1 # 0 0
 m obj 18 170 #join -1 (2 1 # 8 9)
 p obj 18 210 #print
-t text 180 150 another right grid
 b>m:1 a>m m>p
 """,
     msgs=[("which_dim 0", "join along rows (then the right grid needs 2 columns)"), ("2 2 # 5 6 7 8", "right inlet: another grid", 1), ("get", "answers which_dim")],
@@ -183,9 +182,9 @@ C.append(dict(
     example="""
 a msg 18 124 100
 b msg 120 124 9000
-m obj 18 170 #rotatificator
-p obj 18 210 #print
-t text 120 150 <- first the angle: 90 degrees
+t text 180 124 <- the angle: 90 degrees (click it, then 100) |f 20
+m obj 18 190 #rotatificator
+p obj 18 230 #print
 b>m:1 a>m m>p
 """,
     msgs=[("axis 0 2 3", "plane of axes 0 and 2 in 3 dimensions"), ("4500", "right inlet: 45 degrees", 1), ("cast f", "element type of the matrix"), ("get", "answers cast")],

@@ -15,20 +15,19 @@ C.append(dict(
     names=["#", "@"], header=["# +", "@ +"],
     summary="applies one numeric operator to every element of a grid",
     does="Each element of the left grid is combined with the right operand: a number, or a right grid repeated cyclically over the left one. Unary operators (abs, sqrt ...) ignore the right side. The result has the left grid's shape and type.",
+    answers="op",
     example="""
 a msg 18 124 3 # 1 2 3
-b msg 120 124 10
-m obj 18 170 # +
-r obj 18 200 route op
-o obj 80 230 print op
-p obj 18 260 #print
-t text 120 260 <- look at the Pd window
-c msg 18 310 2 3 # 1 2 3 4 5 6
-d msg 180 310 3 # 100 200 300
-n obj 18 350 # *
-q obj 18 390 #print
-t2 text 120 390 a right grid repeats cyclically
-a>m b>m:1 m>r r>o r:1>p c>n d>n:1 n>q
+b msg 120 124 100
+m obj 18 170 # + 10
+p obj 18 210 #print
+t text 120 210 <- look at the Pd window: 11 12 13 (after 100: 101 102 103)
+c msg 18 260 2 3 # 1 2 3 4 5 6
+d msg 180 260 3 # 1 2 3
+n obj 18 300 # * (3 # 100 200 300)
+q obj 18 330 #print
+t2 text 80 330 <- a right grid repeats cyclically
+a>m b>m:1 m>p c>n d>n:1 n>q
 """,
     msgs=[("op -", "changes the operator"), ("op max", "the larger of the two"), ("op abs", "a unary operator: the right side is ignored"),
           ("op C.*", "complex product: each pair of numbers is one complex number"), ("get op", "answers op on the outlet")],
@@ -45,20 +44,19 @@ C.append(dict(
     names=["#fold"], header=["#fold +"],
     summary="reduces the last dimension of a grid with an operator",
     does="Combines the elements along the last dimension with the operator, starting from the seed: #fold + gives sums of rows, #fold max the maxima. The output has one dimension less.",
+    answers="op seed",
     example="""
 a msg 18 124 2 3 # 1 2 3 4 5 6
 m obj 18 170 #fold +
-r obj 18 200 route op seed
-o obj 130 230 print attr
-p obj 18 260 #print
-t text 120 260 <- sums of each row: 6 15
-a>m m>r r>o r:1>o r:2>p
+p obj 18 210 #print
+t text 120 210 <- sums of each row: 6 15
+a>m m>p
 """,
-    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from"), ("get", "answers op and seed")],
+    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to reduce (at least one dimension)"],
              outlets=["0 - grid: one dimension less (the last one is folded)"],
              args=["1) operator name", "2) seed (optional): a number or a grid, the starting value (without one: the operator's neutral value)"],
-             messages=["op <name> - the operator", "seed <number or grid> - the starting value; a grid seed folds vectors", "get - answers op and seed"],
+             messages=["op <name> - the operator", "seed <number or grid> - the starting value; a grid seed folds vectors", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"minimum 1 more dimension than the seed (0 vs 0)\" - the grid must have more dimensions than the seed",
                      "\"operator abs does not support fold\" - only binary operators that can fold are allowed"]),
     see=["#scan +", "# +", "#inner"]))
@@ -67,19 +65,18 @@ C.append(dict(
     names=["#scan"], header=["#scan +"],
     summary="running totals along the last dimension",
     does="Like #fold, but keeps every step: element i of the output is the operator applied to elements 0 .. i of the input row (running sums with +). The shape stays the same.",
+    answers="op seed",
     example="""
 a msg 18 124 5 # 1 2 3 4 5
 m obj 18 170 #scan +
-r obj 18 200 route op seed
-o obj 130 230 print attr
-p obj 18 260 #print
-t text 120 260 <- 1 3 6 10 15
-a>m m>r r>o r:1>o r:2>p
+p obj 18 210 #print
+t text 120 210 <- 1 3 6 10 15
+a>m m>p
 """,
-    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value"), ("get", "answers op and seed")],
+    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to scan"], outlets=["0 - grid: same shape, running results"],
              args=["1) operator name", "2) seed (optional; without one: the operator's neutral value)"],
-             messages=["op <name> - the operator", "seed <number or grid> - the starting value", "get - answers op and seed"],
+             messages=["op <name> - the operator", "seed <number or grid> - the starting value", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"minimum 1 more dimension than the right hand\" - the grid needs more dimensions than the seed",
                      "\"operator abs does not support scan\" - only operators that can scan are allowed"]),
     see=["#fold +", "# +"]))
@@ -87,21 +84,20 @@ a>m m>r r>o r:1>o r:2>p
 C.append(dict(
     names=["#store", "@store"],
     summary="keeps a grid and reads from it by index",
-    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end); bang sends the whole grid.",
+    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end), and bang sends the whole grid.",
+    answers="op",
     example="""
-a msg 18 124 3 4 # 0 1 2 3 4 5 6 7 8 9 10 11
-b msg 18 150 1 2
-c msg 80 150 list 2
-m obj 18 190 #store
-r obj 18 220 route op
-o obj 80 250 print op
-p obj 18 280 #print
-t text 120 280 <- 1 2 picks row 1 column 2: 6 - list 2 picks row 2: 8 9 10 11
-a>m:1 b>m c>m m>r r>o r:1>p
+b msg 18 124 1 2
+c msg 80 124 list 2
+m obj 18 170 #store (3 4 # 0 1 2 3 4 5 6 7 8 9 10 11)
+p obj 18 210 #print
+t text 120 210 <- 1 2 picks row 1 column 2: 6 - list 2 picks row 2: 8 9 10 11
+b>m c>m m>p
 """,
     msgs=[("bang", "sends the whole stored grid"), ("-1 -1", "negative indices count from the end: 11"), ("2 2 # 0 0 2 3", "an index grid: one element per row of indices"),
-          ("op +", "with an op, put_at adds instead of replacing"), ("put_at 1 1", "the next right grid is written into the stored one at row 1 column 1", 1), ("2 # 50 60", "... that grid", 1),
-          ("reassign", "the next right grid replaces the stored one again", 1), ("get op", "answers op")],
+          ("op +", "with an op, put_at adds instead of replacing"), ("put_at 1 1", "the next right grid is written into the stored one at row 1 column 1", 1),
+          ("2 # 50 60", "after put_at: written at row 1 columns 1 and 2 (without put_at it replaces the stored grid)", 1),
+          ("reassign", "the next right grid replaces the stored one again", 1), ("3 4 # 0", "right inlet: a new grid to keep", 1), ("get op", "answers op")],
     ref=dict(inlets=["0 - grid or list: indices (their last dimension indexes the stored grid's first dimensions); bang: the whole grid", "1 - grid: the grid to keep; put_at and reassign"],
              outlets=["0 - grid: the elements or sub-grids picked"],
              args=["1) grid (optional): the grid kept at creation, e.g. (3 # 1 2 3)"],
@@ -114,25 +110,24 @@ C.append(dict(
     names=["#for", "@for"], header=["#for 0 10 1", "@for 0 10 1"],
     summary="counts from a start to an end by a step, as a grid",
     does="A bang sends the numbers from 'from' up to (not including) 'to' by 'step' as a grid. With vectors it counts in several dimensions at once: #for (0 0) (2 3) (1 1) sends every (row column) pair of a 2 x 3 grid.",
+    answers="from to step",
     example="""
 a msg 18 124 bang
 m obj 18 170 #for 0 10 2
-r obj 18 200 route from to step
-o obj 150 230 print attr
-p obj 18 260 #print
-t text 120 260 <- 0 2 4 6 8
-b msg 18 310 bang
-n obj 18 350 #for (0 0) (2 3) (1 1)
-q obj 18 390 #print
-t2 text 18 420 every index of a 2 x 3 grid: Dim[2 3 2]
-a>m m>r r>o r:1>o r:2>o r:3>p b>n n>q
+p obj 18 210 #print
+t text 120 210 <- 0 2 4 6 8
+b msg 18 260 bang
+n obj 18 300 #for (0 0) (2 3) (1 1)
+q obj 18 340 #print
+t2 text 18 370 every index of a 2 x 3 grid: Dim[2 3 2]
+a>m m>p b>n n>q
 """,
     msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'", 1), ("step 1", "sets the step"), ("from 2", "sets the start"), ("set 2", "sets 'from' without sending"),
-          ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step")],
+          ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step, each with its name (grid attributes: each answers 1)")],
     ref=dict(inlets=["0 - bang: send; number or grid: set from and send", "1 - number or grid: to", "2 - number or grid: step"],
              outlets=["0 - grid: the numbers counted (vectors in one more dimension)"],
              args=["1) from (default 0)", "2) to (default 0)", "3) step (default 1); all three numbers, or all three grids of the same size"],
-             messages=["bang - send", "set <from> - set from without sending", "from / to / step <value> - the attributes", "get - answers from, to and step"],
+             messages=["bang - send", "set <from> - set from without sending", "from / to / step <value> - the attributes", "get - answers from, to and step (grids: each answers 1)"],
              errors=["\"step must not contain zeroes\" - a step of 0 would never end",
                      "\"dimension mismatch: from:Dim[2] to:Dim[] step:Dim[]\" - from, to and step must be grids of the same size"]),
     see=["#redim (2)", "#store", "# +"]))
@@ -149,7 +144,7 @@ t text 120 210 <- three rows of two
 a>m m>p
 """,
     msgs=[("list 2 5", "new dimensions: 2 x 5 repeats the six elements", 1), ("list 4", "four elements: the rest is cut", 1), ("3 # 7 8 9", "another grid on the left")],
-    ref=dict(inlets=["0 - grid or list: the elements", "1 - list: the new dimension list"],
+    ref=dict(inlets=["0 - grid or list: the elements", "1 - list or grid: the new dimension list"],
              outlets=["0 - grid: the elements in the new shape, same type"],
              args=["1) dimension list, e.g. (2 3) or 6 (default: no dimensions, one element)"],
              messages=["list <dims> (right inlet) - the new dimension list"],
@@ -162,7 +157,7 @@ C.append(dict(
     does="Prints the dimensions and the elements of each incoming grid, rows on lines of their own, with an optional name as a prefix.",
     example="""
 a msg 18 124 2 3 # 1 2 3 4 5 6
-b msg 18 150 5 # 1 2 3 4 5
+b msg 160 124 5 # 1 2 3 4 5
 m obj 18 190 #print my-grid
 o obj 18 230 print attr
 t text 140 190 <- look at the Pd window
@@ -223,25 +218,24 @@ C.append(dict(
     names=["#import", "@import"],
     summary="turns numbers and text into a grid",
     does="Collects numbers, lists and symbols (as their character codes) into grids of the given dimensions; each time enough elements have arrived, the grid is sent. With per_message, each message makes one grid of its own.",
+    answers="cast per_message",
     example="""
 a msg 18 124 1 2 3
-b msg 80 124 4 5 6
+b msg 90 124 4 5 6
 m obj 18 170 #import (2 3)
-r obj 18 200 route cast per_message
-o obj 190 230 print attr
-p obj 18 260 #print
-t text 120 260 <- one 2 x 3 grid after six numbers
-c msg 18 310 symbol hello
-n obj 18 350 #import per_message
-q obj 18 390 #print
-a>m b>m m>r r>o r:1>o r:2>p c>n n>q
+p obj 18 210 #print
+t text 120 210 <- one 2 x 3 grid after six numbers
+c msg 18 260 symbol hello
+n obj 18 300 #import per_message
+q obj 18 340 #print
+a>m b>m m>p c>n n>q
 """,
     msgs=[("reset", "drops the elements collected so far"), ("list 3", "right inlet: new dimensions", 1), ("cast f", "the element type of the grids made"),
           ("to_ascii 42", "the text of a number as character codes"), ("per_message", "one grid per message", 1), ("get", "answers cast and per_message")],
     ref=dict(inlets=["0 - numbers, lists, symbols or grids: the elements", "1 - list: the dimensions of the grids to make; per_message"],
              outlets=["0 - grid: each complete grid"],
              args=["1) dimension list such as (2 3), or per_message (default per_message)", "2) element type (default int32)"],
-             messages=["reset - drop the elements collected", "cast <type> - element type", "to_ascii <number> - the number's text as character codes", "per_message - each message gives one grid", "get - answers cast and per_message"],
+             messages=["symbol <text> - the text's character codes as elements", "reset - drop the elements collected", "cast <type> - element type", "to_ascii <number> - the number's text as character codes", "per_message - each message gives one grid", "get - answers cast and per_message"],
              errors=["\"target grid size must not be zero\" - dimensions with a 0 would never make a grid"]),
     see=["#to_list", "#redim (2)", "#store"]))
 
@@ -292,19 +286,18 @@ C.append(dict(
     names=["#inner"], header=["#inner (2 2 # 1 0 0 1)"],
     summary="inner product of two grids (matrix product and more)",
     does="For each vector of the left grid's last dimension and each column of the right grid (its first dimension), combines elements with op and folds the results with fold, from the seed: with * and + this is the matrix product.",
+    answers="op fold seed",
     example="""
 a msg 18 124 2 # 3 4
 m obj 18 170 #inner (2 3 # 1 0 1 0 1 1)
-r obj 18 200 route op fold seed
-o obj 160 230 print attr
-p obj 18 260 #print
-t text 120 260 <- 3 4 7
-a>m m>r r>o r:1>o r:2>o r:3>p
+p obj 18 210 #print
+t text 120 210 <- 3 4 7
+a>m m>p
 """,
-    msgs=[("2 2 # 0 1 1 0", "a new right grid: swaps the two numbers", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100"), ("get", "answers op, fold and seed")],
+    msgs=[("2 2 # 0 1 1 0", "a new right grid: swaps the two numbers", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100"), ("get", "answers op, fold and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the left operand", "1 - grid: the right operand, kept"], outlets=["0 - grid: left dims without the last, then right dims without the first"],
              args=["1) right grid (default 0)"],
-             messages=["op <name> - combining operator (default *)", "fold <name> - folding operator (default +)", "seed <number> - start of the fold (default 0)", "get"],
+             messages=["op <name> - combining operator (default *)", "fold <name> - folding operator (default +)", "seed <number> - start of the fold (default: none, the fold starts from its operator's neutral value)", "get - answers op, fold and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"mismatch: left dim #0 is 3, right dim #0 is 2\" - the left grid's last dimension must equal the right grid's first",
                      "\"seed must be a scalar\" - seed is one number"]),
     see=["#outer +", "#fold +", "# *"]))
@@ -313,14 +306,13 @@ C.append(dict(
     names=["#outer", "@outer"], header=["#outer +", "@outer +"],
     summary="every element of one grid with every element of another",
     does="Combines each element of the left grid with each element of the right grid with the operator; the result has the left dimensions followed by the right ones.",
+    answers="op",
     example="""
 a msg 18 124 3 # 1 2 3
 m obj 18 170 #outer * (4 # 1 10 100 1000)
-r obj 18 200 route op
-o obj 80 230 print op
-p obj 18 260 #print
-t text 120 260 <- a 3 x 4 table
-a>m m>r r>o r:1>p
+p obj 18 210 #print
+t text 120 210 <- a 3 x 4 table
+a>m m>p
 """,
     msgs=[("op +", "sums instead of products"), ("2 # 0 1", "a new right grid", 1), ("get op", "answers op")],
     ref=dict(inlets=["0 - grid: left operand", "1 - grid: right operand, kept"], outlets=["0 - grid: dims of left, then dims of right"],
@@ -332,14 +324,13 @@ C.append(dict(
     names=["#cast", "@cast"], header=["#cast f", "@cast f"],
     summary="converts a grid to another element type",
     does="Sends each incoming grid with its elements converted to the element type: uint8 (b), int16 (s), int32 (i) or float32 (f).",
+    answers="cast",
     example="""
 a msg 18 124 3 f # 1.25 -2.5 300.75
 m obj 18 170 #cast i
-r obj 18 200 route cast
-o obj 90 230 print cast
-p obj 18 260 #print
-t text 120 260 <- whole numbers
-a>m m>r r>o r:1>p
+p obj 18 210 #print
+t text 120 210 <- whole numbers
+a>m m>p
 """,
     msgs=[("cast b", "to uint8: 0 .. 255"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
     ref=dict(inlets=["0 - grid"], outlets=["0 - grid: same shape, new type"], args=["1) element type (default int32): " + TYPES],

@@ -1,7 +1,8 @@
 """Writes help patches in the library's one layout from short descriptions.
 
 A description gives the host names, a summary, a sentence or two, an example
-(boxes and wires, see `example` below), the messages and attributes shown as
+(lines "id kind x y text", a text may end in "|f N", its width in
+characters; then wires "a>b:1" from outlet 0 of a to inlet 1 of b), the messages and attributes shown as
 clickable boxes, and the reference texts. `write(classes, folder)` writes
 doc/flow_classes/<name>-help.pd for each; a name with a folder (vx/gl) goes
 into that folder. With VEXA_HELP_TRY=1 every message box also gets a
@@ -9,18 +10,12 @@ into that folder. With VEXA_HELP_TRY=1 every message box also gets a
 """
 import os
 import re
+import sys
 
-VERSION = None
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pdbox  # noqa: E402
+
 W = 760
-
-
-def version():
-    global VERSION
-    if VERSION is None:
-        here = os.path.dirname(os.path.abspath(__file__))
-        text = open(os.path.join(here, "..", "..", "CMakeLists.txt")).read()
-        VERSION = re.search(r"project\(vexa VERSION ([0-9.]+)", text).group(1)
-    return VERSION
 
 
 def esc(s):
@@ -30,8 +25,31 @@ def esc(s):
     return s.strip()
 
 
-def width_of(text):
-    return 7 * len(text) + 10
+def prose(s):
+    """A ';' in a comment breaks its line in Pd: between sentences it becomes
+    a full stop, inside parentheses or after a number a comma."""
+    out, depth, i = "", 0, 0
+    while i < len(s):
+        ch = s[i]
+        depth += (ch == "(") - (ch == ")")
+        if ch == ";" and s[i + 1:i + 2] == " ":
+            # a full stop after a number is the number's to Pd (0. is 0)
+            if depth > 0 or out[-1:].isdigit():
+                out += ","
+            else:
+                out += "."
+                rest = s[i + 2:]
+                if rest[:1].islower():
+                    s = s[:i + 2] + rest[0].upper() + rest[1:]
+        else:
+            out += ch
+        i += 1
+    return out
+
+
+def extent(kind, x, y, text, width=None):
+    """The box Pd draws for the line this writer makes of (kind, x, y, text)."""
+    return pdbox.extent(kind, x, y, esc(text) + (", f %d" % width if width else ""))
 
 
 class Patch:
@@ -64,93 +82,160 @@ def parse_end(s):
     return s, 0
 
 
+LEFT_END = 392      # the example's column ends here, the messages' starts at 400
+MSG_X = 400
+
+
+def example_items(c):
+    """The example's boxes [id, kind, x, y, text] (y as written, the first row
+    at 124) and its wires [(a, outlet, b, inlet)]."""
+    items, wires = [], []
+    for line in c["example"].strip().splitlines():
+        line = line.strip()
+        if not line:
+            continue
+        m = re.match(r"^(\w+) (msg|obj|text|floatatom|symbolatom) (\d+) (\d+) ?(.*?)(?: \|f (\d+))?$", line)
+        if m:
+            ident, kind, bx, by, text, cols = m.groups()
+            items.append([ident, kind, int(bx), int(by), text, int(cols) if cols else None])
+            continue
+        for w in line.split():
+            a, b = w.split(">")
+            an, ao = parse_end(a)
+            bn, bi = parse_end(b)
+            wires.append((an, ao, bn, bi))
+    return items, wires
+
+
+def with_answers(c, items, wires):
+    """An object that answers get on its grid outlet gets a [route2] below it
+    that keeps each answer's name: answers go to [print attr], grids on to
+    the example's printer."""
+    names = c.get("answers")
+    if not names:
+        return
+    m = next(it for it in items if it[0] == "m")
+    mx, my = m[2], m[3]
+    for it in items:
+        if it[3] > my:
+            it[3] += 60
+    route = "route2 " + names
+    r_ext = extent("obj", mx, my + 30, route)
+    items.append(["r", "obj", mx, my + 30, route, None])
+    items.append(["o", "obj", r_ext.x2 + 20, my + 60, "print attr", None])
+    k = len(names.split())
+    out = []
+    for w in wires:
+        if w[0] == "m" and w[1] == 0 and w[2] == "p":
+            out.append(("m", 0, "r", 0))
+            out.append(("r", k, "p", 0))
+            out += [("r", i, "o", 0) for i in range(k)]
+        else:
+            out.append(w)
+    wires[:] = out
+
+
 def help_patch(c, try_mode=False):
+    """The patch, with the message column as high up as its wires allow."""
+    name = c["names"][0]
+    for lower in range(0, 800, 10):
+        text = layout(c, try_mode, lower)
+        if try_mode or not [f for f in pdbox.check(name, text) if "the wire from msg" in f and (" at %d " % MSG_X) in f]:
+            return text
+    return text
+
+
+def layout(c, try_mode, lower):
     p = Patch()
-    body = []
     # header
-    p.raw("#X obj 0 0 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % W)
+    # the header's outline stays inside the window: pd-gui scrolls otherwise
+    p.raw("#X obj 1 1 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % (W - 2))
     x = 18
     for name in c.get("header", c["names"]):
         # a text stands for an object that cannot be made at load (a window)
         if name.startswith("text:"):
             name = name[5:]
             p.add("text", x, 12, name)
+            x = extent("text", x, 12, name).x2 + 14
         else:
             p.add("obj", x, 12, name)
-        x += width_of(name) + 14
-    p.add("text", x + 6, 13, "- " + c["summary"], (W - x - 20) // 7)
-    p.add("text", 18, 58, c["does"], 104)
+            x = extent("obj", x, 12, name).x2 + 14
+    p.add("text", x + 6, 13, "- " + c["summary"], (W - x - 26) // 7)
+    does = prose(c["does"])
+    p.add("text", 18, 58, does, 104)
     # the body starts below the description, however many lines it takes
-    shift = max(0, 58 + 16 * text_lines(c["does"], 104) + 14 - 100)
+    body = max(100, extent("text", 18, 58, does, 104).y2 + 16)
+    shift = body - 100
+    items, wires = example_items(c)
+    with_answers(c, items, wires)
+    # messages and attributes, right column, from lower down when their
+    # wires would cross the example's boxes
+    targets = {(e[3] if len(e) > 3 else "m") for e in c.get("msgs", [])}
+    y = body + lower
+    msgs = c.get("msgs", [])
+    rows = []
+    if msgs:
+        p_label = ("text", MSG_X, y, "messages and attributes (click them):")
+        rows.append(p_label)
+        y += 24
+    for entry in msgs:
+        text, comment = entry[0], prose(entry[1])
+        ext = extent("msg", MSG_X, y, text)
+        cx = ext.x2 + 10
+        cols = (W - 16 - cx) // 7
+        if cols >= 16:
+            rows.append(("msg", MSG_X, y, text, entry))
+            rows.append(("text", cx, ext.y1, comment, cols))
+            y = max(ext.y2, extent("text", cx, ext.y1, comment, cols).y2) + 8
+        else:
+            rows.append(("msg", MSG_X, y, text, entry))
+            rows.append(("text", MSG_X + 20, ext.y2 + 4, comment, 46))
+            y = extent("text", MSG_X + 20, ext.y2 + 4, comment, 46).y2 + 8
+    # every box the messages are wired to lies below the last of them, so
+    # that no wire runs back up across the example
+    if targets:
+        top = min(it[3] for it in items if it[0] in targets) + shift
+        need = y + 16 - top
+        if need > 0:
+            for it in items:
+                if it[3] + shift >= top:
+                    it[3] += need
+    p.add("text", 18, body, "example:")
     ids = {}
-    bottom = 100
-    mains = {}
-    # example: lines "id kind x y text" then wires "a>b:1"
-    msgs_y = 100
-    p.add("text", 18, 100 + shift, "example:")
-    starts = []
-    wire_lines = []
-    for line in with_answers(c).strip().splitlines():
-        line = line.strip()
-        if not line:
-            continue
-        if ">" in line and not re.match(r"^\w+ (msg|obj|text|floatatom|symbolatom) ", line):
-            wire_lines.append(line)
-            continue
-        m = re.match(r"^(\w+) (msg|obj|text|floatatom|symbolatom) (\d+) (\d+) ?(.*)$", line)
-        ident, kind, bx, by, text = m.groups()
-        bx, by = int(bx), int(by)
+    bottom = body
+    for ident, kind, bx, by, text, cols in items:
+        by += shift
         if kind == "floatatom":
-            ids[ident] = p.raw("#X floatatom %d %d 5 0 0 0 - - - 0;" % (bx, by + shift))
+            ids[ident] = p.raw("#X floatatom %d %d 5 0 0 0 - - - 0;" % (bx, by))
+            bottom = max(bottom, by + 19)
         elif kind == "symbolatom":
-            ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by + shift))
+            ids[ident] = p.raw("#X symbolatom %d %d 10 0 0 0 - - - 0;" % (bx, by))
+            bottom = max(bottom, by + 19)
         elif kind == "text":
-            ids[ident] = p.add("text", bx, by + shift, text, max(12, (392 - bx) // 7))
+            text = prose(text)
+            cols = cols or max(12, (LEFT_END - bx - 3) // 7)
+            ids[ident] = p.add("text", bx, by, text, cols)
+            bottom = max(bottom, extent("text", bx, by, text, cols).y2)
         elif kind == "obj" and re.match(r"pd \S+$", text):
             # a subpatch box, as the host saves it: an empty canvas
             p.raw("#N canvas 0 50 450 300 %s 0;" % text[3:], counts=False)
-            ids[ident] = p.raw("#X restore %d %d %s;" % (bx, by + shift, esc(text)))
+            ids[ident] = p.raw("#X restore %d %d %s;" % (bx, by, esc(text)))
+            bottom = max(bottom, extent(kind, bx, by, text).y2)
         else:
-            ids[ident] = p.add(kind, bx, by + shift, text)
-        if kind == "msg":
-            starts.append(ids[ident])
-        if kind in ("msg", "obj") and not text.startswith(";") and bx < 400 and bx + width_of(esc(text)) > 395:
-            print("warning: %s: box '%s' reaches into the message column" % (c["names"][0], text))
-        bottom = max(bottom, by + shift + 30 + 18 * (len(text) // 50))
-    # messages and attributes, right column
-    y = 100 + shift
-    msgs = c.get("msgs", [])
-    if msgs:
-        p.add("text", 400, y, "messages and attributes (click them):")
-        y += 24
-    for entry in msgs:
-        text, comment, inlet = entry[0], entry[1], entry[2] if len(entry) > 2 else 0
-        target = entry[3] if len(entry) > 3 else "m"
-        b = p.add("msg", 400, y, text)
-        starts.append(b)
-        p.wire(b, 0, ids[target], inlet)
-        w = width_of(esc(text))
-        if 400 + w + 10 + 7 * 16 < W and len(comment) * 7 < (W - 400 - w - 20) * 3:
-            cols = (W - 400 - w - 24) // 7
-            p.add("text", 400 + w + 10, y, comment, cols)
-            y += 26 + 17 * (len(comment) // max(cols, 1))
+            ids[ident] = p.add(kind, bx, by, text, cols)
+            bottom = max(bottom, extent(kind, bx, by, text, cols).y2)
+    starts = [ids[it[0]] for it in items if it[1] == "msg"]
+    for row in rows:
+        if row[0] == "msg":
+            entry = row[4]
+            b = p.add("msg", row[1], row[2], row[3])
+            starts.append(b)
+            p.wire(b, 0, ids[entry[3] if len(entry) > 3 else "m"], entry[2] if len(entry) > 2 else 0)
         else:
-            p.add("text", 420, y + 24, comment, 46)
-            y += 50 + 17 * (len(comment) // 46)
-    if c.get("answers"):
-        # below the messages: [route] lets grids through to the printer and
-        # sends the answers of get to [print attr]
-        ids["r"] = p.add("obj", 400, y + 10, "route " + c["answers"])
-        ids["o"] = p.add("obj", 400, y + 40, "print attr")
-        y += 70
-    for line in wire_lines:
-        for w in line.split():
-            a, b = w.split(">")
-            an, ao = parse_end(a)
-            bn, bi = parse_end(b)
-            p.wire(ids[an], ao, ids[bn], bi)
-    bottom = max(bottom, y) + 20
-    ref_y = max(560, bottom)
+            p.add(*row)
+    for a, o, b, i in wires:
+        p.wire(ids[a], o, ids[b], i)
+    ref_y = max(bottom, y) + 24
     # reference subpatch
     r = c["ref"]
     head_at = len(p.lines)
@@ -163,58 +248,34 @@ def help_patch(c, try_mode=False):
         items = r.get(key) or ["none"]
         for it in items:
             p.lines.append("#X text 30 %d %s, f 84;" % (ry, esc(it)))
-            ry += 24 + 17 * (len(it) // 84)
+            ry = extent("text", 30, ry, it, 84).y2 + 8
         ry += 12
     p.lines[head_at] = "#N canvas 120 120 660 %d reference 0;" % (ry + 20)
     sub = p.raw("#X restore 18 %d pd reference;" % ref_y)
-    p.add("text", 130, ref_y, "<- inlets, outlets, arguments, messages, errors", 40)
+    sub_ext = extent("obj", 18, ref_y, "pd reference")
+    note = "<- inlets, outlets, arguments, messages, errors"
+    p.add("text", sub_ext.x2 + 10, ref_y, note, 40)
+    last = extent("text", sub_ext.x2 + 10, ref_y, note, 40).y2
     p.add("text", 520, ref_y, "see also:")
     sx, sy = 520, ref_y + 24
     for s in [s for s in c.get("see", []) if s.split()[0] not in c["names"]]:
-        w = width_of(s)
-        if sx + w > W - 10:
+        ext = extent("obj", sx, sy, s)
+        if ext.x2 > W - 10 and sx > 520:
             sx, sy = 520, sy + 30
+            ext = extent("obj", sx, sy, s)
         p.add("obj", sx, sy, s)
-        sx += w + 12
-    last = max(ref_y + 52, sy + 40)
-    p.add("text", 18, last, "updated for Vexa %s" % version())
+        last = max(last, ext.y2)
+        sx = ext.x2 + 12
+    last += 20
+    # the version is the library's to tell (about.pd asks it), not a copy here
+    p.add("text", 18, last, "every class of Vexa: doc/index.pd, its version: doc/about.pd")
     height = last + 40
     if try_mode and not c.get("no_try"):
         lb = p.add("obj", 700, 60, "loadbang")
         for s in starts:
             p.wire(lb, 0, s, 0)
-    head = "#N canvas 80 60 %d %d 12;" % (W, max(640, height))
+    head = "#N canvas 80 60 %d %d 12;" % (W, height)
     return "\n".join([head] + p.lines + p.wires) + "\n"
-
-
-def text_lines(text, cols):
-    """How many lines a comment of that width takes, wrapped at words."""
-    lines, cur = 1, 0
-    for word in esc(text).split():
-        if cur and cur + 1 + len(word) > cols:
-            lines, cur = lines + 1, len(word)
-        else:
-            cur += len(word) + (1 if cur else 0)
-    return lines
-
-
-def with_answers(c):
-    """An object that answers get on its grid outlet gets a [route] there,
-    so that grids go on to their printer and answers to [print attr]."""
-    ex = c["example"]
-    names = c.get("answers")
-    if not names:
-        return ex
-    my = int(re.search(r"^m obj \d+ (\d+)", ex.strip(), re.M).group(1))
-    k = len(names.split())
-    wires = " m>r r:%d>p " % k + " ".join("r:%d>o" % i for i in range(k))
-    ex = re.sub(r"(?<!\S)m>p(?!\S)", wires.strip(), ex)
-    return ex
-
-
-def ref_height(r):
-    n = sum(len(r.get(k) or [1]) for k in ("inlets", "outlets", "args", "messages", "errors"))
-    return min(900, 140 + 30 * n)
 
 
 def help_file(folder, name):

@@ -1,27 +1,61 @@
 """Writes doc/index.pd, every class by family, and doc/about.pd:
-python3 doc/tools/make_index.py
+python3 doc/tools/make_index.py BUILD_DIR [OUT_DIR]
+python3 doc/tools/make_index.py REGISTRY_FILE [OUT_DIR]
 
-The classes come from the install calls of each subsystem's sources, the
-one-line summaries from the help patches' headers. Each entry is a message
-box that opens the class's help patch from doc/flow_classes."""
-import glob
+The classes come from the library itself: the test plug-in vexa_doc_names
+(BUILD_DIR/tests/doc/plugin) prints its registry, each class with the
+start-up unit that installs it and its help name (a file of those lines can
+be given instead). The one-line summaries come from the help patches'
+headers in OUT_DIR (doc/ by default). Each entry is a
+[vexa-help-link NAME FILE FOLDER]: a box showing the class name that opens
+its help patch when clicked.
+
+Neither patch names a version: the about patch asks the library for it."""
 import os
 import re
+import subprocess
+import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.normpath(os.path.join(here, "..", ".."))
 docs = os.path.join(root, "doc")
-version = re.search(r"project\(vexa VERSION ([0-9.]+)", open(os.path.join(root, "CMakeLists.txt")).read()).group(1)
 
+# start-up units -> families, in the order of the index
 FAMILIES = [
-    ("grids and operators", ["grid_objects"]),
-    ("files and window", ["formats"]),
-    ("drawing", ["drawing"]),
-    ("analysis and signals", ["analysis"]),
-    ("messages and #expr", ["utilities"]),
-    ("patch and GUI objects", ["patch_gui"]),
-    ("OpenGL and FFT", ["opengl"]),
+    ("Grids and operators", ["grid"]),
+    ("Files and the display window", ["formats", "sdl", "jpeg", "png"]),
+    ("Pictures: drawing, geometry, analysis, signals", ["image"]),
+    ("Messages, patches and canvases, #expr", ["messages", "expr"]),
+    ("Objects drawn in the patch window", ["patch_gui"]),
+    ("OpenGL and FFT", ["opengl", "fft"]),
 ]
+W = 1040         # the window
+COL = 510        # a column: the link, then the summary
+LINK = 168       # the link's width (vexa-help-link.pd's graph)
+CELL = 7         # a character of the font at size 12
+LINE = 16        # a line of comment at size 12
+
+
+def registry(arg):
+    if os.path.isdir(arg):
+        plugin = os.path.join(arg, "tests", "doc", "plugin")
+        out = subprocess.run(["pd", "-nogui", "-batch", "-nrt", "-noprefs", "-stderr", "-noaudio", "-nomidi",
+                              "-path", plugin, "-lib", "vexa_doc_names", "-send", "pd quit"],
+                             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=60).stdout.decode()
+    else:
+        out = open(arg).read()
+    names, units = {}, {}
+    for line in out.splitlines():
+        w = line.split()
+        if len(w) == 4 and w[0] == "vexa-class":
+            names.setdefault(w[2], {"help": w[3], "aliases": []})
+            if w[1] != w[2]:
+                names[w[2]]["aliases"].append(w[1])
+        elif len(w) == 3 and w[0] == "vexa-unit":
+            units[w[1]] = w[2]
+    if not names:
+        sys.exit("make_index.py: the library named no classes:\n" + out)
+    return names, units
 
 
 def esc(s):
@@ -31,37 +65,8 @@ def esc(s):
     return s.strip()
 
 
-def help_names():
-    """The help names that classes set for themselves (class_sethelpsymbol),
-    by class name; the others' help name is their class name."""
-    names = {}
-    for f in glob.glob(os.path.join(root, "src", "*", "*.cpp")):
-        text = open(f).read()
-        for m in re.finditer(r'declare_stored_operand\(c, "([^"]+)", "([^"]+)"\)', text):
-            names[m.group(1)] = m.group(2)
-        for m in re.finditer(r'c\.install\("([^"]+)"[^;]*;(?:\s*//[^\n]*)?\s*class_sethelpsymbol\([^,]+, gensym\("([^"]+)"\)\)', text):
-            names[m.group(1)] = m.group(2)
-    return names
-
-
-HELP = help_names()
-
-
-def help_name(name):
-    return HELP.get(name, name)
-
-
-def classes(sub):
-    names = []
-    for f in sorted(glob.glob(os.path.join(root, "src", sub, "*.cpp"))):
-        for m in re.finditer(r'(?:c\.install\(|declare_stored_operand\(c, )"([^"]+)"', open(f).read()):
-            if m.group(1) not in names:
-                names.append(m.group(1))
-    return names
-
-
-def summary(name):
-    path = os.path.join(docs, "flow_classes", name + "-help.pd")
+def summary(help_name, folder):
+    path = os.path.join(folder, "flow_classes", help_name + "-help.pd")
     if not os.path.exists(path):
         return ""
     for line in open(path):
@@ -72,75 +77,110 @@ def summary(name):
     return ""
 
 
-lines = []
-n = 0
+def text_lines(text, cols):
+    lines, cur = 1, 0
+    for word in text.split():
+        if cur and cur + 1 + len(word) > cols:
+            lines, cur = lines + 1, len(word)
+        else:
+            cur += len(word) + (1 if cur else 0)
+    return lines
 
 
-def add(s):
-    global n
-    lines.append(s)
-    n += 1
-    return n - 1
+def sort_key(name):
+    # as a user looks a name up: without the vx/ folder and the leading #
+    return (name.replace("vx/", "").lstrip("#").lower(), name)
 
 
-add("#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;")
-add("#X text 18 13 Vexa help index - every class by family \\; click a name to open its help patch;")
-add("#X obj 560 12 vexa;")
-# what the entries send to: opens <help name>-help.pd from flow_classes/ next to this patch
-lines.append("#N canvas 100 100 420 300 open-help 0;")
-lines.append("#X obj 20 20 r vx-help-open;")
-lines.append("#X obj 20 50 list;")
-lines.append("#X obj 20 80 t a b;")
-lines.append("#X msg 100 110 dir;")
-lines.append("#X obj 100 140 pdcontrol;")
-lines.append("#X obj 20 170 pack s s;")
-lines.append("#X msg 20 200 \\; pd open \\$1-help.pd \\$2/flow_classes;")
-for w in ((0, 0, 1, 0), (1, 0, 2, 0), (2, 1, 3, 0), (3, 0, 4, 0), (4, 0, 5, 1), (2, 0, 5, 0), (5, 0, 6, 0)):
-    lines.append("#X connect %d %d %d %d;" % w)
-add("#X restore 620 60 pd open-help;")
-wires = []
-add("#X text 18 60 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, signals) and the messages around them., f 80;")
-dd = add("#X msg 18 104 dir;")
-add("#X text 60 104 <- click: about Vexa (version \\, how to load it \\, its folders), f 50;")
-pd2 = add("#X obj 440 104 pdcontrol;")
-ab = add("#X msg 540 104 \\; pd open about.pd \\$1;")
-wires += [(dd, 0, pd2, 0), (pd2, 0, ab, 0)]
-y = 150
-for title, subs in FAMILIES:
-    names = [c for s in subs for c in classes(s)]
-    add("#X text 18 %d %s:;" % (y, esc(title.capitalize())))
-    y += 26
-    for name in names:
-        h = help_name(name)
-        add("#X msg 30 %d \\; vx-help-open %s;" % (y, esc(h)))
-        s = summary(h)
-        if h != name:
-            s = name + (" - " + s if s else "")
-        if s:
-            add("#X text 300 %d %s, f 62;" % (y + 10, esc(s)))
-        y += 46
-    y += 14
-add("#X text 18 %d updated for Vexa %s;" % (y, version))
-out = ["#N canvas 60 40 760 %d 12;" % min(900, y + 40)] + lines + ["#X connect %d %d %d %d;" % w for w in wires]
-open(os.path.join(docs, "index.pd"), "w").write("\n".join(out) + "\n")
+def index(names, units, folder):
+    lines = ["#X obj 1 1 cnv 1 %d 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;" % (W - 2),
+             "#X text 18 13 Vexa help index - every class by family: click the button of a name to open its help patch, f 110;",
+             "#X obj 18 62 vexa-help-link about about.pd .;",
+             "#X text %d 63 <- version \\, how to load it;" % (18 + LINK + 12),
+             "#X obj 460 62 vexa-help-link vexa_keyhook vexa_keyhook-help.pd .;",
+             "#X text %d 63 <- keys of other alphabets;" % (460 + LINK + 12),
+             "#X text 18 100 Vexa is a library of objects for grids of numbers (pictures \\, matrices \\, "
+             "signals) and the messages around them. Help on any box of the library opens the same patches., f 120;"]
+    y = 150
+    cols = (COL - LINK - 34) // CELL
+    placed = set()
+    for title, fam_units in FAMILIES:
+        members = sorted((n for n in names if units.get(n) in fam_units), key=sort_key)
+        if not members:
+            continue
+        placed.update(members)
+        lines.append("#X text 18 %d %s:;" % (y, esc(title)))
+        y += 28
+        # two columns, filled row by row: alphabetical reading left to right
+        for row in range(0, len(members), 2):
+            height = 1
+            for k, name in enumerate(members[row:row + 2]):
+                x = 18 + k * COL
+                info = names[name]
+                s = summary(info["help"], folder)
+                sub = "/".join(["flow_classes"] + info["help"].split("/")[:-1])
+                lines.append("#X obj %d %d vexa-help-link %s %s-help.pd %s;"
+                             % (x, y, esc(name), esc(info["help"].split("/")[-1]), sub))
+                if s:
+                    lines.append("#X text %d %d %s, f %d;" % (x + LINK + 8, y + 1, esc(s), cols))
+                    height = max(height, text_lines(esc(s), cols))
+            y += max(27, LINE * height + 10)
+        y += 16
+    missing = sorted(set(names) - placed)
+    if missing:
+        sys.exit("make_index.py: no family for the units of " + " ".join(missing))
+    # the other names a class answers to, in one paragraph: the rows stay short
+    others = sorted((alias, name) for name, info in names.items() for alias in info["aliases"])
+    if others:
+        text = "Other names of the same classes (older patches use them): " + ", ".join(
+            "%s is %s" % pair for pair in others)
+        lines.append("#X text 18 %d %s, f 120;" % (y, esc(text)))
+        y += LINE * text_lines(esc(text), 120) + 20
+    lines.append("#X text 18 %d Vexa - its version: the about patch above;" % y)
+    # as tall as what it holds: the window manager keeps it on the screen, Pd scrolls
+    return "\n".join(["#N canvas 40 40 %d %d 12;" % (W, y + 40)] + lines) + "\n"
 
-about = """#N canvas 80 60 760 560 12;
-#X obj 0 0 cnv 1 760 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
-#X text 18 13 About Vexa %(v)s;
+
+ABOUT = """#N canvas 80 60 760 700 12;
+#X obj 1 1 cnv 1 758 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
+#X text 18 13 About Vexa;
 #X text 18 60 Vexa is a library of objects for Pure Data: n-dimensional grids of numbers (uint8 \\, int16 \\, int32 \\, float32) streamed between objects \\, with numeric operators \\, picture files \\, drawing \\, analysis \\, message utilities \\, an expression language (#expr) \\, objects in the patch window \\, OpenGL commands and FFT., f 100;
 #X text 18 150 Load it: start Pd with -lib vexa (and -path to the folder that holds vexa/) \\, or put a [declare -lib vexa] box into a patch. Installed into a folder on Pd's search path (Pd's package manager puts it there) \\, both find it., f 100;
 #X text 18 220 Its folder vexa/ holds:, f 100;
-#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows, f 96;
-#X text 30 284 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it), f 96;
-#X text 30 324 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/, f 96;
-#X text 18 390 The library's own version (answered by [vexa]):;
-#X msg 18 414 get version;
-#X obj 18 444 vexa;
-#X obj 18 474 print vexa;
-#X msg 130 414 get folder;
-#X text 18 510 updated for Vexa %(v)s;
+#X text 30 244 vexa.pd_linux - the library \\; vexa_keyhook.pd_linux - key presses of other alphabets in patch windows (doc/vexa_keyhook-help.pd tells how), f 96;
+#X text 30 304 doc/ - this patch \\, the help index (index.pd) \\, and doc/flow_classes/ with the help patch of each class (Help on any box opens it), f 96;
+#X text 30 350 examples/ - complete patches to start from \\; images/ - sample pictures \\, found by name by the file objects \\; abstractions/ and deprecated/, f 96;
+#X obj 18 420 loadbang;
+#X msg 18 450 get version;
+#X obj 18 490 vexa;
+#X obj 18 550 route version;
+#X msg 18 580 symbol \\$1.\\$2;
+#X symbolatom 18 610 10 0 0 0 - - - 0;
+#X text 120 610 <- the version of this library \\, as it tells it itself;
+#X text 130 420 click to ask the library more (the answers go to the Pd window):, f 64;
+#X msg 130 450 get folder;
+#X msg 240 450 get pd_version;
+#X msg 380 450 get os;
+#X obj 200 520 print vexa;
+#X connect 8 0 9 0;
 #X connect 9 0 10 0;
 #X connect 10 0 11 0;
-#X connect 12 0 10 0;
-""" % {"v": version}
-open(os.path.join(docs, "about.pd"), "w").write(about)
+#X connect 11 0 12 0;
+#X connect 12 0 13 0;
+#X connect 10 0 19 0;
+#X connect 16 0 10 0;
+#X connect 17 0 10 0;
+#X connect 18 0 10 0;
+"""
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    out = sys.argv[2] if len(sys.argv) > 2 else docs
+    names, units = registry(sys.argv[1])
+    open(os.path.join(out, "index.pd"), "w").write(index(names, units, out))
+    open(os.path.join(out, "about.pd"), "w").write(ABOUT)
+
+
+main()

@@ -21,9 +21,9 @@ struct VexaClass : FObject {
     void answer(const char* item, int argc, t_atom* argv) { out[0](gensym(item), argc, argv); }
     void version() {
         t_atom a[3];
-        SETFLOAT(&a[0], 9);
-        SETFLOAT(&a[1], 14);
-        SETFLOAT(&a[2], 0);
+        SETFLOAT(&a[0], VEXA_VERSION_MAJOR);
+        SETFLOAT(&a[1], VEXA_VERSION_MINOR);
+        SETFLOAT(&a[2], VEXA_VERSION_PATCH);
         answer("version", 3, a);
     }
     void folder() {

@@ -29,19 +29,32 @@ done < <(comm -13 "$work/wanted" "$work/present")
 while read -r h; do
   echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
 done < <(comm -23 "$work/wanted" "$work/present")
-# The index (doc/index.pd) opens the help of every class.
+# The index (doc/index.pd) has a link to the help of every class ...
 while read -r h; do
-  grep -qF -- "vx-help-open $h;" "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
+  grep -qF -- " $(basename "$h")-help.pd flow_classes$(dirname "/$h" | sed 's|^/$||');" "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
 done <"$work/wanted"
-# ... and each entry opens it: a help patch opened has a canvas of its name.
+# ... and a click on each link opens it: a help patch opened has a canvas of
+# its name. The links are the [vexa-help-link NAME FILE FOLDER] boxes of the index;
+# box 1 inside one, a [bng], is what a user clicks.
 isends=()
-while read -r h; do
-  [ -f "$docs/$h-help.pd" ] && isends+=(-send "vx-help-open $h" -send "pd-$h-help.pd dirty 0")
-done <"$work/wanted"
-(cd "$work" && bash "$tests/run_pd.sh" "$build" "$sanitized" 120 -open "$src/doc/index.pd" "${isends[@]}" -send "pd quit") >"$work/index.txt"
+i=0
+while IFS= read -r line; do
+  case $line in
+    "#X obj "*" vexa-help-link "*)
+      isends+=(-send "vexa-doc clickin pd-index.pd $i 1")
+      i=$((i + 1)) ;;
+    "#X obj "*|"#X msg "*|"#X text "*|"#X floatatom "*|"#X symbolatom "*|"#X restore "*) i=$((i + 1)) ;;
+  esac
+done < <(awk '/^#N canvas/ { d++ } d <= 1 || /^#X restore/ { print } /^#X restore/ { d-- }' "$src/doc/index.pd")
+(cd "$work" && bash "$tests/run_pd.sh" "$build" "$sanitized" 120 -path "$plugin" -lib vexa_doc_click -verbose \
+   -open "$src/doc/index.pd" "${isends[@]}" -send "vexa-doc canvases" -send "pd quit") >"$work/index.txt"
 rc=$?
 bash "$tests/check_output.sh" "$work/index.txt" $rc || fail=1
-grep -E "error|no such object" "$work/index.txt" && { echo "FAIL: an index entry does not open its help patch"; fail=1; }
+grep -E "^error|no such object" "$work/index.txt" && { echo "FAIL: an index link does not open its help patch"; fail=1; }
+while read -r h; do
+  grep -qxF "vexa-canvas $(basename "$h")-help.pd $src/doc/flow_classes$(dirname "/$h" | sed 's|^/$||')" "$work/index.txt" ||
+    { echo "FAIL: the index's link to $h does not open $h-help.pd"; fail=1; }
+done <"$work/wanted"
 
 # One box per name whose class has a help patch, made as its header makes it.
 patch=$work/names.pd
