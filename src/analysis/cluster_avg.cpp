@@ -25,8 +25,8 @@ struct GridClusterAvg : FObject {
     void _1_float(int32 n) { numClusters = n; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* labels) {
-        if (n == -1) return begin(in);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) return begin(in);
+        if (!grid_data(n)) return;
         P<Grid> rv = r_used, s = sums_used, c = counts_used;
         with_type(rv->nt, [&](auto* t) {
             make_stats(n, labels, rv->as<std::remove_pointer_t<decltype(t)>>(), *s, *c);

@@ -30,14 +30,14 @@ struct GridCompress : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 1) RAISE("need 1 dimension");
             if (r->dim.n != 1 || r->dim[0] != in.dim[0]) RAISE("left dimension needs to be the same as right dimension");
             r_used = r;
             tmp.clear();
             return;
         }
-        if (n == -2) {
+        if (n == GRID_END) {
             P<Grid> keep = r_used;
             r_used = nullptr;
             const long count = long(tmp.size() / sizeof(T));

@@ -52,9 +52,9 @@ struct GridConvolve : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n < 0) return;
-        if (n > 0) compute(in, data);
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
+        compute(in, data);
         b_used = seed_used = nullptr;
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(b, in, n, data); }
@@ -98,7 +98,7 @@ template <class T> void GridConvolve::begin(GridInlet& in) {
     GridOut& go = in.begin_out(0, od, in.nt);
     // An empty picture against a kernel with a size of 0 still has output
     // positions, every one a fold over no cells; no data call will come.
-    if (d.prod() == 0 && od.prod() > 0 && go.busy()) {
+    if (d.prod() == 0 && od.prod() > 0) {
         send_filled(go, row_buf, long(od.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
         b_used = seed_used = nullptr;
     }
@@ -149,7 +149,6 @@ template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, cons
     for (int32 r = 0; r < outy; r++) {
         if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
         else fast_row(p, pic, plan, kv, r, my, mx, outx, row);
-        if (!out.busy()) return;  // the transfer was ended from downstream
         out.send(long(outx) * p.S, row);
     }
 }
@@ -164,7 +163,6 @@ void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const 
     if (!plan.empty()) expect_single_numbers(f);
     for (int32 r = 0; r < outy; r++) {
         general_row(p, pic, plan, kv, r, my, mx, outx, sx, o, f, s, row, wide);
-        if (!out.busy()) return;
         out.send(long(outx) * p.S, row);
     }
 }

@@ -52,7 +52,7 @@ struct GridMoment : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_picture(in.dim);
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
@@ -68,7 +68,7 @@ struct GridMoment : FObject {
             in.begin_out(0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
             return;
         }
-        if (n == -2) return finish(in);
+        if (n == GRID_END) return finish(in);
         if (n == 0) return;
         const long sx = in.dim[1];
         const int64 oy = offset_y, ox = offset_x;
@@ -95,8 +95,8 @@ private:
     int64 offset_y = 0, offset_x = 0;
     void finish(GridInlet& in) {
         GridOut* o = in.output();
-        if (!o || !o->busy()) return;
-        if (o->dim.n == 1) {
+        if (!o) return;
+        if (o->dim().n == 1) {
             int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
             o->send(2, v);
         } else {
@@ -120,14 +120,14 @@ struct GridCentroid : FObject {
     int64 sumx = 0, sumy = 0, sum = 0, y = 0;
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_picture(in.dim);
             in.set_chunk(1);
             sumx = sumy = sum = y = 0;
             in.begin_out(0, Dim(2), in.nt);
             return;
         }
-        if (n == -2) return finish(in);
+        if (n == GRID_END) return finish(in);
         if (n == 0) return;
         const long sx = in.dim[1];
         for (long i = 0; i < n; i += sx, y++) {
@@ -146,7 +146,7 @@ private:
     void finish(GridInlet& in) {
         int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
         GridOut* o = in.output();
-        if (o && o->busy()) o->send(2, v);
+        if (o) o->send(2, v);
         out[1](float(v[0]));
         out[2](float(v[1]));
     }

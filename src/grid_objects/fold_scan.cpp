@@ -57,8 +57,8 @@ struct GridReduce : FObject {
 
 struct GridFold : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n <= 0 || m * a == 0) return;
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n) || m * a == 0) return;
         if (!seed_used && m == 1) return in.output()->send(n, data);  // dropping a dimension of 1
         long runs = n / (m * a);
         T* res = scratch_of<T>(scratch, runs * a);
@@ -86,7 +86,7 @@ struct GridFold : GridReduce {
         if (m * a != 0) return;
         // Nothing to reduce: every result is the operator's neutral element,
         // sent in blocks of whole items.
-        long total = long(go.dim.prod());
+        long total = long(go.dim().prod());
         if (total == 0) return;
         long block = std::min(total, GridOut::MAX_PACKET_SIZE / a * a);
         if (block == 0) block = a;
@@ -105,13 +105,13 @@ VX_CLASS(GridFold, FObject, grid, 9) {
 
 struct GridScan : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             int r = begin_checks<T>(in, true);
             in.set_chunk(r);
             in.begin_out(0, in.dim, in.nt);
             return;
         }
-        if (n <= 0 || m * a == 0) return;
+        if (!grid_data(n) || m * a == 0) return;
         T* buf = scratch_of<T>(scratch, n + a);
         std::memcpy(buf, data, size_t(n) * sizeof(T));
         T* start = buf + n;

@@ -37,10 +37,10 @@ struct GridFFT : FObject {
         kernel.discard();
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             FftKernel::check_shape(FftMode{real, sign, skip}, in.dim);
             in.set_chunk(0);
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             Dim d = in.dim;  // what the output sets off may reuse the inlet
             transform(d, data);
         }

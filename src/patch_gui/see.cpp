@@ -99,7 +99,7 @@ void GridSee::open_file() {
 }
 
 template <class T> void GridSee::grin_0(GridInlet& in, long n, T* data) {
-    if (n == -1) {
+    if (n == GRID_BEGIN) {
         if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
         int k = in.dim[2];
         if (k < 1 || k > 4) RAISE("expecting 1 to 4 channels: y, ya, rgb, rgba (got %d)", k);
@@ -107,7 +107,7 @@ template <class T> void GridSee::grin_0(GridInlet& in, long n, T* data) {
         in.set_chunk(0);
         // Cleared: a redraw before the data arrive shows black, not stale memory.
         buf = new Grid(in.dim, in.nt, true);
-    } else if (n >= 0) {
+    } else if (grid_data(n)) {
         long room = long(buf->dim.prod()) - in.dex;
         std::copy(data, data + std::min(n, room), buf->as<T>() + in.dex);
         changed();

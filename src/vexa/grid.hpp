@@ -7,6 +7,7 @@
 #include "vexa/runtime.hpp"
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -179,10 +180,14 @@ void post_BitPacking(BitPacking* b);
 
 // ---------------------------------------------------------------- streaming
 
+// The steps of a grid handler: it is called with GRID_BEGIN when a grid
+// begins, with n > 0 elements at data (a whole number of chunks; in.dex is
+// the index of the first), and with GRID_END when it ends.
+enum : long { GRID_BEGIN = -1, GRID_END = -2 };
+inline bool grid_data(long n) { return n > 0; }
+
 // The handlers of one grid inlet of a class, one per element type it takes
-// (null for the others). Each is called with n = -1 when a grid begins, n >= 0
-// elements at data (a whole number of chunks; in.dex is the index of the
-// first), and n = -2 when it ends.
+// (null for the others); see GRID_BEGIN.
 struct GridHandler {
     void (*flow_uint8)(GridInlet& in, long n, uint8* data);
     void (*flow_int16)(GridInlet& in, long n, int16* data);
@@ -202,27 +207,24 @@ struct GridHandler {
 // type: they are converted to the announced type, packets of more than
 // MIN_PACKET_SIZE go straight to the receivers, smaller ones are gathered in
 // a buffer sized to a multiple of every receiver's chunk. When all announced
-// elements are in, every receiver is finished. A sender let go of before that
-// still finishes every receiver, so none is left waiting.
+// elements are in, every receiver is finished, once.
+//
+// What a class can rely on:
+// - Elements sent while this sender is announcing or delivering (a receiver
+//   sends values back into the source) are taken, counted and delivered
+//   after every receiver has the packet under way, in order: no receiver is
+//   entered again inside its own packet, and every receiver sees the same grid.
+// - A grid under way is not ended by its object starting another one on
+//   the same outlet from inside it (the new one meets busy receivers, which
+//   refuse it); only a grid that stopped short and is not in use gives way.
+// - An object deleted while its code runs lives on until that code returns;
+//   its grids end for their receivers once no delivery of theirs is under
+//   way, and what it sends meanwhile goes nowhere, without error.
+// The state is the runtime's own: classes see what is left to give and the
+// packet size.
 struct GridOut : CObject {
-    static const long MIN_PACKET_SIZE = 256;
-    static const long MAX_PACKET_SIZE = 4096;
-
-    FObject* parent;               // null for a sender that feeds a stored grid, or once the object went
-    Dim dim;
-    NumberTypeE nt;
-    uint64 serial;                 // what the announcement carries; never given twice
-    std::vector<GridInlet*> inlets;  // registered receivers; null where one left
-    GridOut* sender;               // this while busy, null once finished
-    long dex = 0;                  // elements given so far
-    long prod;                     // elements announced
-    Grid buf;                      // the packet buffer
-    long bufi = 0;
-    long bufn = 0;                 // its size
-    bool fresh = true;             // the buffer is not sized yet
-    int outlet;
-    int sending = 0;               // depth of send calls under way
-    int flushing = 0;              // depth of flushes of the packet buffer under way
+    static constexpr long MIN_PACKET_SIZE = 256;
+    static constexpr long MAX_PACKET_SIZE = 4096;
 
     // The one way to start a transfer: announces a grid of dim and nt out of
     // the parent's outlet and returns the sender, held.
@@ -232,98 +234,153 @@ struct GridOut : CObject {
     void send(long n, int16* data) { send_2(n, data); }
     void send(long n, int32* data) { send_2(n, data); }
     void send(long n, float32* data) { send_2(n, data); }
+    bool busy() const { return busy_; }
+    const Dim& dim() const { return dim_; }
+    NumberTypeE type() const { return nt_; }
+    long given() const { return dex; }                // elements taken so far
+    long remaining() const { return prod - dex; }     // elements still to give
+    // The size of the packets gathered for the receivers: a multiple of each
+    // one's chunk, at most MAX_PACKET_SIZE; fixed from the first call.
+    long packet_size();
+    FObject* object() const { return parent; }  // null once the object went
+    const std::vector<GridInlet*>& receivers() const { return inlets; }
+    // Ends a transfer that will get no more elements: what was given goes
+    // out and every receiver is finished (each reports its incomplete grid).
+    // Inside a call of this sender, that happens when the outermost returns.
+    void abort();
+
+private:
+    // Senders exist only counted (start): what a receiver sets off may let
+    // go of every other reference while one is sending.
+    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt);
+    void announce();
     template <class T> void send_2(long n, T* data);
-    template <class T> void send_direct(long n, T* data);
-    void callback(GridInlet* in);
+    template <class T> void pass(long n, T* data);
+    template <class T> void pass_same(long n, T* data);
+    template <class T> void deliver(long n, T* data);
+    template <class T> void queue(long n, T* data);
+    void drain();
     void create_buf();
     void flush();
     void finish();
-    void release_buf();  // once finished and no send is under way
-    bool busy() const { return sender != nullptr; }
+    void go_idle();
+    void release_buf();
+    void callback(GridInlet* in);
     void unregister(GridInlet* in);
-    // Ends a transfer that will get no more elements: what was given goes
-    // out and every receiver is finished (each reports its incomplete grid).
-    void abort();
+    struct Use;
 
-protected:
-    // Senders exist only counted (start, GridSend::start): what a receiver
-    // sets off may let go of every other reference while one is sending.
-    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt);
-    // Holds the sender in its object's slot and announces it.
-    void announce();
+    FObject* parent;
+    Dim dim_;
+    NumberTypeE nt_;
+    uint64 serial;                   // what the announcement carries; never given twice
+    std::vector<GridInlet*> inlets;  // registered receivers; null where one left
+    bool busy_ = true;
+    long dex = 0;                    // elements taken so far
+    long prod;                       // elements announced
+    Grid buf;                        // the packet buffer
+    long bufi = 0;
+    long bufn = 0;                   // its size
+    bool fresh = true;               // the buffer is not sized yet
+    int outlet;
+    int use = 0;                     // depth of calls of this sender under way
+    int delivering = 0;              // depth of announcements and deliveries under way
+    bool finishing = false;
+    bool abort_wanted = false;       // abort once no call is under way
+    bool cut = false;                // its object went while its code ran: sends go nowhere
+    std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
+    long npending = 0;
 
-private:
-    template <class T> void send_same(long n, T* data);
-    template <class T, class To> void send_converted(long n, T* data);
+    friend struct GridInlet;
+    friend struct GridTestAccess;
+    friend void grid_object_gone(FObject* self);
+    friend void grid_end_since(FObject* self, uint64 serial);
+    friend t_atom2 grid_announcement(const GridOut* go);
+    friend bool grid_out_exists(const GridOut* go);
 };
 
-// A sender with the state its output depends on, taken before the grid is
-// announced: nothing a receiver does on hearing of the grid (a new setting
-// sent back into the object) can change the grid under way.
-template <class S> struct GridSend : GridOut {
-    S state;  // the transfer's own: the object's settings may change meanwhile
-    static P<GridSend> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, S state) {
-        P<GridSend> g(new GridSend(parent, outlet, dim, nt, std::move(state)));
-        g->announce();
-        return g;
-    }
-
-private:
-    GridSend(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, S&& s)
-        : GridOut(parent, outlet, dim, nt), state(std::move(s)) {}
+// A class's own state of one transfer at one inlet: given at its begin
+// (in.keep), reached by the later calls of the same transfer (in.kept), gone
+// once the transfer has ended. Nothing a receiver does meanwhile (a new
+// setting sent back into the object) changes it.
+struct TransferState {
+    virtual ~TransferState() = default;
 };
 
 // The receiving end of transfers at one grid inlet of one object; reused for
 // transfer after transfer. It hands the handler whole multiples of the chunk
 // size set at the beginning, carrying partial chunks over between packets.
 struct GridInlet : CObject {
-    FObject* parent;
-    const GridHandler* gh;
-    GridOut* sender = nullptr;  // the sender of the current transfer, null when idle
+    FObject* parent;  // null once the object went
     Dim dim = Dim(0);
     NumberTypeE nt = int32_e;
-    long dex = 0;                // elements handed to the handler so far
-    P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
-    long bufi = 0;
-    bool beginning = false;      // inside the handler's n = -1 call
-    P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
+    long dex = 0;     // elements handed to the handler so far
 
     GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
     ~GridInlet();
     bool supports_type(NumberTypeE t) const;
     void begin(GridOut* sender);
     // Chunks of the dimensions from k to the last (k < 0 counts from the end);
-    // only during the handler's n = -1 call.
+    // only during the handler's GRID_BEGIN call.
     void set_chunk(long k);
     template <class T> void flow(long n, T* data);
     void finish();
     // Feeds a whole grid through this inlet, as if a sender had sent it.
     void from_grid(Grid* g);
     long factor() const { return buf ? long(buf->dim.prod()) : 1; }
-    bool busy() const { return sender != nullptr; }
+    bool busy() const { return from != nullptr; }
+    GridOut* sender() const { return from; }  // of the current transfer, null when idle
 
     // Starts the grid that this transfer makes out of the object's outlet;
-    // the handler's later calls for this transfer reach it through output()
-    // (or output<S>()), which no other transfer can replace. The state
-    // given is fixed before the announcement.
+    // the handler's later calls for this transfer reach it through output(),
+    // which no other transfer can replace.
     GridOut& begin_out(int outlet, const Dim& d, NumberTypeE t);
-    template <class S> GridSend<S>& begin_out(int outlet, const Dim& d, NumberTypeE t, S state) {
-        if (!sender) RAISE("begin_out: inlet not busy");
-        P<GridSend<S>> g = GridSend<S>::start(parent, outlet, d, t, std::move(state));
-        out = g.get();
-        return *g;
+    // The same with the transfer's own state, fixed before the announcement.
+    template <class S> S& begin_out(int outlet, const Dim& d, NumberTypeE t, S state) {
+        S& s = keep(std::move(state));
+        begin_out(outlet, d, t);
+        return s;
     }
     // The grid begun by this transfer, null before begin_out.
     GridOut* output() const { return out.get(); }
-    template <class S> GridSend<S>& output() const {
-        auto* g = dynamic_cast<GridSend<S>*>(out.get());
-        if (!g) RAISE("outlet not busy");
-        return *g;
+    // The transfer's own state: keep during the transfer (usually at its
+    // begin), kept in its later calls.
+    template <class S> S& keep(S state) {
+        if (!from) RAISE("keep: inlet not busy");
+        auto* h = new Held<S>(std::move(state));
+        kept_.reset(h);
+        kept_tag = tag_of<S>();
+        return h->s;
+    }
+    template <class S> S& kept() const {
+        if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
+        return static_cast<Held<S>*>(kept_.get())->s;
     }
 
 private:
+    template <class S> struct Held : TransferState {
+        S s;
+        explicit Held(S&& v) : s(std::move(v)) {}
+    };
+    template <class S> static const void* tag_of() {
+        static const char tag = 0;
+        return &tag;
+    }
     template <class T> void call_handler(long n, T* data);
-    void become_idle();
+    void go_idle();
+
+    const GridHandler* gh;
+    GridOut* from = nullptr;     // the sender of the current transfer, null when idle
+    P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
+    long bufi = 0;
+    bool beginning = false;      // inside the handler's GRID_BEGIN call
+    bool finishing = false;      // inside the handler's GRID_END call
+    P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
+    std::unique_ptr<TransferState> kept_;
+    const void* kept_tag = nullptr;
+
+    friend struct GridOut;
+    friend struct GridTestAccess;
+    friend void grid_object_gone(FObject* self);
 };
 
 // Where the streaming meets the host (grid_host.cpp): an object's box text
@@ -335,6 +392,11 @@ void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
 GridOut* grid_held_sender(FObject* o, int outlet);
 void grid_hold_sender(FObject* o, int outlet, GridOut* go);
+// The runtime holds an object while it runs one of its handlers: deleted
+// meanwhile, it is destroyed when the outermost hold lets go.
+void grid_object_enter(FObject* o);
+void grid_object_leave(FObject* o);
+bool grid_object_running(FObject* o);  // deleted by the host, its code still running
 
 // Starts a grid out of an object's outlet from one of its methods (for a
 // grid made by a transfer into the object, see GridInlet::begin_out). The
@@ -342,10 +404,6 @@ void grid_hold_sender(FObject* o, int outlet, GridOut* go);
 // it too, until its next grid on that outlet or its end.
 inline P<GridOut> begin_grid(FObject* self, int outlet, const Dim& dim, NumberTypeE nt = int32_e) {
     return GridOut::start(self, outlet, dim, nt);
-}
-template <class S>
-P<GridSend<S>> begin_grid(FObject* self, int outlet, const Dim& dim, NumberTypeE nt, S state) {
-    return GridSend<S>::start(self, outlet, dim, nt, std::move(state));
 }
 // The sender an object holds on an outlet (its latest grid there, finished
 // or not), held for the caller; null when none.
@@ -454,7 +512,7 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
 //
 //   struct GridNegate : FObject {
 //       template <class T> void grin_0(GridInlet& in, long n, T* data) {
-//           if (n == -1) in.begin_out(0, in.dim, in.nt);
+//           if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
 //           if (n <= 0) return;
 //           std::vector<T> v(data, data + n);
 //           for (T& x : v) x = -x;

@@ -223,19 +223,20 @@ struct BFProxy {
     int id;
 };
 
-// One outlet of an object.
+// One outlet of an object; null once the object's box went (what its code
+// still sends then goes nowhere).
 struct PtrOutlet {
     t_outlet* p = nullptr;
-    void operator()() { outlet_bang(p); }
-    void operator()(int f) { outlet_float(p, t_float(f)); }
-    void operator()(long f) { outlet_float(p, t_float(f)); }
-    void operator()(unsigned int f) { outlet_float(p, t_float(f)); }
-    void operator()(float f) { outlet_float(p, f); }
-    void operator()(double f) { outlet_float(p, t_float(f)); }
-    void operator()(t_symbol* s) { outlet_symbol(p, s); }
-    void operator()(t_gpointer* g) { outlet_pointer(p, g); }
-    void operator()(int argc, t_atom* argv) { outlet_list(p, &s_list, argc, argv); }
-    void operator()(t_symbol* sel, int argc, t_atom* argv) { outlet_anything(p, sel, argc, argv); }
+    void operator()() { if (p) outlet_bang(p); }
+    void operator()(int f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(long f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(unsigned int f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(float f) { if (p) outlet_float(p, f); }
+    void operator()(double f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(t_symbol* s) { if (p) outlet_symbol(p, s); }
+    void operator()(t_gpointer* g) { if (p) outlet_pointer(p, g); }
+    void operator()(int argc, t_atom* argv) { if (p) outlet_list(p, &s_list, argc, argv); }
+    void operator()(t_symbol* sel, int argc, t_atom* argv) { if (p) outlet_anything(p, sel, argc, argv); }
     void operator()(const t_atom& a);
     operator t_outlet*() const { return p; }
 };
@@ -251,6 +252,11 @@ struct FObject {
     t_glist* mom;                  // the canvas current at construction
     std::vector<P<GridInlet>> in;  // grid inlets by inlet number, made on demand
     std::vector<P<GridOut>> grid_out;  // the latest grid started on each outlet (GridOut::start)
+    // The runtime holds an object while its code runs (a method, a grid
+    // handler); the host deleting it meanwhile leaves it gone, without box,
+    // inlets or outlets, until the outermost hold lets go.
+    int holds = 0;
+    bool gone = false;
 
     // Takes the host object, name and arguments from the allocator that is
     // running (vx::allocate), so that classes need no constructor of their own.
@@ -281,6 +287,8 @@ private:
 
 void* BFObject_new(t_symbol* s, int argc, t_atom* argv);
 void BFObject_delete(BFObject* bself);
+// Destroys an object the host deleted while it was held, once nothing holds it.
+void object_destroy_gone(FObject* self);
 void BFObject_loadbang(BFObject* bself, t_floatarg action);
 int handle_parens(int argc, t_atom* argv);
 int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made);

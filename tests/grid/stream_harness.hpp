@@ -7,6 +7,16 @@
 #include <functional>
 #include <map>
 
+// What the protocol tests look at inside the two ends.
+namespace vexa {
+struct GridTestAccess {
+    static const Grid& buf(const GridOut& g) { return g.buf; }
+    static void callback(GridOut& g, GridInlet* in) { g.callback(in); }
+    static P<Grid>& chunk_buf(GridInlet& in) { return in.buf; }
+    static long bufi(const GridInlet& in) { return in.bufi; }
+};
+}  // namespace vexa
+
 struct FakeObject {
     std::string name;
     GridOut* held = nullptr;  // the grid the object would hold on its outlets, set by hand
