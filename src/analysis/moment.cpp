@@ -38,7 +38,9 @@ struct GridMoment : FObject {
     int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
     // The order the picture under way was announced with: an "order" that
     // arrives before its rows are in applies from the next picture.
-    int32 order_used = 1;
+    struct Pass {
+        int32 order;
+    };
 
     GridMoment() { offset.but(expect_pair); }
     void constructor(int32 o) {
@@ -56,7 +58,7 @@ struct GridMoment : FObject {
             expect_picture(in.dim);
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
-            order_used = order;
+            in.keep(Pass{order});
             // The offset of the picture under way, taken before the
             // announcement: a new one sent meanwhile waits for the next picture.
             with_type(offset->nt, [&](auto* t) {
@@ -69,7 +71,8 @@ struct GridMoment : FObject {
             return;
         }
         if (n == GRID_END) return finish(in);
-        if (n == 0) return;
+        if (!grid_data(n)) return;
+        const int32 order_used = in.kept<Pass>().order;
         const long sx = in.dim[1];
         const int64 oy = offset_y, ox = offset_x;
         for (long i = 0; i < n; i += sx, y++) {
@@ -128,7 +131,7 @@ struct GridCentroid : FObject {
             return;
         }
         if (n == GRID_END) return finish(in);
-        if (n == 0) return;
+        if (!grid_data(n)) return;
         const long sx = in.dim[1];
         for (long i = 0; i < n; i += sx, y++) {
             int64 rowsum = 0, rowx = 0;
