@@ -4,7 +4,7 @@
 // what it gets. The host around the transfer is stood in for here (the
 // receivers are begun by hand), so this is the protocol's own cost.
 // Also: conversion on send, and building grids from lists.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include <benchmark/benchmark.h>
 #include <type_traits>
 #include <vector>

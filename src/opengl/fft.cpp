@@ -2,6 +2,7 @@
 // (rows, columns) or along each row, for every channel at once. The plan is
 // kept while grids of one shape and mode follow each other.
 #include "opengl/fft_kernel.hpp"
+#include "vexa/stream.hpp"
 #include <cstdio>
 
 namespace vexa {

@@ -1,5 +1,5 @@
 // The receiving end of grid transfers.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 
 namespace vexa {
 namespace {

@@ -1,5 +1,5 @@
 // The sending end of a grid transfer.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include "vexa/grid_truncate.hpp"
 #include "vexa/isa.hpp"
 #include <algorithm>

@@ -2,7 +2,7 @@
 // element type, scratch blocks, and right inlets that store their grid.
 #pragma once
 
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include <cstring>
 #include <vector>
 

@@ -115,7 +115,10 @@ inline t_binbuf* convert(const t_atom2& a, t_binbuf**) {
     return a.a_w.w_binbuf;
 }
 inline t_atom2 convert(const t_atom2& a, t_atom2*) { return a; }
-// Operators named by symbol atoms, looked up by the numeric-operator subsystem.
+// Operators named by symbol atoms, looked up by the numeric-operator
+// subsystem; they throw "expected numop (as symbol)", "expected numop name,
+// not '%s'" and, for the two typed forms, "this Numop doesn't have one
+// argument" / "... two arguments".
 Numop* convert_numop(const t_atom& a);
 Numop1* convert_numop1(const t_atom& a);
 Numop2* convert_numop2(const t_atom& a);
@@ -332,12 +335,11 @@ void blargh();
 void vexa_unsetup();
 void allow_big_stack();
 
-// Start-up units. The operator registry fills its dictionaries first and the
-// base record follows; then each unit of classes runs: what it prepares, then
-// its classes, which enter themselves with VX_CLASS(C, Base, unit, position)
-// and are installed in the order of their positions.
-void startup_numop2();
-void startup_numop1();
+// Start-up units. The operator registry fills its dictionaries first
+// (startup_numop2 and startup_numop1, vexa/numop.hpp) and the base record
+// follows; then each unit of classes runs: what it prepares, then its
+// classes, which enter themselves with VX_CLASS(C, Base, unit, position) and
+// are installed in the order of their positions.
 void startup_fobject();  // the base record, between the operators and the classes
 
 struct StartupUnit {
