@@ -264,43 +264,21 @@ template <class T> void GridOut::send_2(long n, T* data) {
 
 template <class T> void GridOut::pass(long n, T* data) {
     if (NumberTypeOf<T>::e == nt_) return pass_same(n, data);
+    // Converted in blocks of a packet, each passed on as given.
+    auto in_blocks = [&](auto* type) {
+        using To = std::remove_pointer_t<decltype(type)>;
+        To block[MAX_PACKET_SIZE];
+        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
+            long m = std::min(n - i, MAX_PACKET_SIZE);
+            convert_packet(m, data + i, block);
+            pass_same(m, block);
+        }
+    };
     switch (nt_) {
-    case uint8_e: {
-        uint8 block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
-            long m = std::min(n - i, MAX_PACKET_SIZE);
-            convert_packet(m, data + i, block);
-            pass_same(m, block);
-        }
-        return;
-    }
-    case int16_e: {
-        int16 block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
-            long m = std::min(n - i, MAX_PACKET_SIZE);
-            convert_packet(m, data + i, block);
-            pass_same(m, block);
-        }
-        return;
-    }
-    case int32_e: {
-        int32 block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
-            long m = std::min(n - i, MAX_PACKET_SIZE);
-            convert_packet(m, data + i, block);
-            pass_same(m, block);
-        }
-        return;
-    }
-    case float32_e: {
-        float32 block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
-            long m = std::min(n - i, MAX_PACKET_SIZE);
-            convert_packet(m, data + i, block);
-            pass_same(m, block);
-        }
-        return;
-    }
+    case uint8_e: return in_blocks((uint8*)nullptr);
+    case int16_e: return in_blocks((int16*)nullptr);
+    case int32_e: return in_blocks((int32*)nullptr);
+    case float32_e: return in_blocks((float32*)nullptr);
     default: RAISE("type '%s' not available here", number_type_name(nt_));
     }
 }
