@@ -173,7 +173,7 @@ void GridSee::show() {
     } else {
         compute_size();
     }
-    outlet_anything(out[0].p, gensym("shown"), 0, nullptr);
+    out[0](gensym("shown"), 0, nullptr);
 }
 
 void GridSee::event(t_symbol* sel, int32 y, int32 x, int32 flags, t_symbol* key) {
@@ -187,7 +187,7 @@ void GridSee::event(t_symbol* sel, int32 y, int32 x, int32 flags, t_symbol* key)
     SETFLOAT(&a[1], t_float(xx));
     SETFLOAT(&a[2], t_float(flags));
     if (key) SETSYMBOL(&a[3], key);
-    outlet_anything(out[0].p, sel, key ? 4 : 3, a);
+    out[0](sel, key ? 4 : 3, a);
 }
 
 void GridSee::visfn(t_gobj* g, t_glist* glist, int flag) {

@@ -288,6 +288,7 @@ void FObject::_0_get(t_symbol* s) {
 }
 
 void PtrOutlet::operator()(const t_atom& a) {
+    if (!p) return;
     t_atom* v = const_cast<t_atom*>(&a);
     switch (atom_type(a)) {
     case A_FLOAT: outlet_float(p, a.a_w.w_float); break;
