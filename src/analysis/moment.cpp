@@ -72,14 +72,14 @@ struct GridMoment : FObject {
         }
         if (n == GRID_END) return finish(in);
         if (!grid_data(n)) return;
-        const int32 order_used = in.kept<Pass>().order;
+        const int32 order = in.kept<Pass>().order;  // the member may have changed meanwhile
         const long sx = in.dim[1];
         const int64 oy = offset_y, ox = offset_x;
         for (long i = 0; i < n; i += sx, y++) {
             const T* row = data + i;
             for (long x = 0; x < sx; x++) {
                 const int64 v = int64(row[x]);
-                if (order_used == 1) {
+                if (order == 1) {
                     add_product(sumy, y, v);
                     add_product(sumx, x, v);
                 } else {
