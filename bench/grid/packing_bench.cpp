@@ -1,6 +1,6 @@
 // Every built-in packer and unpacker against the generic routine for the
 // same description, one 640-pixel row per call; rates are in pixels.
-#include "vexa/grid.hpp"
+#include "vexa/bitpacking.hpp"
 #include <benchmark/benchmark.h>
 #include <vector>
 

@@ -4,7 +4,7 @@
 // what it gets. The host around the transfer is stood in for here (the
 // receivers are begun by hand), so this is the protocol's own cost.
 // Also: conversion on send, and building grids from lists.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include <benchmark/benchmark.h>
 #include <type_traits>
 #include <vector>
@@ -16,6 +16,13 @@ void grid_report(FObject*, const Barf& b) { fprintf(stderr, "bench: %s\n", b.tex
 void grid_announce(FObject*, int, GridOut*) {}
 GridOut* grid_held_sender(FObject*, int) { return nullptr; }
 void grid_hold_sender(FObject*, int, GridOut*) {}
+void grid_object_enter(FObject*) {}
+void grid_object_leave(FObject*) {}
+bool grid_object_running(FObject*) { return false; }
+// The chunk buffer of a receiver, set by hand.
+struct GridTestAccess {
+    static P<Grid>& chunk_buf(GridInlet& in) { return in.buf; }
+};
 
 namespace {
 const long total = 65536 * 12;
@@ -25,7 +32,7 @@ long chunk_of_next = 1;  // the factor the next receiver to begin asks for
 template <class T> void receive(GridInlet& in, long n, T* data) {
     if (n == -1) {
         // A chunk buffer of exactly this factor, as set_chunk makes one.
-        if (chunk_of_next > 1) in.buf = new Grid(Dim(int(chunk_of_next)), in.nt);
+        if (chunk_of_next > 1) GridTestAccess::chunk_buf(in) = new Grid(Dim(int(chunk_of_next)), in.nt);
         return;
     }
     std::conditional_t<std::is_floating_point<T>::value, double, int64> s = 0;

@@ -46,19 +46,18 @@ struct GridTabread : FObject {
     void _0_set(t_symbol* name) { t = name; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             // The array named now serves the whole grid; a set meanwhile waits for the next.
             in.begin_out(0, in.dim, float32_e, t);
             return;
         }
-        if (n <= 0) return;
-        GridSend<t_symbol*>& out = in.output<t_symbol*>();
-        ArrayWords a = array_words(out.state);
+        if (!grid_data(n)) return;
+        ArrayWords a = array_words(in.kept<t_symbol*>());
         float32* v = scratch_of<float32>(buf, n);
         if (a.size == 0) std::fill(v, v + n, 0.f);
         else
             for (long i = 0; i < n; i++) v[i] = a.vec[clamp_index(data[i], a.size)].w_float;
-        if (out.busy()) out.send(n, v);
+        in.output()->send(n, v);
     }
 };
 VX_CLASS(GridTabread, FObject, image, 25) {
@@ -76,12 +75,12 @@ struct GridTabwrite : FObject {
     void _0_set(t_symbol* name) { t = name; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (!r) RAISE("need right-hand grid first !");
             in.set_chunk(0);
             return;
         }
-        if (n == -2) {
+        if (n == GRID_END) {
             garray_redraw(find_array(t));
             return;
         }
@@ -95,8 +94,8 @@ struct GridTabwrite : FObject {
     // Cleared, so that a left grid written while this one arrives reads
     // indices 0 where none came yet.
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == -1) r = new Grid(in.dim, int32_e, true);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) r = new Grid(in.dim, int32_e, true);
+        if (!grid_data(n)) return;
         std::memcpy(r->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
     }
 };

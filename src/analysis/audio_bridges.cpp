@@ -56,7 +56,7 @@ struct GridToTilde : FObject {
     int32 capacity() const { return mask + 1; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 2) RAISE("expecting two dimensions: signal samples, signal channels");
             if (in.dim[1] != chans)
                 RAISE("grid has %d channels, but this object has %d outlets", in.dim[1], chans);
@@ -66,7 +66,7 @@ struct GridToTilde : FObject {
             in.set_chunk(1);
             return;
         }
-        if (n <= 0 || chans == 0) return;
+        if (!grid_data(n) || chans == 0) return;
         float32* ring = blah->as<float32>();
         for (long f = 0; f < n / chans && size < capacity(); f++, size++) {
             std::memcpy(ring + long((start + size) & mask) * chans, data + f * chans, size_t(chans) * sizeof(float32));

@@ -11,7 +11,9 @@ struct GridClusterAvg : FObject {
     P<Grid> counts;
     // What the left grid under way was begun with: a right grid, cluster
     // count or result grid arriving before its labels changes nothing of it.
-    P<Grid> r_used, sums_used, counts_used;
+    struct Pass {
+        P<Grid> r, sums, counts;
+    };
 
     GridClusterAvg() { r.but(expect_min_one_dim); }
     void constructor(int32 n) {
@@ -25,9 +27,10 @@ struct GridClusterAvg : FObject {
     void _1_float(int32 n) { numClusters = n; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* labels) {
-        if (n == -1) return begin(in);
-        if (n <= 0) return;
-        P<Grid> rv = r_used, s = sums_used, c = counts_used;
+        if (n == GRID_BEGIN) return begin(in);
+        if (!grid_data(n)) return;
+        const Pass& t = in.kept<Pass>();
+        P<Grid> rv = t.r, s = t.sums, c = t.counts;
         with_type(rv->nt, [&](auto* t) {
             make_stats(n, labels, rv->as<std::remove_pointer_t<decltype(t)>>(), *s, *c);
         });
@@ -47,9 +50,7 @@ private:
         P<Grid> c = new Grid(Dim(numClusters), int32_e, true);
         sums = s;
         counts = c;
-        r_used = r;
-        sums_used = s;
-        counts_used = c;
+        in.keep(Pass{r, s, c});
     }
     template <class T> void make_stats(long n, const int32* labels, const T* values, Grid& s, Grid& c) {
         const long nc = s.dim[0], k = s.dim[1];

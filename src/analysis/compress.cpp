@@ -5,9 +5,13 @@
 
 namespace vexa {
 struct GridCompress : FObject {
-    std::vector<uint8> tmp;  // the kept values, as bytes of the left grid's type
     P<Grid> r;
-    P<Grid> r_used;  // the mask the left grid under way is tested against
+    // A left grid's own: the mask it is tested against and the values kept,
+    // as bytes of its type.
+    struct Pass {
+        P<Grid> mask;
+        std::vector<uint8> kept;
+    };
 
     GridCompress() { r.but(expect_one_dim); }
     // A typed mask of another type is taken as int32 numbers, truncated.
@@ -30,25 +34,23 @@ struct GridCompress : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 1) RAISE("need 1 dimension");
             if (r->dim.n != 1 || r->dim[0] != in.dim[0]) RAISE("left dimension needs to be the same as right dimension");
-            r_used = r;
-            tmp.clear();
+            in.keep(Pass{r, {}});
             return;
         }
-        if (n == -2) {
-            P<Grid> keep = r_used;
-            r_used = nullptr;
-            const long count = long(tmp.size() / sizeof(T));
+        Pass& t = in.kept<Pass>();
+        if (n == GRID_END) {
+            const long count = long(t.kept.size() / sizeof(T));
             std::vector<uint8> kept;
-            kept.swap(tmp);
+            kept.swap(t.kept);
             begin_grid(this, 0, Dim(int32(count)), NumberTypeOf<T>::e)->send(count, reinterpret_cast<T*>(kept.data()));
             return;
         }
-        const int32* mask = r_used->as<int32>() + in.dex;
+        const int32* mask = t.mask->as<int32>() + in.dex;
         for (long i = 0; i < n; i++)
-            if (mask[i]) tmp.insert(tmp.end(), reinterpret_cast<uint8*>(data + i), reinterpret_cast<uint8*>(data + i + 1));
+            if (mask[i]) t.kept.insert(t.kept.end(), reinterpret_cast<uint8*>(data + i), reinterpret_cast<uint8*>(data + i + 1));
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };

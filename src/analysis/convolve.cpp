@@ -21,20 +21,20 @@ struct GridConvolve : FObject {
     bool wrap = true;
     bool anti = true;
     Plan plan;
-    int32 margx = 0, margy = 0;
+    std::vector<uint64> row_buf, wide_buf;
 
     // What the picture under way was begun with: a kernel, seed or wrap that
     // changes before its rows are out (a grid at inlet 1, a feedback loop)
     // applies from the next picture, so no row reads a kernel it was not
-    // checked against and the announced size is the one sent.
-    P<Grid> b_used, seed_used;
-    bool wrap_used = true;
-    // Likewise the operators and orientation.
-    Numop2* op_used = op_mul;
-    Numop2* fold_used = op_add;
-    bool anti_used = true;
-    int32 outy = 0, outx = 0;
-    std::vector<uint64> row_buf, wide_buf;
+    // checked against and the announced size is the one sent. Likewise the
+    // operators and orientation, and the margins and output size.
+    struct Pass {
+        P<Grid> b, seed;
+        bool wrap, anti;
+        Numop2* op;
+        Numop2* fold;
+        int32 margy, margx, outy, outx;
+    };
     FusedScratch fused;
 
     GridConvolve() { b.but(expect_convolution_matrix); }
@@ -52,20 +52,18 @@ struct GridConvolve : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n < 0) return;
-        if (n > 0) compute(in, data);
-        b_used = seed_used = nullptr;
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
+        compute(in, data);
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(b, in, n, data); }
 
 private:
     template <class T> void begin(GridInlet& in);
-    template <class T> void make_plan(const Grid& k);
+    template <class T> void make_plan(const Pass& t);
     template <class T> void compute(GridInlet& in, const T* pic);
-    template <class T> void fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row);
-    template <class T>
-    void general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row, Numop2* o, Numop2* f);
+    template <class T> void fast_rows(const Pass& t, GridOut& out, const Dim& d, const T* pic, T* row);
+    template <class T> void general_rows(const Pass& t, GridOut& out, const Dim& d, const T* pic, T s, T* row);
 };
 
 template <class T> void GridConvolve::begin(GridInlet& in) {
@@ -78,8 +76,6 @@ template <class T> void GridConvolve::begin(GridInlet& in) {
     const int32 dby = b->dim[0], dbx = b->dim[1];
     if (d[0] < dby) RAISE("grid too small (y): %d < %d", d[0], dby);
     if (d[1] < dbx) RAISE("grid too small (x): %d < %d", d[1], dbx);
-    margy = (dby - 1) / 2;
-    margx = (dbx - 1) / 2;
     // A kernel size of 0 widens an unwrapped output by one: done wide, so
     // that the size of the largest picture cannot wrap.
     const int64 oy = wrap ? d[0] : int64(d[0]) - dby + 1;
@@ -89,37 +85,31 @@ template <class T> void GridConvolve::begin(GridInlet& in) {
     od.v[0] = int32(oy);
     od.v[1] = int32(ox);
     in.set_chunk(0);
-    b_used = b;
-    seed_used = seed;
-    wrap_used = wrap;
-    op_used = op, fold_used = fold, anti_used = anti;
-    outy = od[0];
-    outx = od[1];
-    GridOut& go = in.begin_out(0, od, in.nt);
+    Pass& t = in.begin_out(0, od, in.nt,
+                           Pass{b, seed, wrap, anti, op, fold, (dby - 1) / 2, (dbx - 1) / 2, od[0], od[1]});
     // An empty picture against a kernel with a size of 0 still has output
     // positions, every one a fold over no cells; no data call will come.
-    if (d.prod() == 0 && od.prod() > 0 && go.busy()) {
-        send_filled(go, row_buf, long(od.prod()), seed_used ? seed_used->as<T>()[0] : T(0));
-        b_used = seed_used = nullptr;
-    }
+    if (d.prod() == 0 && od.prod() > 0)
+        send_filled(*in.output(), row_buf, long(od.prod()), t.seed ? t.seed->as<T>()[0] : T(0));
 }
 
-template <class T> void GridConvolve::make_plan(const Grid& kg) {
+template <class T> void GridConvolve::make_plan(const Pass& t) {
+    const Grid& kg = *t.b;
     plan.clear();
     const int32 dby = kg.dim[0], dbx = kg.dim[1];
     if (dby == 0 || dbx == 0) return;
     const T* kv = kg.as<T>();
-    auto& r = op_used->on(T());
-    expect_single_numbers(op_used);
+    auto& r = t.op->on(T());
+    expect_single_numbers(t.op);
     for (int32 y = 0; y < dby; y++) {
         for (int32 x = 0; x < dbx; x++) {
-            int32 k = anti_used ? y * dbx + x : (dby - 1 - y) * dbx + (dbx - 1 - x);
+            int32 k = t.anti ? y * dbx + x : (dby - 1 - y) * dbx + (dbx - 1 - x);
             T v = kv[k];
             bool neutral = r.is_neutral(v, at_right);
             if (r.is_absorbent(v, at_right)) {
                 T z = T(0);
                 r.map(1, &z, v);
-                if (fold_used->on(T()).is_neutral(z, at_right)) continue;
+                if (t.fold->on(T()).is_neutral(z, at_right)) continue;
             }
             plan.push_back(PlanEntry{y, x, k, neutral});
         }
@@ -127,44 +117,43 @@ template <class T> void GridConvolve::make_plan(const Grid& kg) {
 }
 
 template <class T> void GridConvolve::compute(GridInlet& in, const T* pic) {
-    // Held: the rows sent may set off a new kernel, seed or picture.
-    P<Grid> kg = b_used, sg = seed_used;
-    GridOut* out = in.output();
-    // The operators of the picture's begin: one of pairs arriving between
-    // two rows would run its loops past the end of a row.
-    Numop2* const o = op_used;
-    Numop2* const f = fold_used;
-    make_plan<T>(*kg);
+    // The picture's own kernel, seed and operators (one of pairs arriving
+    // between two rows would run its loops past the end of a row).
+    const Pass& t = in.kept<Pass>();
+    GridOut& out = *in.output();
+    make_plan<T>(t);
     const long S = long(in.dim.prod(2));
-    T* row = scratch_of<T>(row_buf, long(outx) * S);
-    const T s = sg ? sg->as<T>()[0] : T(0);
-    if (o == op_mul && f == op_add && is_zero(s)) fast_rows(*out, in.dim, pic, kg->as<T>(), row);
-    else general_rows(*out, in.dim, pic, kg->as<T>(), s, row, o, f);
+    T* row = scratch_of<T>(row_buf, long(t.outx) * S);
+    const T s = t.seed ? t.seed->as<T>()[0] : T(0);
+    if (t.op == op_mul && t.fold == op_add && is_zero(s)) fast_rows(t, out, in.dim, pic, row);
+    else general_rows(t, out, in.dim, pic, s, row);
 }
 
-template <class T> void GridConvolve::fast_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T* row) {
+template <class T> void GridConvolve::fast_rows(const Pass& t, GridOut& out, const Dim& d, const T* pic, T* row) {
     const Picture p(d);
-    const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
-    if constexpr (std::is_same_v<T, float32>) fused.begin(p, b_used->dim[0], b_used->dim[1], mx, outx);
-    for (int32 r = 0; r < outy; r++) {
+    const T* kv = t.b->as<T>();
+    const int32 my = t.wrap ? t.margy : 0, mx = t.wrap ? t.margx : 0, outx = t.outx;
+    if constexpr (std::is_same_v<T, float32>) fused.begin(p, t.b->dim[0], t.b->dim[1], mx, outx);
+    for (int32 r = 0; r < t.outy; r++) {
         if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
         else fast_row(p, pic, plan, kv, r, my, mx, outx, row);
-        if (!out.busy()) return;  // the transfer was ended from downstream
         out.send(long(outx) * p.S, row);
     }
 }
 
 template <class T>
-void GridConvolve::general_rows(GridOut& out, const Dim& d, const T* pic, const T* kv, T s, T* row, Numop2* o,
-                                Numop2* f) {
+void GridConvolve::general_rows(const Pass& t, GridOut& out, const Dim& d, const T* pic, T s, T* row) {
     const Picture p(d);
-    const long sx = long(outx) + b_used->dim[1] - 1;
+    const T* kv = t.b->as<T>();
+    Numop2* const o = t.op;
+    Numop2* const f = t.fold;
+    const int32 outx = t.outx;
+    const long sx = long(outx) + t.b->dim[1] - 1;
     T* wide = scratch_of<T>(wide_buf, std::max(sx, 0L) * p.S);
-    const int32 my = wrap_used ? margy : 0, mx = wrap_used ? margx : 0;
+    const int32 my = t.wrap ? t.margy : 0, mx = t.wrap ? t.margx : 0;
     if (!plan.empty()) expect_single_numbers(f);
-    for (int32 r = 0; r < outy; r++) {
+    for (int32 r = 0; r < t.outy; r++) {
         general_row(p, pic, plan, kv, r, my, mx, outx, sx, o, f, s, row, wide);
-        if (!out.busy()) return;
         out.send(long(outx) * p.S, row);
     }
 }

@@ -22,21 +22,20 @@ struct GridGrade : FObject {
     std::vector<int32> pos;  // one row's positions, reused from row to row
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n < 1) RAISE("minimum 1 dimension");
             in.set_chunk(in.dim.n - 1);
             in.begin_out(0, in.dim, int32_e);
             return;
         }
         const long m = in.dim[in.dim.n - 1];
-        if (n <= 0 || m == 0) return;
+        if (!grid_data(n) || m == 0) return;
         GridOut* out = in.output();
         pos.resize(size_t(m));
         for (long i = 0; i < n; i += m) {
             const T* row = data + i;
             std::iota(pos.begin(), pos.end(), 0);
             std::sort(pos.begin(), pos.end(), [row](int32 a, int32 b) { return GradeFunction<T>::less(row[a], row[b]); });
-            if (!out->busy()) return;
             out->send(m, pos.data());
         }
     }

@@ -178,12 +178,12 @@ struct GridLabelling : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n < 2 || in.dim.prod(2) != 1) RAISE("requires dim (y,x) or (y,x,1)");
             in.set_chunk(0);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         label_all(in.dim[0], in.dim[1], n, data);
     }
 

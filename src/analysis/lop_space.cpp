@@ -38,9 +38,16 @@ struct GridLopSpace : FObject {
     bool reverse = false;
     int32 which_dim = 0;
     P<Grid> r;
-    P<Grid> r2;
-    long L = 0, S = 1;  // slice length and stride of the grid under way
     std::vector<uint64> buf;
+
+    // The grid under way's own: its weights, copied before the announcement
+    // (which may set off a new weight grid of another type or size), its
+    // slice length and stride, and its direction (a change waits for the next grid).
+    struct Pass {
+        P<Grid> r2;
+        long L, S;
+        bool rev;
+    };
 
     void constructor(int32 dim, P<Grid> weights) {
         which_dim = dim;
@@ -48,19 +55,20 @@ struct GridLopSpace : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n <= 0 || L == 0) return;
-        GridSend<bool>& out_ = in.output<bool>();
-        GridOut* out = &out_;
-        const bool rev = out_.state;  // the direction of the grid's begin: a change waits for the next grid
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
+        const Pass& t = in.kept<Pass>();
+        const long L = t.L, S = t.S;
+        if (L == 0) return;
+        GridOut& out = *in.output();
+        const bool rev = t.rev;
         T* b = scratch_of<T>(buf, L + S);
-        const T* w = r2->as<T>();
-        const bool single = r2->dim.prod() == 1;
+        const T* w = t.r2->as<T>();
+        const bool single = t.r2->dim.prod() == 1;
         for (long i = 0; i < n; i += L) {
             if (single) lop_slice(data + i, b, L, S, rev, [c = w[0]](long) { return c; });
             else lop_slice(data + i, b, L, S, rev, [w](long j) { return w[j]; });
-            if (!out->busy()) return;
-            out->send(L, rev ? b : b + S);
+            out.send(L, rev ? b : b + S);
         }
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
@@ -75,26 +83,23 @@ private:
             r = new Grid(Dim(1), int32_e);
             r->as<int32>()[0] = 256;
         }
-        // The weights are copied into r2 before the announcement, which may
-        // set off a new weight grid of another type or size.
         P<Grid> rg = r;
         expect_same_type("in", in.nt, "r", rg->nt);
         const long rn = long(rg->dim.prod());
         if (rn == 0) RAISE("r has no elements: no weight to filter with");
         const long len = long(d.prod(k)), stride = long(d.prod(k + 1));
         in.set_chunk(k);
-        L = len;
-        S = stride;
         const T* rv = rg->as<T>();
+        P<Grid> r2;
         if (rn == 1) {
             r2 = new Grid(Dim(1), in.nt);
             r2->as<T>()[0] = rv[0];
         } else {
-            r2 = new Grid(Dim(int(L)), in.nt);
+            r2 = new Grid(Dim(int(len)), in.nt);
             T* t = r2->as<T>();
-            for (long i = 0; i < L; i++) t[i] = rv[i % rn];
+            for (long i = 0; i < len; i++) t[i] = rv[i % rn];
         }
-        in.begin_out(0, d, in.nt, bool(reverse));
+        in.begin_out(0, d, in.nt, Pass{r2, len, stride, reverse});
     }
 };
 VX_CLASS(GridLopSpace, FObject, image, 24) {

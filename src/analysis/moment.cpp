@@ -38,7 +38,9 @@ struct GridMoment : FObject {
     int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
     // The order the picture under way was announced with: an "order" that
     // arrives before its rows are in applies from the next picture.
-    int32 order_used = 1;
+    struct Pass {
+        int32 order;
+    };
 
     GridMoment() { offset.but(expect_pair); }
     void constructor(int32 o) {
@@ -52,11 +54,11 @@ struct GridMoment : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_picture(in.dim);
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
-            order_used = order;
+            in.keep(Pass{order});
             // The offset of the picture under way, taken before the
             // announcement: a new one sent meanwhile waits for the next picture.
             with_type(offset->nt, [&](auto* t) {
@@ -68,15 +70,16 @@ struct GridMoment : FObject {
             in.begin_out(0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
             return;
         }
-        if (n == -2) return finish(in);
-        if (n == 0) return;
+        if (n == GRID_END) return finish(in);
+        if (!grid_data(n)) return;
+        const int32 order = in.kept<Pass>().order;  // the member may have changed meanwhile
         const long sx = in.dim[1];
         const int64 oy = offset_y, ox = offset_x;
         for (long i = 0; i < n; i += sx, y++) {
             const T* row = data + i;
             for (long x = 0; x < sx; x++) {
                 const int64 v = int64(row[x]);
-                if (order_used == 1) {
+                if (order == 1) {
                     add_product(sumy, y, v);
                     add_product(sumx, x, v);
                 } else {
@@ -95,8 +98,8 @@ private:
     int64 offset_y = 0, offset_x = 0;
     void finish(GridInlet& in) {
         GridOut* o = in.output();
-        if (!o || !o->busy()) return;
-        if (o->dim.n == 1) {
+        if (!o) return;
+        if (o->dim().n == 1) {
             int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
             o->send(2, v);
         } else {
@@ -120,15 +123,15 @@ struct GridCentroid : FObject {
     int64 sumx = 0, sumy = 0, sum = 0, y = 0;
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_picture(in.dim);
             in.set_chunk(1);
             sumx = sumy = sum = y = 0;
             in.begin_out(0, Dim(2), in.nt);
             return;
         }
-        if (n == -2) return finish(in);
-        if (n == 0) return;
+        if (n == GRID_END) return finish(in);
+        if (!grid_data(n)) return;
         const long sx = in.dim[1];
         for (long i = 0; i < n; i += sx, y++) {
             int64 rowsum = 0, rowx = 0;
@@ -146,7 +149,7 @@ private:
     void finish(GridInlet& in) {
         int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
         GridOut* o = in.output();
-        if (o && o->busy()) o->send(2, v);
+        if (o) o->send(2, v);
         out[1](float(v[0]));
         out[2](float(v[1]));
     }

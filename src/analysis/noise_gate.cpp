@@ -11,7 +11,7 @@ struct GridNoiseGateYuvs : FObject {
     void _1_float(int32 t) { thresh = t; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 3) RAISE("requires 3 dimensions: dim(y,x,3)");
             if (in.dim[2] != 3) RAISE("requires 3 channels");
             in.set_chunk(2);
@@ -19,18 +19,17 @@ struct GridNoiseGateYuvs : FObject {
             in.begin_out(0, in.dim, in.nt, thresh);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         T* o = scratch_of<T>(buf, n);
         using C = std::conditional_t<std::is_floating_point_v<T>, float32, int32>;
-        GridSend<int32>& out = in.output<int32>();
-        const C t = C(out.state);
+        const C t = C(in.kept<int32>());
         for (long i = 0; i < n; i += 3) {
             const bool dark = t >= C(data[i]);
             o[i] = dark ? T(0) : data[i];
             o[i + 1] = dark ? T(0) : data[i + 1];
             o[i + 2] = dark ? T(0) : data[i + 2];
         }
-        if (out.busy()) out.send(n, o);
+        in.output()->send(n, o);
     }
 };
 VX_CLASS(GridNoiseGateYuvs, FObject, image, 19) {

@@ -70,13 +70,13 @@ struct GridUnpack : FObject {
         noutlets_set(n);
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.prod() != noutlets)
                 RAISE("expect a grid containing a total of %d values (got %d)", noutlets, int(in.dim.prod()));
             in.set_chunk(0);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         // a receiver may change nothing of ours but may send us more: take a copy
         std::vector<T> v(data, data + n);
         for (long i = std::min(n, long(noutlets)) - 1; i >= 0; i--) out[size_t(i)](float(v[size_t(i)]));

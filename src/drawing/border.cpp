@@ -28,18 +28,18 @@ struct GridBorder : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin(in);
-        if (n == -2) {
+        if (n == GRID_BEGIN) return begin(in);
+        if (n == GRID_END) {
             // A picture with no elements gets no data call: its border is all zeros.
             GridOut* go = in.output();
-            if (in.dim.prod() == 0 && go && go->busy()) send_zeros(*go, go->prod - go->dex);
+            if (in.dim.prod() == 0 && go) send_zeros(*go, go->remaining());
             return;
         }
         if (n == 0) return;
-        GridSend<Padding>& out = in.output<Padding>();
-        const Dim& padl = out.state.l;
-        const Dim& padr = out.state.r;
-        long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(out.dim[1]) * e;
+        GridOut& out = *in.output();
+        const Dim& padl = in.kept<Padding>().l;
+        const Dim& padr = in.kept<Padding>().r;
+        long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(out.dim()[1]) * e;
         for (long i = 0; i < padl[0]; i++) send_zeros(out, r);
         for (long y = 0; y < h; y++) {
             send_zeros(out, padl[1] * e);
@@ -76,7 +76,7 @@ struct GridBorder : FObject {
     // The grid is kept as it comes; a padding it cannot be leaves the old one.
     template <class T> void store_padding(P<Grid>& g, Dim& d, GridInlet& in, long n, T* data) {
         store_right_checked(g, in, n, data);
-        if (n == -2) d = g->to_dim();
+        if (n == GRID_END) d = g->to_dim();
     }
 };
 

@@ -42,8 +42,8 @@ struct DrawImage : FObject {
     void _0_position(P<Grid> g) { assign_checked(position, g), changed(gensym("position")); }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin(in);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) return begin(in);
+        if (!grid_data(n)) return;
         if (!drawn_int) RAISE("position has to be int32");
         const Grid& img = *drawn;
         const bool tile = drawn_tile;
@@ -96,7 +96,7 @@ struct DrawImage : FObject {
         if (x > w || x <= -wi) return;
         long n = std::min(wi, w - x);
         if (x < 0) n += x, irow -= x * ci, x = 0;
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         auto zip = drawn_op->on(T()).zip;
         T* at = s + x * cp;
         if (!drawn_alpha) return zip(n * ci, at, irow);

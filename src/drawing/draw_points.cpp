@@ -29,7 +29,7 @@ struct GridDrawPoints : FObject {
     void _0_op(Numop2* o) { set_op(o), changed(gensym("op")); }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_same_type("in", in.nt, "color", color->nt);
             if (points->dim.n != 2) RAISE("points should be a 2-D grid");
             if (points->dim[1] != in.dim.n - color->dim.n) RAISE("wrong number of dimensions");
@@ -40,7 +40,7 @@ struct GridDrawPoints : FObject {
             in.begin_out(0, in.dim, in.nt);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         T* out = scratch_of<T>(picture, n);
         std::memcpy(out, data, size_t(n) * sizeof(T));
         draw(in.dim, out);

@@ -84,8 +84,8 @@ struct DrawPolygon : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
         long w = in.dim[1], ch = in.dim[2], rowlen = w * ch;
         const T* replica = reinterpret_cast<const T*>(color2.data());  // made at the begin
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
@@ -119,7 +119,7 @@ struct DrawPolygon : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(color, in, n, data); }
     void grin_2(GridInlet& in, long n, int32* data) {
         store_right_checked(polygon, in, n, data);
-        if (n == -2) init_lines();
+        if (n == GRID_END) init_lines();
     }
 };
 

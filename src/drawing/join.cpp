@@ -18,10 +18,10 @@ struct GridJoin : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin(in);
-        if (n == -2) {
+        if (n == GRID_BEGIN) return begin(in);
+        if (n == GRID_END) {
             // A left grid with no elements: the output is the right grid.
-            if (in.dim.prod() == 0 && in.output() && in.output()->busy() && right->dim.prod())
+            if (in.dim.prod() == 0 && right->dim.prod())
                 in.output()->send(long(right->dim.prod()), right->as<T>());
             return;
         }

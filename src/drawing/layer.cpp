@@ -20,7 +20,7 @@ struct GridLayer : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_same_type("in", in.nt, "r", r->nt);
             expect_rgba_picture(in.dim);
             if (in.dim[1] != r->dim[1]) RAISE("same width please");
@@ -30,7 +30,7 @@ struct GridLayer : FObject {
             in.begin_out(0, r->dim, int32_e);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         long k = n / 4, p = in.dex / 4;
         T* out = scratch_of<T>(work, 3 * k);
         layer_blend(k, out, data, under->as<T>() + 3 * p);

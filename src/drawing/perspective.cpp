@@ -10,7 +10,7 @@ struct GridPerspective : FObject {
     void constructor(int32 v) { z = v; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n < 1) RAISE("expecting at least one dimension (a grid of vectors)");
             Dim od = in.dim;
             od.v[od.n - 1]--;
@@ -21,11 +21,11 @@ struct GridPerspective : FObject {
             return;
         }
         long m = in.dim[in.dim.n - 1];
-        if (n <= 0 || m == 1) return;  // vectors of one component leave nothing
+        if (!grid_data(n) || m == 1) return;  // vectors of one component leave nothing
         auto& mul = op_mul->on(T());
         auto& div = op_div->on(T());
         T* buf = scratch_of<T>(work, m - 1);
-        const T scale = T(in.output<int32>().state);  // the plain narrowing: uint8 keeps z modulo 256
+        const T scale = T(in.kept<int32>());  // the plain narrowing: uint8 keeps z modulo 256
         for (long i = 0; i < n; i += m) {
             std::memcpy(buf, data + i, size_t(m - 1) * sizeof(T));
             mul.map(m - 1, buf, scale);

@@ -45,7 +45,7 @@ struct ScaleSetting : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
         store_right_checked(scale, in, n, data);
-        if (n == -2) prepare_scale_factor();
+        if (n == GRID_END) prepare_scale_factor();
     }
 };
 
@@ -57,14 +57,14 @@ struct GridScaleBy : ScaleSetting {
     void constructor(P<Grid> g) { set_scale(g); }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_picture(in.dim, in.nt);
             sy = scaley, sx = scalex;
             in.begin_out(0, Dim(scaled_size(in.dim[0], sy), scaled_size(in.dim[1], sx), in.dim[2]), in.nt);
             in.set_chunk(1);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         long w = in.dim[1], e = in.dim[2], rowlen = w * e, outlen = rowlen * sx;
         T* out = scratch_of<T>(work, outlen);
         for (long i = 0; i < n; i += rowlen) {
@@ -88,7 +88,7 @@ struct GridDownscaleBy : ScaleSetting {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 3) RAISE("(height,width,chans) please");
             sy = scaley, sx = scalex, smooth = smoothly;
             long e = in.dim[2];
@@ -98,24 +98,23 @@ struct GridDownscaleBy : ScaleSetting {
             in.begin_out(0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         GridOut* go = in.output();
         long w = in.dim[1], e = in.dim[2], rowlen = w * e;
-        long wo = go->dim[1], outlen = wo * e;
+        long wo = go->dim()[1], outlen = wo * e;
         T* out = scratch_of<T>(work, outlen);
         if (smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, n, data, out);
         BlockSum<T>* sums = scratch_of<BlockSum<T>>(temp, outlen);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             if (!smooth) {
-                if (!go->busy()) return;
-                if (y % sy) continue;
+                if (y % sy || y / sy >= go->dim()[0]) continue;  // rows past the last whole block
                 with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
                 go->send(outlen, out);
                 continue;
             }
             if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
             with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
-            if ((y + 1) % sy || !go->busy()) continue;
+            if ((y + 1) % sy) continue;
             send_means(*go, outlen, sums, out);
             std::fill_n(sums, outlen, BlockSum<T>(0));
         }
@@ -125,11 +124,11 @@ struct GridDownscaleBy : ScaleSetting {
     template <class T> void small_rows(GridInlet& in, long n, const T* data, T* out) {
         GridOut* go = in.output();
         long e = in.dim[2], rowlen = long(in.dim[1]) * e;
-        long wo = go->dim[1], outlen = wo * e, used = wo * sx * e;
+        long wo = go->dim()[1], outlen = wo * e, used = wo * sx * e;
         int32* cs = scratch_of<int32>(temp, used);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             column_sums(used, data + i, cs, y % sy == 0);
-            if ((y + 1) % sy || !go->busy()) continue;
+            if ((y + 1) % sy) continue;
             small_block_means(wo, e, sx, int64(sy) * sx, cs, out);
             go->send(outlen, out);
         }

@@ -14,8 +14,8 @@ struct GridTranspose : FObject {
     void _2_float(int32 v) { dim2 = v; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin(in);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) return begin(in);
+        if (!grid_data(n)) return;
         if (d1 == d2) return in.output()->send(n, data);
         long chunk = na * nb * nc * nd;
         T* buf = scratch_of<T>(work, chunk);
@@ -69,14 +69,14 @@ struct GridReverse : FObject {
     void _1_float(int32 v) { dim1 = v; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             d = normalise_dim(dim1, in.dim.n);
             if (d < 0) RAISE("would reverse dimension %d but this grid has only %d dimensions", dim1, in.dim.n);
             in.set_chunk(d);
             in.begin_out(0, in.dim, in.nt);
             return;
         }
-        if (n <= 0) return;
+        if (!grid_data(n)) return;
         long rows = in.dim[d], row = long(in.dim.prod(d + 1)), chunk = rows * row;
         T* buf = scratch_of<T>(work, chunk);
         for (long p = 0; p < n; p += chunk) {

@@ -30,9 +30,9 @@ struct FormatGrid : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n != -1 && grid_file_gone()) return;
+        if (n != GRID_BEGIN && grid_file_gone()) return;
         FILE* f = file();
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             grid_begins();
             if (headerless) return;
             if constexpr (std::is_same_v<T, float32>) RAISE("can't write that type of number to a file");
@@ -46,7 +46,7 @@ struct FormatGrid : Format {
             if (!grid_host_le) swap32(in.dim.n, (uint32*)v);
             if (fwrite(&h, 1, 8, f) < 8 || fwrite(v, 4, size_t(in.dim.n), f) < size_t(in.dim.n))
                 RAISE("can't fwrite: %s", strerror(errno));
-        } else if (n >= 0) {
+        } else if (grid_data(n)) {
             if (!grid_host_le && !headerless && sizeof(T) > 1) {
                 std::vector<T> le(data, data + n);
                 swap_elements(NumberTypeOf<T>::e, n, le.data());

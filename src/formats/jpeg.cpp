@@ -119,7 +119,7 @@ struct FormatJPEG : Format {
             abandon_compression();
             return false;
         }
-        if (n == -2) {
+        if (n == GRID_END) {
             jpeg_finish_compress(&cjpeg);
             abandon_compression();
             return true;
@@ -143,7 +143,7 @@ struct FormatJPEG : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             FILE* f = file();
             if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
             if (in.dim[2] != 3) RAISE("expecting 3 channels (got %d)", in.dim[2]);

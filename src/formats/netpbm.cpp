@@ -20,9 +20,9 @@ struct FormatNetPBM : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n != -1 && grid_file_gone()) return;
+        if (n != GRID_BEGIN && grid_file_gone()) return;
         FILE* f = file();
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             grid_begins();
             if (in.dim.n != 3) RAISE("need 3 dimensions");
             int channels = in.dim[2];
@@ -30,7 +30,7 @@ struct FormatNetPBM : Format {
             fprintf(f, channels == 3 ? "P6\n" : "P5\n");
             fprintf(f, "%d %d 255\n", in.dim[1], in.dim[0]);
             in.set_chunk(1);
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             const long w = long(in.dim.prod(1));
             if (w == 0) return;
             row.resize(size_t(w));
@@ -38,7 +38,7 @@ struct FormatNetPBM : Format {
                 for (long j = 0; j < w; j++) row[j] = low_byte(data[i + j]);
                 if (fwrite(row.data(), 1, size_t(w), f) < size_t(w)) RAISE("write error: %s", strerror(errno));
             }
-        } else if (n == -2 && fflush(f) != 0) {
+        } else if (n == GRID_END && fflush(f) != 0) {
             RAISE("write error: %s", strerror(errno));
         }
     }

@@ -69,12 +69,12 @@ struct FormatPNG : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             file();
             if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
             if (in.dim[2] < 1 || in.dim[2] > 4) RAISE("expecting 1 to 4 channels (got %d)", in.dim[2]);
             in.set_chunk(0);
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             FILE* f = file();
             row.resize(size_t(in.dim[1]) * size_t(in.dim[2]));
             if (const char* failure = png_encode(f, png_uint_32(in.dim[0]), png_uint_32(in.dim[1]), in.dim[2], data,

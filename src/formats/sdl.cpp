@@ -163,7 +163,7 @@ struct FormatSDL : Format {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
             if (in.dim[2] != 3) RAISE("expecting 3 channels: red,green,blue (got %d)", in.dim[2]);
             in.set_chunk(1);
@@ -171,7 +171,7 @@ struct FormatSDL : Format {
             // (which SDL reads as "the desktop's size").
             if (in.dim.prod() == 0) return;
             if (!screen || in.dim[0] != dim[0] || in.dim[1] != dim[1]) resize_window(in.dim[1], in.dim[0]);
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             // Another object's grid may have resized the window meanwhile:
             // only what lies inside the surface is drawn.
             if (!screen || !packing_fits()) return;
@@ -183,7 +183,7 @@ struct FormatSDL : Format {
             for (long i = 0; i < n && y < screen->h; i += w, y++)
                 bit_packing->pack(cols, data + i, (uint8*)screen->pixels + y * screen->pitch);
             if (locked) SDL_UnlockSurface(screen);
-        } else if (n == -2 && screen && in.dim.prod() > 0) {
+        } else if (n == GRID_END && screen && in.dim.prod() > 0) {
             SDL_UpdateRect(screen, 0, 0, Uint32(std::min(in.dim[1], screen->w)), Uint32(std::min(in.dim[0], screen->h)));
         }
     }

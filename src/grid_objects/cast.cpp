@@ -12,8 +12,8 @@ struct GridCast : FObject {
     }
     // The outlet converts in blocks as it sends; nothing is kept here.
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) in.begin_out(0, in.dim, cast);
-        else if (n > 0) in.output()->send(n, data);
+        if (n == GRID_BEGIN) in.begin_out(0, in.dim, cast);
+        else if (grid_data(n)) in.output()->send(n, data);
     }
 };
 VX_CLASS(GridCast, FObject, grid, 1) {

@@ -7,19 +7,21 @@ namespace vexa {
 struct GridReduce : FObject {
     Numop2* op = nullptr;
     P<Grid> seed;
-    // The operator, seed and run shape the current grid was checked with: an
-    // op or seed message in the middle of a grid applies from the next grid.
-    Numop2* op_used = nullptr;
-    P<Grid> seed_used;
-    long m = 0;   // items per run
-    long a = 1;   // elements per item
-    long an = 1;  // operator elements per item: pairs for the pair operators
     std::vector<uint64> scratch;
+    // A grid's own: the operator, seed and run shape it was checked with (an
+    // op or seed message in the middle of a grid applies from the next grid).
+    struct Pass {
+        Numop2* op;
+        P<Grid> seed;
+        long m;   // items per run
+        long a;   // elements per item
+        long an;  // operator elements per item: pairs for the pair operators
+    };
 
     void constructor(Numop2* o) { op = o; }
 
     // The begin checks in their order, all before the output is announced;
-    // takes the operator, the seed and the run shape, and gives the reduced
+    // keeps the operator, the seed and the run shape, and gives the reduced
     // dimension.
     template <class T> int begin_checks(GridInlet& in, bool scan) {
         const Dim& d = in.dim;
@@ -37,19 +39,15 @@ struct GridReduce : FObject {
         // Pair operators count whole pairs: an item must hold whole pairs.
         if (item % op->size)
             RAISE("operator %s works on groups of %d numbers; items here have %ld", op->name, op->size, item);
-        m = items;
-        a = item;
-        an = item / op->size;
-        op_used = op;
-        seed_used = seed;
+        in.keep(Pass{op, seed, items, item, item / op->size});
         return r;
     }
     // The operator's neutral element spread over n numbers; for a pair
     // operator it is the real part of each pair, the other number 0.
-    template <class T> void neutral_fill(T* out, long n) const {
+    template <class T> static void neutral_fill(const Pass& t, T* out, long n) {
         T e;
-        op_used->on(T()).neutral(&e, at_left);
-        int k = op_used->size;
+        t.op->on(T()).neutral(&e, at_left);
+        int k = t.op->size;
         if (k == 1) return op_put->on(T()).map(n, out, e);
         for (long j = 0; j < n; j++) out[j] = j % k ? T(0) : e;
     }
@@ -57,20 +55,23 @@ struct GridReduce : FObject {
 
 struct GridFold : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n <= 0 || m * a == 0) return;
-        if (!seed_used && m == 1) return in.output()->send(n, data);  // dropping a dimension of 1
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
+        const Pass& t = in.kept<Pass>();
+        const long m = t.m, a = t.a;
+        if (m * a == 0) return;
+        if (!t.seed && m == 1) return in.output()->send(n, data);  // dropping a dimension of 1
         long runs = n / (m * a);
         T* res = scratch_of<T>(scratch, runs * a);
         for (long i = 0; i < runs; i++) {
             T* acc = res + i * a;
             const T* run = data + i * m * a;
-            if (seed_used) {
-                std::memcpy(acc, seed_used->as<T>(), size_t(a) * sizeof(T));
-                op_used->fold(an, m, acc, run);
+            if (t.seed) {
+                std::memcpy(acc, t.seed->as<T>(), size_t(a) * sizeof(T));
+                t.op->fold(t.an, m, acc, run);
             } else {
                 op_put->on(T()).zip(a, acc, run);
-                op_used->fold(an, m - 1, acc, run + a);
+                t.op->fold(t.an, m - 1, acc, run + a);
             }
         }
         in.output()->send(runs * a, res);
@@ -83,15 +84,17 @@ struct GridFold : GridReduce {
             if (i != r) v[nd++] = in.dim[i];
         in.set_chunk(r);
         GridOut& go = in.begin_out(0, Dim(nd, v), in.nt);
-        if (m * a != 0) return;
+        const Pass& t = in.kept<Pass>();
+        const long a = t.a;
+        if (t.m * a != 0) return;
         // Nothing to reduce: every result is the operator's neutral element,
         // sent in blocks of whole items.
-        long total = long(go.dim.prod());
+        long total = long(go.dim().prod());
         if (total == 0) return;
         long block = std::min(total, GridOut::MAX_PACKET_SIZE / a * a);
         if (block == 0) block = a;
         T* fill = scratch_of<T>(scratch, block);
-        neutral_fill(fill, block);
+        neutral_fill(t, fill, block);
         for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
     }
 };
@@ -105,19 +108,22 @@ VX_CLASS(GridFold, FObject, grid, 9) {
 
 struct GridScan : GridReduce {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             int r = begin_checks<T>(in, true);
             in.set_chunk(r);
             in.begin_out(0, in.dim, in.nt);
             return;
         }
-        if (n <= 0 || m * a == 0) return;
+        if (!grid_data(n)) return;
+        const Pass& t = in.kept<Pass>();
+        const long m = t.m, a = t.a;
+        if (m * a == 0) return;
         T* buf = scratch_of<T>(scratch, n + a);
         std::memcpy(buf, data, size_t(n) * sizeof(T));
         T* start = buf + n;
-        if (seed_used) std::memcpy(start, seed_used->as<T>(), size_t(a) * sizeof(T));
-        else neutral_fill(start, a);
-        for (long i = 0; i < n; i += m * a) op_used->scan(an, m, start, buf + i);
+        if (t.seed) std::memcpy(start, t.seed->as<T>(), size_t(a) * sizeof(T));
+        else neutral_fill(t, start, a);
+        for (long i = 0; i < n; i += m * a) t.op->scan(t.an, m, start, buf + i);
         in.output()->send(n, buf);
     }
 };

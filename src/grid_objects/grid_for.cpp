@@ -28,7 +28,7 @@ struct GridFor : FObject {
     // Each inlet's grid replaces its slot's at the begin and fills as it comes.
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         store_right(from, in, n, data);
-        if (n == -2) _0_bang();
+        if (n == GRID_END) _0_bang();
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(to, in, n, data); }
     template <class T> void grin_2(GridInlet& in, long n, T* data) { store_right(step, in, n, data); }
@@ -111,7 +111,6 @@ template <class T> void GridFor::trigger() {
         if (++fill == per_packet) {
             out->send(fill * n, b);
             fill = 0;
-            if (!out->busy()) return;
         }
         for (long i = n - 1; i >= 0; i--) {
             if (++k[i] < sizes[i]) {

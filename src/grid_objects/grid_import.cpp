@@ -46,12 +46,12 @@ struct GridImport : FObject {
             // A full grid still being finished has no room: values sent back
             // here by its receivers meanwhile are dropped, not waited for (the
             // grid and its buffer must not be replaced while they are in use).
-            if (out && out->busy() && out->dex >= out->prod) return;
+            if (out && out->busy() && out->remaining() == 0) return;
             if (!out || !out->busy()) {
                 out = begin_grid(this, 0, per_message ? in.dim : dim, cast);
                 if (!out->busy()) return;  // nothing fits in an empty grid
             }
-            long k = std::min(n, out->prod - out->dex);
+            long k = std::min(n, out->remaining());
             out->send(k, data);
             n -= k;
             data += k;
@@ -63,12 +63,12 @@ struct GridImport : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n >= 0) append(n, data);
-        else if (n == -2 && per_message && in.dim.prod() == 0) begin_grid(this, 0, Dim(0), cast);
+        if (grid_data(n)) append(n, data);
+        else if (n == GRID_END && per_message && in.dim.prod() == 0) begin_grid(this, 0, Dim(0), cast);
     }
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
-        if (n == -2) {
+        if (n == GRID_END) {
             if (!dim_grid) return;  // per_message came meanwhile, and stays
             dim = target_of(*dim_grid);
             per_message = false;
@@ -89,7 +89,7 @@ struct GridImport : FObject {
     // Completes the open output grid with zeros.
     void _0_reset() {
         P<GridOut> out = held_grid(this, 0);
-        if (out && out->busy()) send_filled(*out, zeros, out->prod - out->dex, int32(0));
+        if (out && out->busy()) send_filled(*out, zeros, out->remaining(), int32(0));
     }
     void _0_cast(NumberTypeE t) {
         cast = streamed_type(t);

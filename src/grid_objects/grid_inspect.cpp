@@ -5,7 +5,7 @@
 namespace vexa {
 struct GridFinished : FObject {
     template <class T> void grin_0(GridInlet&, long n, T*) {
-        if (n == -2) out[0]();
+        if (n == GRID_END) out[0]();
     }
 };
 VX_CLASS(GridFinished, FObject, grid, 14) {
@@ -17,7 +17,7 @@ VX_CLASS(GridFinished, FObject, grid, 14) {
 struct GridType : FObject {
     bool abbr = false;  // the one-letter alias instead of the name
     template <class T> void grin_0(GridInlet& in, long n, T*) {
-        if (n != -1) return;
+        if (n != GRID_BEGIN) return;
         const NumberType& t = number_type_table[in.nt];
         out[0](gensym(abbr ? t.alias : t.name));
     }
@@ -32,7 +32,7 @@ VX_CLASS(GridType, FObject, grid, 16) {
 // Reports at the begin, before any element of the grid is delivered.
 struct GridDim : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T*) {
-        if (n != -1) return;
+        if (n != GRID_BEGIN) return;
         Dim d = in.dim;  // the inlet may be reused by what the answer sets off
         begin_grid(this, 0, Dim(d.n), int32_e)->send(d.n, d.v);
     }

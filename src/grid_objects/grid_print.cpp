@@ -140,8 +140,8 @@ template <class T> void GridPrint::print(GridInlet& in, T* data) {
 }
 
 template <class T> void GridPrint::grin_0(GridInlet& in, long n, T* data) {
-    if (n == -1) return in.set_chunk(0);  // the whole grid in one call
-    if (n == -2) {
+    if (n == GRID_BEGIN) return in.set_chunk(0);  // the whole grid in one call
+    if (n == GRID_END) {
         if (in.dim.prod() == 0) {
             std::ostringstream head;
             dump_dims(head, in);

@@ -17,7 +17,7 @@ struct GridRedim : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data);
     void grin_1(GridInlet& in, long n, int32* data) {
         store_right(dim_grid, in, n, data);
-        if (n == -2) dim = target_dims(*dim_grid);  // a refused list keeps the old target
+        if (n == GRID_END) dim = target_dims(*dim_grid);  // a refused list keeps the old target
     }
 
 private:
@@ -28,16 +28,16 @@ private:
 // those of the grid outlet.
 template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     long a = long(in.dim.prod());
-    if (n == -1) {
+    if (n == GRID_BEGIN) {
         temp = nullptr;
         if (a < dim.prod()) temp = new Grid(Dim(int(a)), in.nt, true);  // cleared: an input may stop short
         in.begin_out(0, dim, in.nt);
         return;
     }
     GridOut* out = in.output();
-    if (!out || !out->busy()) return;
-    long b = out->prod;
-    if (n >= 0) {
+    if (!out) return;
+    long b = long(out->dim().prod());
+    if (grid_data(n)) {
         if (temp) {
             std::memcpy(temp->as<T>() + in.dex, data, size_t(n) * sizeof(T));
             out->send(n, data);
@@ -56,13 +56,13 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     T* src = t->as<T>();
     long period = a;
     std::vector<T> tile;
-    if (a < 4096 && b - out->dex > a) {
+    if (a < 4096 && out->remaining() > a) {
         period = a * (4096 / a);
         tile.resize(size_t(period));
         for (long k = 0; k < period; k++) tile[size_t(k)] = src[k % a];
         src = tile.data();
     }
-    for (long pos = out->dex; pos < b && out->busy();) {
+    for (long pos = out->given(); pos < b;) {
         long i = pos % a, m = std::min(period - i, b - pos);
         out->send(m, src + i);
         pos += m;

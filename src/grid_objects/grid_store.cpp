@@ -76,18 +76,18 @@ void GridStore::begin_index(GridInlet& in) {
 template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* data) {
     GridOut* out = in.output();
     P<Grid> rr = r;  // held: what the answer sets off may replace it
-    if (!out || !out->busy()) return;
+    if (!out) return;
     const Dim& id = in.dim;
     long k = id[id.n - 1];
     long s = long(rr->dim.prod(int(k)));
     long total = long(rr->dim.prod());
     R* rd = rr->as<R>();
-    if (n == -2) {
+    if (n == GRID_END) {
         if (id.prod() != 0) return;
         // No index at all: each empty vector stands for the whole grid.
         long w = 1;
         for (int i = 0; i < id.n - 1; i++) w *= id[i];
-        for (long i = 0; i < w && out->busy(); i++) out->send(total, rd);
+        for (long i = 0; i < w; i++) out->send(total, rd);
         return;
     }
     long nd = n / k;
@@ -100,7 +100,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         for (long i = 0; i < k; i++) cols[i * nd + j] = data[j * k + i];
     store_block_numbers(rr->dim, nd, k, cols);
     if (s > 16) {
-        for (long j = 0; j < nd && out->busy(); j++) out->send(s, rd + long(cols[j]) * s);
+        for (long j = 0; j < nd; j++) out->send(s, rd + long(cols[j]) * s);
         return;
     }
     R* g = scratch_of<R>(gather, nd * s);
@@ -113,7 +113,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
 }
 
 template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
-    if (n == -1) return begin_index(in);
+    if (n == GRID_BEGIN) return begin_index(in);
     with_type(r->nt, [&](auto* u) { answer<T, std::remove_pointer_t<decltype(u)>>(in, n, data); });
 }
 
@@ -163,13 +163,13 @@ template <class T> void GridStore::write(long n, T* data) {
 }
 
 template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
-    if (n == -1) {
+    if (n == GRID_BEGIN) {
         if (put_at) return begin_write(in);
         incoming = new Grid(in.dim, in.nt);
         r->next = incoming;
         return;
     }
-    if (n == -2) {
+    if (n == GRID_END) {
         incoming = nullptr;
         return;
     }

@@ -48,7 +48,7 @@ template <class T> static inline char element_char(T x) {
 
 struct GridToSymbol : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return in.set_chunk(0);
+        if (n == GRID_BEGIN) return in.set_chunk(0);
         if (n < 0) return;
         std::string s(size_t(n), '\0');
         for (long i = 0; i < n; i++) s[size_t(i)] = element_char(data[i]);

@@ -9,14 +9,17 @@ struct GridOp : FObject {
     // A right grid while it arrives; it becomes r's successor only once
     // complete, so a left grid never reads elements that did not come.
     P<Grid> incoming;
-    // The operator the current left grid was checked for: an op message
-    // during a grid applies from the next one.
-    Numop* op_used = nullptr;
-    // Scratch blocks of one stretch (the outlet's packet size K): the
-    // results, which the loops write straight from the incoming packet, and
-    // the right operands when they wrap around r.
+    // A left grid's own: the operator it was checked for (an op message
+    // during a grid applies from the next one) and the stretch the loops
+    // take at once (the outlet's packet size, in whole vectors).
+    struct Pass {
+        Numop* op;
+        long stretch;
+    };
+    // Scratch blocks of one stretch: the results, which the loops write
+    // straight from the incoming packet, and the right operands when they
+    // wrap around r.
     std::vector<uint64> work, tiled;
-    long stretch = 0;
 
     void constructor(Numop* o, P<Grid> g) {
         op = o ? o : convert_numop2(t_atom2(A_SYMBOL, gensym("ignore")));
@@ -24,16 +27,19 @@ struct GridOp : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) return begin<T>(in);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) return begin<T>(in);
+        if (!grid_data(n)) return;
         // What stays the same through the packet is looked up once for it.
-        if (op_used->arity() == 2) {
-            auto& rec = static_cast<Numop2*>(op_used)->on(T());
+        const Pass& t = in.kept<Pass>();
+        GridOut& out = *in.output();
+        const long stretch = t.stretch, k = t.op->size;
+        if (t.op->arity() == 2) {
+            auto& rec = static_cast<Numop2*>(t.op)->on(T());
             long s = long(r->dim.prod());
-            for (long i = 0; i < n; i += stretch) apply2(rec, s, in.dex + i, std::min(stretch, n - i), data + i);
+            for (long i = 0; i < n; i += stretch) apply2(out, rec, k, s, in.dex + i, std::min(stretch, n - i), data + i);
         } else {
-            auto& rec = static_cast<Numop1*>(op_used)->on(T());
-            for (long i = 0; i < n; i += stretch) apply1(rec, std::min(stretch, n - i), data + i);
+            auto& rec = static_cast<Numop1*>(t.op)->on(T());
+            for (long i = 0; i < n; i += stretch) apply1(out, rec, k, std::min(stretch, n - i), data + i);
         }
     }
     // Every check comes before the output is announced, so that no receiver
@@ -49,24 +55,22 @@ struct GridOp : FObject {
                   in.dim.to_s().c_str(), r->dim.to_s().c_str());
         if (binary) static_cast<Numop2*>(op)->on(T());
         else static_cast<Numop1*>(op)->on(T());
-        op_used = op;
         if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
-        GridOut& go = in.begin_out(0, in.dim, in.nt);
-        go.create_buf();  // sized by the receivers, which registered at the announcement
-        stretch = std::max(k, go.bufn - go.bufn % k);
-        scratch_of<T>(work, stretch);
-        scratch_of<T>(tiled, stretch);
+        Pass& t = in.begin_out(0, in.dim, in.nt, Pass{op, 0});
+        long size = in.output()->packet_size();  // sized by the receivers, which registered at the announcement
+        t.stretch = std::max(k, size - size % k);
+        scratch_of<T>(work, t.stretch);
+        scratch_of<T>(tiled, t.stretch);
     }
-    // The grid the left grid under way makes.
-    GridOut& out() { return *in[0]->output(); }
-    template <class T> void apply1(const Numop1::On<T>& rec, long m, const T* data) {
+    // m elements of vectors of k.
+    template <class T> void apply1(GridOut& out, const Numop1::On<T>& rec, long k, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
-        rec.map_to(m / op_used->size, data, w);
-        out().send(m, w);
+        rec.map_to(m / k, data, w);
+        out.send(m, w);
     }
     // m elements from position p0 of the left grid; s elements in r.
-    template <class T> void apply2(const Numop2::On<T>& rec, long s, long p0, long m, const T* data) {
-        long k = op_used->size;
+    template <class T>
+    void apply2(GridOut& out, const Numop2::On<T>& rec, long k, long s, long p0, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
         const T* rs = r->as<T>();
         if (s > 1) {
@@ -86,18 +90,18 @@ struct GridOp : FObject {
         } else {
             rec.map_to(m / k, data, s ? rs[0] : T(0), w);
         }
-        out().send(m, w);
+        out.send(m, w);
     }
 
     // A left grid under way keeps the right grid it began with; the next
     // left grid takes the last right grid that arrived whole.
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             incoming = new Grid(in.dim, in.nt);
-        } else if (n == -2) {
+        } else if (n == GRID_END) {
             if (in.dex == long(in.dim.prod())) r->next = incoming;
             incoming = nullptr;
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             std::memcpy(incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
         }
     }

@@ -6,9 +6,14 @@ namespace vexa {
 struct GridOuter : FObject {
     Numop2* op = nullptr;
     P<Grid> r;
-    P<Grid> r_used;  // the right grid the current left grid was checked with
-    Numop2* op_used = nullptr;  // and the operator
     std::vector<uint64> left, right;
+    // A left grid's own: the right grid and operator it was checked with (a
+    // right grid arriving meanwhile replaces r, not these; a new op waits
+    // for the next left grid).
+    struct Pass {
+        P<Grid> r;
+        Numop2* op;
+    };
 
     void constructor(Numop2* o, P<Grid> g) {
         op = o;
@@ -16,21 +21,18 @@ struct GridOuter : FObject {
     }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             expect_same_type("in", in.nt, "r", r->nt);
             Dim d = dim_join(in.dim, 0, in.dim.n, r->dim, 0, r->dim.n);
             expect_single_numbers(op);
-            // A right grid arriving now replaces r, not the grid this one uses.
-            r_used = r;
-            op_used = op;
-            in.begin_out(0, d, in.nt);
+            in.begin_out(0, d, in.nt, Pass{r, op});
             return;
         }
-        if (n == -2) r_used = nullptr;
-        if (n <= 0) return;
-        Numop2* const op = op_used;  // a new op waits for the next left grid
-        const T* rs = r_used->as<T>();
-        long b = long(r_used->dim.prod());
+        if (!grid_data(n)) return;
+        const Pass& t = in.kept<Pass>();
+        Numop2* const op = t.op;
+        const T* rs = t.r->as<T>();
+        long b = long(t.r->dim.prod());
         if (b == 0) return;
         if (b <= 4) {
             // Small right grids: each left element repeated b times, zipped

@@ -1,5 +1,6 @@
 // Operators named by message atoms.
 #include "vexa/numop.hpp"
+#include "vexa/runtime.hpp"
 
 namespace vexa {
 Numop* convert_numop(const t_atom& a) {

@@ -1,5 +1,6 @@
 // The operator and element-type dictionaries, filled once at start-up.
 #include "numop/registry.hpp"
+#include "vexa/grid.hpp"
 #include "vexa/runtime.hpp"
 #include <cstdio>
 #include <cstring>

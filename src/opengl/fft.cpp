@@ -2,6 +2,7 @@
 // (rows, columns) or along each row, for every channel at once. The plan is
 // kept while grids of one shape and mode follow each other.
 #include "opengl/fft_kernel.hpp"
+#include "vexa/stream.hpp"
 #include <cstdio>
 
 namespace vexa {
@@ -37,10 +38,10 @@ struct GridFFT : FObject {
         kernel.discard();
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             FftKernel::check_shape(FftMode{real, sign, skip}, in.dim);
             in.set_chunk(0);
-        } else if (n > 0) {
+        } else if (grid_data(n)) {
             Dim d = in.dim;  // what the output sets off may reuse the inlet
             transform(d, data);
         }

@@ -99,7 +99,7 @@ void GridSee::open_file() {
 }
 
 template <class T> void GridSee::grin_0(GridInlet& in, long n, T* data) {
-    if (n == -1) {
+    if (n == GRID_BEGIN) {
         if (in.dim.n != 3) RAISE("expecting 3 dimensions: rows,columns,channels");
         int k = in.dim[2];
         if (k < 1 || k > 4) RAISE("expecting 1 to 4 channels: y, ya, rgb, rgba (got %d)", k);
@@ -107,7 +107,7 @@ template <class T> void GridSee::grin_0(GridInlet& in, long n, T* data) {
         in.set_chunk(0);
         // Cleared: a redraw before the data arrive shows black, not stale memory.
         buf = new Grid(in.dim, in.nt, true);
-    } else if (n >= 0) {
+    } else if (grid_data(n)) {
         long room = long(buf->dim.prod()) - in.dex;
         std::copy(data, data + std::min(n, room), buf->as<T>() + in.dex);
         changed();
@@ -173,7 +173,7 @@ void GridSee::show() {
     } else {
         compute_size();
     }
-    outlet_anything(out[0].p, gensym("shown"), 0, nullptr);
+    out[0](gensym("shown"), 0, nullptr);
 }
 
 void GridSee::event(t_symbol* sel, int32 y, int32 x, int32 flags, t_symbol* key) {
@@ -187,7 +187,7 @@ void GridSee::event(t_symbol* sel, int32 y, int32 x, int32 flags, t_symbol* key)
     SETFLOAT(&a[1], t_float(xx));
     SETFLOAT(&a[2], t_float(flags));
     if (key) SETSYMBOL(&a[3], key);
-    outlet_anything(out[0].p, sel, key ? 4 : 3, a);
+    out[0](sel, key ? 4 : 3, a);
 }
 
 void GridSee::visfn(t_gobj* g, t_glist* glist, int flag) {

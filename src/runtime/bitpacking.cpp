@@ -1,6 +1,6 @@
 // Pixel bit packing: grid pixels (one 8-bit intensity per element) to and
 // from packed pixels of 1 to 4 bytes, each channel in the bits of its mask.
-#include "vexa/grid.hpp"
+#include "vexa/bitpacking.hpp"
 #include <cstring>
 
 namespace vexa {

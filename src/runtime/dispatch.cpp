@@ -99,11 +99,18 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
     FObject* self = bself->self;
+    // Held through the method: deleted meanwhile (by what its outlets set
+    // off), it is destroyed once the method returns.
+    struct Hold {
+        FObject* o;
+        explicit Hold(FObject* o) : o(o) { if (o) grid_object_enter(o); }
+        ~Hold() { if (o) grid_object_leave(o); }
+    } hold(self);
     const uint64 mark = grid_serial_now();
     guarded([&] { dispatch(bself, winlet, sel, argc, argv); },
             [&](const Barf& b) {
                 grid_end_since(self, mark);
-                b.error(bself, winlet, sel);
+                b.error(self && self->gone ? nullptr : bself, winlet, sel);
             });
 }
 

@@ -1,6 +1,6 @@
 // The console lines of the grid code, kept apart from the kernels so that
 // host-free programs using Dim and the byte utilities need no host.
-#include "vexa/grid.hpp"
+#include "vexa/bitpacking.hpp"
 
 namespace vexa {
 void alignment_warning(const char* where, const void* p, int size) {

@@ -5,11 +5,13 @@
 #include "vexa/vexa.hpp"
 
 namespace vexa {
-std::string grid_object_text(FObject* o) { return o ? o->bself->binbuf_string() : "[???]"; }
+// An object whose box the host deleted while its code ran has no box any more.
+std::string grid_object_text(FObject* o) { return o && !o->gone ? o->bself->binbuf_string() : "[???]"; }
 
-void grid_report(FObject* o, const Barf& b) { b.error(o ? o->bself : nullptr, -1, s_grid); }
+void grid_report(FObject* o, const Barf& b) { b.error(o && !o->gone ? o->bself : nullptr, -1, s_grid); }
 
 void grid_announce(FObject* parent, int outlet, GridOut* go) {
+    if (parent->gone) return;  // no outlets left: nobody hears of it
     if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
     t_atom2 a = grid_announcement(go);
     outlet_anything(parent->out[outlet].p, s_grid, 1, &a);
@@ -23,5 +25,13 @@ void grid_hold_sender(FObject* o, int outlet, GridOut* go) {
     if (outlet < 0) return;
     if (o->grid_out.size() <= size_t(outlet)) o->grid_out.resize(size_t(outlet) + 1);
     o->grid_out[size_t(outlet)] = go;
+}
+
+void grid_object_enter(FObject* o) { o->holds++; }
+
+bool grid_object_running(FObject* o) { return o->gone && o->holds > 0; }
+
+void grid_object_leave(FObject* o) {
+    if (--o->holds == 0 && o->gone) object_destroy_gone(o);
 }
 }  // namespace vexa

@@ -1,10 +1,25 @@
 // The receiving end of grid transfers.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 
 namespace vexa {
+namespace {
+// The inlet and its object live through a handler call: the handler may
+// have the object deleted, which then waits for the call to return.
+struct Running {
+    P<GridInlet> inlet;
+    FObject* o;
+    explicit Running(GridInlet* in) : inlet(in), o(in->parent) {
+        if (o) grid_object_enter(o);
+    }
+    ~Running() {
+        if (o) grid_object_leave(o);
+    }
+};
+}  // namespace
+
 GridInlet::~GridInlet() {
     // Leaving mid-transfer: the sender must not call into a freed receiver.
-    if (sender) sender->unregister(this);
+    if (from) from->unregister(this);
 }
 
 bool GridInlet::supports_type(NumberTypeE t) const {
@@ -17,9 +32,10 @@ bool GridInlet::supports_type(NumberTypeE t) const {
     }
 }
 
-void GridInlet::become_idle() {
-    sender = nullptr;
+void GridInlet::go_idle() {
+    from = nullptr;
     out = nullptr;  // the object still holds its grid on that outlet
+    kept_.reset();
     dim = Dim(0);
     dex = 0;
     buf = nullptr;
@@ -27,24 +43,27 @@ void GridInlet::become_idle() {
 }
 
 template <class T> static void begin_handler(const GridHandler* gh, GridInlet& in) {
-    gh->flow(in, -1, (T*)nullptr);
+    gh->flow(in, GRID_BEGIN, (T*)nullptr);
 }
 
 void GridInlet::begin(GridOut* s) {
-    if (sender)
+    if (from)
         RAISE("grid inlet aborting from %s at %ld/%ld because of %s",
-              grid_object_text(sender->parent).c_str(), dex, long(dim.prod()),
+              grid_object_text(from->parent).c_str(), dex, long(dim.prod()),
               grid_object_text(s->parent).c_str());
-    if (!supports_type(s->nt)) RAISE("number type %s not supported here", number_type_name(s->nt));
+    if (!supports_type(s->nt_)) RAISE("number type %s not supported here", number_type_name(s->nt_));
     // Only a replayed announcement finds its sender finished: the handler is
     // not told of a grid that will never come.
     if (!s->busy()) RAISE("outlet not busy");
-    sender = s;
-    nt = s->nt;
-    dim = s->dim;
+    Running running(this);
+    from = s;
+    nt = s->nt_;
+    dim = s->dim_;
     dex = 0;
     buf = nullptr;
     bufi = 0;
+    out = nullptr;
+    kept_.reset();
     beginning = true;
     try {
         switch (nt) {
@@ -54,16 +73,16 @@ void GridInlet::begin(GridOut* s) {
         default: begin_handler<float32>(gh, *this); break;
         }
         beginning = false;
-        s->callback(this);
+        if (from == s) s->callback(this);  // unless the object went meanwhile
     } catch (...) {
         beginning = false;
-        become_idle();
+        go_idle();
         throw;
     }
 }
 
 void GridInlet::set_chunk(long k) {
-    if (!sender) RAISE("set_chunk: inlet not busy");
+    if (!from) RAISE("set_chunk: inlet not busy");
     // Packets already cut by the old chunk may not land in a smaller buffer.
     if (!beginning) RAISE("set_chunk: only while a grid begins");
     if (k < 0) k += dim.count();
@@ -83,7 +102,7 @@ void GridInlet::set_chunk(long k) {
 }
 
 GridOut& GridInlet::begin_out(int outlet, const Dim& d, NumberTypeE t) {
-    if (!sender) RAISE("begin_out: inlet not busy");
+    if (!from) RAISE("begin_out: inlet not busy");
     P<GridOut> g = GridOut::start(parent, outlet, d, t);
     out = g;
     return *g;
@@ -97,7 +116,7 @@ template <class T> void GridInlet::call_handler(long n, T* data) {
 }
 
 template <class T> void GridInlet::flow(long n, T* data) {
-    if (!sender) RAISE("inlet not busy (wanting to write %ld values)", n);
+    if (!from) RAISE("inlet not busy (wanting to write %ld values)", n);
     if (NumberTypeOf<T>::e != nt)
         RAISE("(%s): type mismatch during transmission (got %s expecting %s)", __PRETTY_FUNCTION__,
               number_type_name(NumberTypeOf<T>::e), number_type_name(nt));
@@ -106,13 +125,13 @@ template <class T> void GridInlet::flow(long n, T* data) {
     long prod = long(dim.prod());
     if (dex + bufi + n > prod) {
         post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + bufi + n, prod,
-             grid_object_text(sender->parent).c_str(), grid_object_text(parent).c_str());
+             grid_object_text(from->parent).c_str(), grid_object_text(parent).c_str());
         n = prod - dex - bufi;
         if (n <= 0) return;
     }
-    // A handler may end this transfer from inside (a sender finished or
-    // destroyed further up the chain); the rest of the packet is then dropped.
-    GridOut* s = sender;
+    Running running(this);
+    // The object may go inside a handler call; the rest of the packet is then dropped.
+    GridOut* s = from;
     long f = factor();
     if (buf && bufi > 0) {
         long k = std::min(f - bufi, n);
@@ -122,9 +141,9 @@ template <class T> void GridInlet::flow(long n, T* data) {
         n -= k;
         bufi += k;
         if (bufi == f) {
-            P<Grid> hold = buf;  // the handler may replace the buffer
+            P<Grid> hold = buf;
             call_handler(f, b);
-            if (sender != s) return;
+            if (from != s) return;
             bufi = 0;
             dex += f;
         }
@@ -132,7 +151,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
     long m = n / f * f;
     if (m > 0) {
         call_handler(m, data);
-        if (sender != s) return;
+        if (from != s) return;
         dex += m;
     }
     if (buf && n > m) {
@@ -141,47 +160,50 @@ template <class T> void GridInlet::flow(long n, T* data) {
     }
 }
 
-template <class T> static void end_handler(GridInlet& in, const GridHandler* gh) {
-    P<GridOut> hold = in.out;
-    guarded([&] { gh->flow(in, -2, (T*)nullptr); }, [&](const Barf& b) { grid_report(in.parent, b); });
+template <class T> static void end_handler(GridInlet& in, const GridHandler* gh, FObject* parent) {
+    P<GridOut> hold(in.output());
+    guarded([&] { gh->flow(in, GRID_END, (T*)nullptr); }, [&](const Barf& b) { grid_report(parent, b); });
 }
 
 void GridInlet::finish() {
-    if (!sender) RAISE("inlet not busy");
+    if (!from) RAISE("inlet not busy");
+    if (finishing) return;  // the end comes once
+    Running running(this);
     long prod = long(dim.prod());
     if (dex != prod) {
         std::string me = grid_object_text(parent);
         post("%s: incomplete grid: %ld of %ld from [%s] to [%s]", me.c_str(), dex, prod,
-             grid_object_text(sender->parent).c_str(), me.c_str());
+             grid_object_text(from->parent).c_str(), me.c_str());
     }
+    finishing = true;
     switch (nt) {
-    case uint8_e: end_handler<uint8>(*this, gh); break;
-    case int16_e: end_handler<int16>(*this, gh); break;
-    case int32_e: end_handler<int32>(*this, gh); break;
-    default: end_handler<float32>(*this, gh); break;
+    case uint8_e: end_handler<uint8>(*this, gh, parent); break;
+    case int16_e: end_handler<int16>(*this, gh, parent); break;
+    case int32_e: end_handler<int32>(*this, gh, parent); break;
+    default: end_handler<float32>(*this, gh, parent); break;
     }
-    become_idle();
+    finishing = false;
+    go_idle();
 }
 
 void GridInlet::from_grid(Grid* g) {
     if (!supports_type(g->nt)) RAISE("number type %s not supported here", number_type_name(g->nt));
-    P<GridOut> out = GridOut::start(nullptr, -1, g->dim, g->nt);
+    P<GridOut> s = GridOut::start(nullptr, -1, g->dim, g->nt);
     try {
-        begin(out);
+        begin(s);
     } catch (...) {
         // Refused before anything was sent: the report of the refusal is
         // enough, the local sender just goes idle.
-        out->inlets.clear();
-        out->sender = nullptr;
+        s->go_idle();
         throw;
     }
     long n = long(g->dim.prod());
-    if (n == 0) return out->finish();
+    if (n == 0) return s->finish();
     switch (g->nt) {
-    case uint8_e: out->send(n, g->as<uint8>()); break;
-    case int16_e: out->send(n, g->as<int16>()); break;
-    case int32_e: out->send(n, g->as<int32>()); break;
-    default: out->send(n, g->as<float32>()); break;
+    case uint8_e: s->send(n, g->as<uint8>()); break;
+    case int16_e: s->send(n, g->as<int16>()); break;
+    case int32_e: s->send(n, g->as<int32>()); break;
+    default: s->send(n, g->as<float32>()); break;
     }
 }
 

@@ -1,5 +1,5 @@
 // The sending end of a grid transfer.
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include "vexa/grid_truncate.hpp"
 #include "vexa/isa.hpp"
 #include <algorithm>
@@ -7,17 +7,6 @@
 
 namespace vexa {
 namespace {
-
-// Marks a sender as inside send and holds it alive meanwhile: a receiver's
-// handler may make the sending object let go of the sender it is using.
-// Every sender is counted (GridOut::start), so the hold is always real.
-struct Sending {
-    P<GridOut> go;
-    explicit Sending(GridOut* g) : go(g) { go->sending++; }
-    ~Sending() {
-        if (--go->sending == 0 && !go->busy()) go->release_buf();
-    }
-};
 
 // One element converted to the announced type: integers keep their low bits,
 // floats are truncated toward zero (through 16 bits for uint8), and
@@ -92,11 +81,40 @@ bool grid_out_exists(const GridOut* go) {
     return it != senders().end() && it->second == go;
 }
 
+// A call of a sender under way: holds it alive (a receiver's handler may make
+// the sending object let go of it) and marks it in use; the outermost call
+// does, on its way out, what had to wait for it. A sender being destroyed
+// is not held again.
+struct GridOut::Use {
+    GridOut* go;
+    bool held;
+    explicit Use(GridOut* g) : go(g), held(g->refcount > 0) {
+        if (held) cobject_ref(go);
+        go->use++;
+    }
+    ~Use() {
+        if (--go->use == 0) {
+            if (go->abort_wanted) go->abort();
+            go->release_buf();
+        }
+        if (held) cobject_unref(go);
+    }
+};
+
+namespace {
+// Counts the depth of a kind of call for as long as it runs.
+struct Depth {
+    int& n;
+    explicit Depth(int& c) : n(c) { n++; }
+    ~Depth() { n--; }
+};
+}  // namespace
+
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
-    : parent(parent), dim(d), nt(t), serial(0), sender(this), outlet(outlet) {
-    dim.check();
-    check_grid_size(dim);  // nothing downstream may see a count it cannot hold
-    prod = long(dim.prod());
+    : parent(parent), dim_(d), nt_(t), serial(0), outlet(outlet) {
+    dim_.check();
+    check_grid_size(dim_);  // nothing downstream may see a count it cannot hold
+    prod = long(dim_.prod());
     serial = ++last_serial;
     senders().emplace(serial, this);
 }
@@ -110,24 +128,30 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
 void GridOut::announce() {
     if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
     // The object starts a grid on an outlet whose previous grid stopped short
-    // and is not being sent any more (its method failed or gave up): that one
-    // is over, so its receivers are free for this one. One still being sent
-    // further up the stack keeps them (a feedback loop is refused instead).
+    // and is not in use any more (its method failed or gave up): that one is
+    // over, so its receivers are free for this one. One still announcing,
+    // delivering or finishing further up the stack completes; this one meets
+    // its receivers busy and is refused by them.
     P<GridOut> old = grid_held_sender(parent, outlet);
-    if (old && old != this && old->busy() && !old->sending && old->outlet == outlet) old->abort();
+    if (old && old != this && old->outlet == outlet && old->busy() && !old->use) old->abort();
     // Held by the object before anything can react to it.
     grid_hold_sender(parent, outlet, this);
     old = nullptr;
-    try {
-        grid_announce(parent, outlet, this);
-    } catch (...) {
-        // Not announced (no such outlet): nothing waits for it, so it goes
-        // idle without reporting a short grid.
-        sender = nullptr;
-        inlets.clear();
-        throw;
+    Use keep(this);
+    {
+        Depth announcing(delivering);
+        try {
+            grid_announce(parent, outlet, this);
+        } catch (...) {
+            // Not announced (no such outlet): nothing waits for it, so it goes
+            // idle without reporting a short grid.
+            go_idle();
+            throw;
+        }
     }
-    if (busy() && prod == 0) finish();
+    // What receivers sent back while hearing of it, then the end of an empty grid.
+    drain();
+    if (busy() && dex == prod) finish();
 }
 
 GridOut::~GridOut() {
@@ -138,9 +162,23 @@ GridOut::~GridOut() {
 }
 
 void GridOut::abort() {
+    if (!busy()) return;
+    if (use) {
+        abort_wanted = true;
+        return;
+    }
+    abort_wanted = false;
     if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
-    sender = nullptr;
+    if (busy()) go_idle();
+}
+
+void GridOut::go_idle() {
+    busy_ = false;
+    finishing = false;
+    inlets.clear();  // nothing may keep pointers to receivers once idle
+    pending.clear();
+    npending = 0;
 }
 
 P<GridOut> held_grid(FObject* self, int outlet) { return grid_held_sender(self, outlet); }
@@ -153,7 +191,7 @@ void grid_end_since(FObject* self, uint64 serial) {
     if (!self) return;
     std::vector<P<GridOut>> short_ones;
     for (auto& kv : senders())
-        if (kv.first > serial && kv.second->parent == self && kv.second->busy() && !kv.second->sending)
+        if (kv.first > serial && kv.second->parent == self && kv.second->busy() && !kv.second->use)
             short_ones.push_back(kv.second);
     std::sort(short_ones.begin(), short_ones.end(),
               [](const P<GridOut>& a, const P<GridOut>& b) { return a->serial < b->serial; });
@@ -161,37 +199,51 @@ void grid_end_since(FObject* self, uint64 serial) {
 }
 
 void grid_object_gone(FObject* self) {
-    // Its grids end while all of it still exists: the reports name it, and
-    // its own inlets may be among the receivers. Whatever still holds one
-    // of them afterwards finds no object behind it.
-    std::vector<P<GridOut>> held;
-    held.swap(self->grid_out);
+    // Called when the host deletes the object and again when it is
+    // destroyed; the two are one call unless the object's code was running,
+    // in which case it lives on until that returns. Meanwhile its grids end
+    // (once none of them is in use) and take no more elements, and its
+    // inlets have left their senders but keep what the running handler
+    // reads (its output, its transfer state). Afterwards nothing keeps
+    // pointing at it.
+    const bool running = grid_object_running(self);
     std::vector<P<GridOut>> mine;
-    // Every sender passes through its object's slots: none there, none anywhere.
-    if (!held.empty()) {
-        for (auto& kv : senders())
-            if (kv.second->parent == self) mine.push_back(kv.second);
-    }
-    for (P<GridOut>& g : mine)
+    for (auto& kv : senders())
+        if (kv.second->parent == self) mine.push_back(kv.second);
+    std::sort(mine.begin(), mine.end(), [](const P<GridOut>& a, const P<GridOut>& b) { return a->serial < b->serial; });
+    // Its grids end while all of it still exists: the reports name it, and
+    // its own inlets may be among the receivers.
+    for (P<GridOut>& g : mine) {
+        g->cut = running;
         if (g->busy()) g->abort();
-    for (P<GridOut>& g : mine) g->parent = nullptr;
-    held.clear();
-    // Its inlets leave their senders: none of its handlers runs once it went.
+    }
+    if (!running) {
+        for (P<GridOut>& g : mine) g->parent = nullptr;
+        std::vector<P<GridOut>> held;
+        held.swap(self->grid_out);
+    }
+    mine.clear();
+    // Its inlets leave their senders: none of its handlers is called again.
     for (P<GridInlet>& in : self->in) {
         if (!in) continue;
-        if (in->sender) in->sender->unregister(in);
-        in->sender = nullptr;
-        in->out = nullptr;
+        if (in->from) in->from->unregister(in);
+        in->from = nullptr;
         in->parent = nullptr;
+        if (!running) {
+            in->out = nullptr;
+            in->kept_.reset();
+        }
     }
 }
 
 template <class T> void GridOut::send_2(long n, T* data) {
     if (n == 0) return;
     if (n < 0) RAISE("send: negative count %ld", n);
+    if (cut) return;  // its object went while this code runs: nobody waits for these
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
-    Sending keep(this);
+    if (finishing) return;  // a receiver answers the end: the grid is complete
+    Use keep(this);
     long room = prod - dex;
     if (n > room) {
         // The source gave more than it announced: the surplus is cut off
@@ -203,53 +255,86 @@ template <class T> void GridOut::send_2(long n, T* data) {
         n = room;
         if (n <= 0) return;
     }
-    if (NumberTypeOf<T>::e == nt) return send_same(n, data);
-    switch (nt) {
-    case uint8_e: return send_converted<T, uint8>(n, data);
-    case int16_e: return send_converted<T, int16>(n, data);
-    case int32_e: return send_converted<T, int32>(n, data);
-    case float32_e: return send_converted<T, float32>(n, data);
-    default: RAISE("type '%s' not available here", number_type_name(nt));
-    }
-}
-
-template <class T, class To> void GridOut::send_converted(long n, T* data) {
-    To block[MAX_PACKET_SIZE];
-    while (n > 0 && busy()) {
-        long m = n < MAX_PACKET_SIZE ? n : MAX_PACKET_SIZE;
-        convert_packet(m, data, block);
-        send_same(m, block);
-        data += m;
-        n -= m;
-    }
-}
-
-template <class T> void GridOut::send_same(long n, T* data) {
     dex += n;
-    if (n > MIN_PACKET_SIZE) {
-        flush();
-        send_direct(n, data);
-    } else {
-        if (fresh) create_buf();
-        if (bufi + n > bufn) flush();
-        vxmemcopy((uint8*)buf.as<T>() + bufi * sizeof(T), (const uint8*)data, n * long(sizeof(T)));
-        bufi += n;
-    }
+    if (delivering) return queue(n, data);
+    pass(n, data);
+    drain();
     if (busy() && dex == prod) finish();
 }
 
-template <class T> void GridOut::send_direct(long n, T* data) {
-    if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
-    if (NumberTypeOf<T>::e != nt)
-        RAISE("(%s): type mismatch during transmission (got %s expecting %s)", __PRETTY_FUNCTION__,
-              number_type_name(NumberTypeOf<T>::e), number_type_name(nt));
+template <class T> void GridOut::pass(long n, T* data) {
+    if (NumberTypeOf<T>::e == nt_) return pass_same(n, data);
+    // Converted in blocks of a packet, each passed on as given.
+    auto in_blocks = [&](auto* type) {
+        using To = std::remove_pointer_t<decltype(type)>;
+        To block[MAX_PACKET_SIZE];
+        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
+            long m = std::min(n - i, MAX_PACKET_SIZE);
+            convert_packet(m, data + i, block);
+            pass_same(m, block);
+        }
+    };
+    switch (nt_) {
+    case uint8_e: return in_blocks((uint8*)nullptr);
+    case int16_e: return in_blocks((int16*)nullptr);
+    case int32_e: return in_blocks((int32*)nullptr);
+    case float32_e: return in_blocks((float32*)nullptr);
+    default: RAISE("type '%s' not available here", number_type_name(nt_));
+    }
+}
+
+template <class T> void GridOut::pass_same(long n, T* data) {
+    if (n > MIN_PACKET_SIZE) {
+        flush();
+        deliver(n, data);
+        return;
+    }
+    if (fresh) create_buf();
+    if (bufi + n > bufn) flush();
+    vxmemcopy((uint8*)buf.as<T>() + bufi * sizeof(T), (const uint8*)data, n * long(sizeof(T)));
+    bufi += n;
+}
+
+template <class T> void GridOut::deliver(long n, T* data) {
+    if (!busy() || n < 1) return;
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
-    if (n < 1) return;
+    Depth keep(delivering);
     // The count is read again each time: a receiver may leave during the loop.
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
         guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
+    }
+}
+
+// Elements taken while a packet or the announcement is being delivered wait,
+// in the announced type, until every receiver has it.
+template <class T> void GridOut::queue(long n, T* data) {
+    const long size = number_type_bytes(nt_);
+    pending.resize(size_t(((npending + n) * size + 7) / 8));
+    uint8* at = reinterpret_cast<uint8*>(pending.data()) + npending * size;
+    switch (nt_) {
+    case uint8_e: convert_packet(n, data, reinterpret_cast<uint8*>(at)); break;
+    case int16_e: convert_packet(n, data, reinterpret_cast<int16*>(at)); break;
+    case int32_e: convert_packet(n, data, reinterpret_cast<int32*>(at)); break;
+    case float32_e: convert_packet(n, data, reinterpret_cast<float32*>(at)); break;
+    default: RAISE("type '%s' not available here", number_type_name(nt_));
+    }
+    npending += n;
+}
+
+void GridOut::drain() {
+    while (npending && busy() && !delivering) {
+        std::vector<uint64> q;  // held here while it is delivered
+        q.swap(pending);
+        long n = npending;
+        npending = 0;
+        switch (nt_) {
+        case uint8_e: pass_same(n, reinterpret_cast<uint8*>(q.data())); break;
+        case int16_e: pass_same(n, reinterpret_cast<int16*>(q.data())); break;
+        case int32_e: pass_same(n, reinterpret_cast<int32*>(q.data())); break;
+        default: pass_same(n, reinterpret_cast<float32*>(q.data())); break;
+        }
     }
 }
 
@@ -274,43 +359,51 @@ void GridOut::create_buf() {
         if (lcm > MAX_PACKET_SIZE) break;
     }
     long size = lcm > MAX_PACKET_SIZE ? MAX_PACKET_SIZE : MAX_PACKET_SIZE / lcm * lcm;
-    buf.init(Dim(int(size)), nt);
+    buf.init(Dim(int(size)), nt_);
     bufn = size;
     fresh = false;
+}
+
+long GridOut::packet_size() {
+    if (fresh) create_buf();
+    return bufn;
 }
 
 void GridOut::flush() {
     if (fresh || bufi == 0) return;
     long n = bufi;
     bufi = 0;
-    // The block is in use until the receivers have it: nothing may free it meanwhile.
-    struct Flushing {
-        int& n;
-        explicit Flushing(int& c) : n(c) { n++; }
-        ~Flushing() { n--; }
-    } keep(flushing);
+    // The block is in use until the receivers have it (use > 0): nothing frees it meanwhile.
+    Use keep(this);
     switch (buf.nt) {
-    case uint8_e: send_direct(n, buf.as<uint8>()); break;
-    case int16_e: send_direct(n, buf.as<int16>()); break;
-    case int32_e: send_direct(n, buf.as<int32>()); break;
-    case float32_e: send_direct(n, buf.as<float32>()); break;
+    case uint8_e: deliver(n, buf.as<uint8>()); break;
+    case int16_e: deliver(n, buf.as<int16>()); break;
+    case int32_e: deliver(n, buf.as<int32>()); break;
+    case float32_e: deliver(n, buf.as<float32>()); break;
     default: RAISE("type '%s' not available here", number_type_name(buf.nt));
     }
 }
 
 void GridOut::finish() {
-    flush();
+    if (!busy() || finishing) return;
+    Use keep(this);
+    // What was given goes out first, what it sets off included.
+    do {
+        drain();
+        flush();
+    } while (npending && busy());
+    if (!busy()) return;
+    finishing = true;
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
         guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     }
-    sender = nullptr;
-    inlets.clear();  // nothing may keep pointers to receivers once idle
+    go_idle();
 }
 
 void GridOut::release_buf() {
-    if (sending || flushing || busy()) return;
+    if (use || busy()) return;
     // An object keeps its last grid on each outlet: a finished one keeps no
     // packet block with it (the buffer's size stays, for the record; nothing
     // is gathered in it again, since a finished sender sends nothing).
@@ -323,8 +416,4 @@ template void GridOut::send_2(long, uint8*);
 template void GridOut::send_2(long, int16*);
 template void GridOut::send_2(long, int32*);
 template void GridOut::send_2(long, float32*);
-template void GridOut::send_direct(long, uint8*);
-template void GridOut::send_direct(long, int16*);
-template void GridOut::send_direct(long, int32*);
-template void GridOut::send_direct(long, float32*);
 }  // namespace vexa

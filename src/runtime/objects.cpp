@@ -135,14 +135,25 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
 }
 
 void BFObject_delete(BFObject* bself) {
+    FObject* self = bself->self;
     bool failed = false;
-    if (bself->self)
+    if (self)
         guarded(
             [&] {
+                // Its code still runs further up the stack (a handler, a
+                // method, a generator loop): the host parts go now, the rest
+                // when that code returns.
+                if (self->holds) {
+                    self->gone = true;
+                    grid_object_gone(self);
+                    self->ninlets_set(1, false);
+                    for (PtrOutlet& o : self->out) o.p = nullptr;
+                    return;
+                }
                 // The object's grids end while all of the object still
                 // exists: its own inlets may be among the receivers.
-                grid_object_gone(bself->self);
-                delete bself->self;
+                grid_object_gone(self);
+                delete self;
             },
             [&](const Barf& b) {
                 b.error(bself, -1, gensym("destructor"));
@@ -151,13 +162,21 @@ void BFObject_delete(BFObject* bself) {
     if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
 }
 
+void object_destroy_gone(FObject* self) {
+    guarded([&] { delete self; }, [&](const Barf& b) { b.error((BFObject*)nullptr, -1, gensym("destructor")); });
+}
+
 void BFObject_loadbang(BFObject* bself, t_floatarg action) {
     // The host also sends loadbang when an abstraction is initialised and
     // when its patch closes: only the load itself counts.
     if (action != LB_LOAD) return;
     FMethod m = method_lookup(fclass_of(bself), 0, s_loadbang);
     if (!m) return;
-    guarded([&] { m(bself->self, 0, nullptr); }, [&](const Barf& b) { b.error(bself, 0, s_loadbang); });
+    FObject* self = bself->self;
+    if (!self) return;
+    grid_object_enter(self);
+    guarded([&] { m(self, 0, nullptr); }, [&](const Barf& b) { b.error(self->gone ? nullptr : bself, 0, s_loadbang); });
+    grid_object_leave(self);
 }
 
 FObject::FObject() {
@@ -269,6 +288,7 @@ void FObject::_0_get(t_symbol* s) {
 }
 
 void PtrOutlet::operator()(const t_atom& a) {
+    if (!p) return;
     t_atom* v = const_cast<t_atom*>(&a);
     switch (atom_type(a)) {
     case A_FLOAT: outlet_float(p, a.a_w.w_float); break;

@@ -2,7 +2,7 @@
 // element type, scratch blocks, and right inlets that store their grid.
 #pragma once
 
-#include "vexa/grid.hpp"
+#include "vexa/stream.hpp"
 #include <cstring>
 #include <vector>
 
@@ -30,8 +30,8 @@ template <class T> T* scratch_of(std::vector<uint64>& s, long n) {
 // grid replaces r at the begin and fills as the data arrives. A message that
 // sets r meanwhile wins: the rest is dropped unless r keeps the shape.
 template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) {
-    if (n == -1) r = new Grid(in.dim, in.nt);
-    if (n <= 0 || !r || r->nt != in.nt || r->dim != in.dim) return;
+    if (n == GRID_BEGIN) r = new Grid(in.dim, in.nt);
+    if (!grid_data(n) || !r || r->nt != in.nt || r->dim != in.dim) return;
     std::memcpy(r->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }
 
@@ -40,8 +40,8 @@ template <class T> void store_right(P<Grid>& r, GridInlet& in, long n, T* data) 
 // grid that comes before all of it, or a transfer that stops short, reads
 // zeros rather than stale memory.
 template <class T> void store_right_checked(P<Grid>& slot, GridInlet& in, long n, T* data) {
-    if (n == -1) assign_checked(slot, new Grid(in.dim, in.nt, true));
-    if (n <= 0 || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
+    if (n == GRID_BEGIN) assign_checked(slot, new Grid(in.dim, in.nt, true));
+    if (!grid_data(n) || !slot || slot->nt != in.nt || slot->dim != in.dim) return;
     std::memcpy(slot->as<T>() + in.dex, data, size_t(n) * sizeof(T));
 }
 }  // namespace vexa

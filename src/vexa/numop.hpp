@@ -141,21 +141,9 @@ inline int isa_best() { return vexa_isa::best(); }
 // startup_numop1, read-only afterwards: look names up with find.
 typedef std::map<std::string, Numop*> OpDict;
 extern const OpDict& op_dict;
-// Element-type rows by name and by alias.
-typedef std::map<std::string, NumberType*> NumberTypeDict;
-extern const NumberTypeDict& number_type_dict;
-void startup_number_types();  // fills number_type_dict and the rows' indices
-
 // The operator of that name, or null.
 Numop* numop_find(const char* name);
 
 void startup_numop2();
 void startup_numop1();
-
-// An operator named by a symbol atom; throws "expected numop (as symbol)",
-// "expected numop name, not '%s'" and, for the two typed forms,
-// "this Numop doesn't have one argument" / "... two arguments".
-Numop* convert_numop(const t_atom& a);
-Numop1* convert_numop1(const t_atom& a);
-Numop2* convert_numop2(const t_atom& a);
 }  // namespace vexa

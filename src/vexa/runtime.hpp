@@ -115,7 +115,10 @@ inline t_binbuf* convert(const t_atom2& a, t_binbuf**) {
     return a.a_w.w_binbuf;
 }
 inline t_atom2 convert(const t_atom2& a, t_atom2*) { return a; }
-// Operators named by symbol atoms, looked up by the numeric-operator subsystem.
+// Operators named by symbol atoms, looked up by the numeric-operator
+// subsystem; they throw "expected numop (as symbol)", "expected numop name,
+// not '%s'" and, for the two typed forms, "this Numop doesn't have one
+// argument" / "... two arguments".
 Numop* convert_numop(const t_atom& a);
 Numop1* convert_numop1(const t_atom& a);
 Numop2* convert_numop2(const t_atom& a);
@@ -223,19 +226,20 @@ struct BFProxy {
     int id;
 };
 
-// One outlet of an object.
+// One outlet of an object; null once the object's box went (what its code
+// still sends then goes nowhere).
 struct PtrOutlet {
     t_outlet* p = nullptr;
-    void operator()() { outlet_bang(p); }
-    void operator()(int f) { outlet_float(p, t_float(f)); }
-    void operator()(long f) { outlet_float(p, t_float(f)); }
-    void operator()(unsigned int f) { outlet_float(p, t_float(f)); }
-    void operator()(float f) { outlet_float(p, f); }
-    void operator()(double f) { outlet_float(p, t_float(f)); }
-    void operator()(t_symbol* s) { outlet_symbol(p, s); }
-    void operator()(t_gpointer* g) { outlet_pointer(p, g); }
-    void operator()(int argc, t_atom* argv) { outlet_list(p, &s_list, argc, argv); }
-    void operator()(t_symbol* sel, int argc, t_atom* argv) { outlet_anything(p, sel, argc, argv); }
+    void operator()() { if (p) outlet_bang(p); }
+    void operator()(int f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(long f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(unsigned int f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(float f) { if (p) outlet_float(p, f); }
+    void operator()(double f) { if (p) outlet_float(p, t_float(f)); }
+    void operator()(t_symbol* s) { if (p) outlet_symbol(p, s); }
+    void operator()(t_gpointer* g) { if (p) outlet_pointer(p, g); }
+    void operator()(int argc, t_atom* argv) { if (p) outlet_list(p, &s_list, argc, argv); }
+    void operator()(t_symbol* sel, int argc, t_atom* argv) { if (p) outlet_anything(p, sel, argc, argv); }
     void operator()(const t_atom& a);
     operator t_outlet*() const { return p; }
 };
@@ -251,6 +255,11 @@ struct FObject {
     t_glist* mom;                  // the canvas current at construction
     std::vector<P<GridInlet>> in;  // grid inlets by inlet number, made on demand
     std::vector<P<GridOut>> grid_out;  // the latest grid started on each outlet (GridOut::start)
+    // The runtime holds an object while its code runs (a method, a grid
+    // handler); the host deleting it meanwhile leaves it gone, without box,
+    // inlets or outlets, until the outermost hold lets go.
+    int holds = 0;
+    bool gone = false;
 
     // Takes the host object, name and arguments from the allocator that is
     // running (vx::allocate), so that classes need no constructor of their own.
@@ -281,6 +290,8 @@ private:
 
 void* BFObject_new(t_symbol* s, int argc, t_atom* argv);
 void BFObject_delete(BFObject* bself);
+// Destroys an object the host deleted while it was held, once nothing holds it.
+void object_destroy_gone(FObject* self);
 void BFObject_loadbang(BFObject* bself, t_floatarg action);
 int handle_parens(int argc, t_atom* argv);
 int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made);
@@ -324,12 +335,11 @@ void blargh();
 void vexa_unsetup();
 void allow_big_stack();
 
-// Start-up units. The operator registry fills its dictionaries first and the
-// base record follows; then each unit of classes runs: what it prepares, then
-// its classes, which enter themselves with VX_CLASS(C, Base, unit, position)
-// and are installed in the order of their positions.
-void startup_numop2();
-void startup_numop1();
+// Start-up units. The operator registry fills its dictionaries first
+// (startup_numop2 and startup_numop1, vexa/numop.hpp) and the base record
+// follows; then each unit of classes runs: what it prepares, then its
+// classes, which enter themselves with VX_CLASS(C, Base, unit, position) and
+// are installed in the order of their positions.
 void startup_fobject();  // the base record, between the operators and the classes
 
 struct StartupUnit {

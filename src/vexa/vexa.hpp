@@ -5,4 +5,6 @@
 #include "vexa/numop.hpp"
 #include "vexa/runtime.hpp"
 #include "vexa/grid.hpp"
+#include "vexa/bitpacking.hpp"
+#include "vexa/stream.hpp"
 #include "vexa/defaults_and_checks.hpp"

@@ -1,6 +1,7 @@
 // The registry after start-up: names, kinds, flags, element types, the shared
 // records, the queries, the refusals and the operator conversions of atoms.
 #include "numop_support.hpp"
+#include "vexa/grid.hpp"
 #include <set>
 
 namespace vexa {

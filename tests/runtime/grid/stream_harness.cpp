@@ -37,6 +37,9 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
 // Tests say by hand which sender an object holds (held); starting one does not change it.
 GridOut* grid_held_sender(FObject* o, int) { return fake(o)->held; }
 void grid_hold_sender(FObject*, int, GridOut*) {}
+void grid_object_enter(FObject*) {}
+void grid_object_leave(FObject*) {}
+bool grid_object_running(FObject*) { return false; }
 
 std::ostream& operator<<(std::ostream& o, const Call& c) {
     o << "{" << c.n << " @" << c.dex;

@@ -7,7 +7,14 @@
 #include <functional>
 #include <map>
 
+// What the protocol tests look at inside the two ends.
 namespace vexa {
+struct GridTestAccess {
+    static const Grid& buf(const GridOut& g) { return g.buf; }
+    static void callback(GridOut& g, GridInlet* in) { g.callback(in); }
+    static P<Grid>& chunk_buf(GridInlet& in) { return in.buf; }
+    static long bufi(const GridInlet& in) { return in.bufi; }
+};
 
 struct FakeObject {
     std::string name;

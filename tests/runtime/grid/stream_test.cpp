@@ -48,11 +48,11 @@ TEST_F(Stream, BufferIsTheLargestMultipleOfTheCommonChunk) {
         for (int f : c.factors) {
             ins.push_back(new GridInlet(nullptr, &nothing));
             ins.back()->begin(go);
-            if (f > 1) ins.back()->buf = new Grid(Dim(f), uint8_e);
+            if (f > 1) GridTestAccess::chunk_buf(*ins.back()) = new Grid(Dim(f), uint8_e);
         }
         uint8 one = 1;
         go->send(1, &one);
-        EXPECT_EQ(go->buf.dim.prod(), c.want) << ::testing::PrintToString(c.factors);
+        EXPECT_EQ(GridTestAccess::buf(*go).dim.prod(), c.want) << ::testing::PrintToString(c.factors);
     }
     take_console();  // the senders above end early on purpose
 }
@@ -209,9 +209,9 @@ TEST_F(Stream, GatheredPacketsSuitEveryReceiversChunk) {
     P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(1000, 4, 3), int32_e);
     for (int i = 0; i < 1000; i++) {
         go->send(12, v.data());
-        EXPECT_EQ(a.inlet().bufi + b.inlet().bufi, 0);
+        EXPECT_EQ(GridTestAccess::bufi(a.inlet()) + GridTestAccess::bufi(b.inlet()), 0);
     }
-    EXPECT_EQ(go->buf.dim.prod(), 4092);
+    EXPECT_EQ(GridTestAccess::buf(*go).dim.prod(), 4092);
     for (Sink* s : {&a, &b})
         for (long n : s->data_sizes()) EXPECT_EQ(n % 12, 0);
     EXPECT_EQ(a.received(), 12000);
@@ -378,7 +378,7 @@ TEST_F(Stream, EmptyGridsAndIdleSenders) {
     go->send(0, &x);
     EXPECT_EQ(barf_text([&] { go->send(-1, &x); }), "send: negative count -1");
     EXPECT_EQ(barf_text([&] { go->send(1, &x); }), "outlet not busy (wanting to write 1 values)");
-    EXPECT_EQ(barf_text([&] { go->callback(&s.inlet()); }), "outlet not busy");
+    EXPECT_EQ(barf_text([&] { GridTestAccess::callback(*go, &s.inlet()); }), "outlet not busy");
     EXPECT_EQ(barf_text([&] { s.inlet().flow(1, &x); }), "inlet not busy (wanting to write 1 values)");
     EXPECT_EQ(barf_text([&] { s.inlet().finish(); }), "inlet not busy");
 
@@ -500,10 +500,10 @@ TEST_F(Stream, AFinishedSenderKeepsNoPacketBlock) {
     wire({&a});
     P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(10), int32_e);
     for (int32 i = 0; i < 5; i++) go->send(1, &i);
-    EXPECT_NE(go->buf.data, nullptr);
+    EXPECT_NE(GridTestAccess::buf(*go).data, nullptr);
     for (int32 i = 5; i < 10; i++) go->send(1, &i);
     EXPECT_FALSE(go->busy());
-    EXPECT_EQ(go->buf.data, nullptr);
+    EXPECT_EQ(GridTestAccess::buf(*go).data, nullptr);
     EXPECT_EQ(a.received(), 10);
     EXPECT_TRUE(take_console().empty());
 }

@@ -2,7 +2,8 @@
 // captured console, and the element-type names.
 #pragma once
 
-#include "vexa/grid.hpp"
+#include "vexa/bitpacking.hpp"
+#include "vexa/stream.hpp"
 #include <initializer_list>
 #include <string>
 #include <vector>

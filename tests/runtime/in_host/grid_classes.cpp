@@ -86,7 +86,7 @@ struct GSource : FObject {
     void _0_more(int32 k) {
         P<GridOut> go = held_grid(this, 0);
         if (!go) RAISE("nothing to continue");
-        give(*go, k, go->dex);
+        give(*go, k, go->given());
     }
     void _0_drop() { drop_grid(this, 0); }
 };

@@ -357,12 +357,12 @@ TEST_F(GridHost, WhatPointsBackAtAnObjectIsClearedWhenItGoes) {
     P<GridOut> held = held_grid(self_of(o[0]), 0);
     P<GridInlet> in_a = self_of(o[1])->in[0];
     ASSERT_TRUE(held && held->busy());
-    EXPECT_EQ(in_a->sender, held.get());
+    EXPECT_EQ(in_a->sender(), held.get());
     remove(o[0]);
     EXPECT_FALSE(held->busy());
-    EXPECT_EQ(held->parent, nullptr);
-    EXPECT_TRUE(held->inlets.empty());
-    EXPECT_EQ(in_a->sender, nullptr);
+    EXPECT_EQ(held->object(), nullptr);
+    EXPECT_TRUE(held->receivers().empty());
+    EXPECT_EQ(in_a->sender(), nullptr);
     int32 one = 1;
     EXPECT_EQ(barf_of([&] { held->send(1, &one); }), "outlet not busy (wanting to write 1 values)");
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[100] int32", "data 50@0: 0..49", "end 50"}));
@@ -376,9 +376,9 @@ TEST_F(GridHost, WhatPointsBackAtAnObjectIsClearedWhenItGoes) {
     P<GridOut> s = held_grid(self_of(q[0]), 0);
     remove(q[1]);
     EXPECT_EQ(in_b->parent, nullptr);
-    EXPECT_EQ(in_b->sender, nullptr);
+    EXPECT_EQ(in_b->sender(), nullptr);
     EXPECT_FALSE(in_b->busy());
-    for (GridInlet* r : s->inlets) EXPECT_NE(r, in_b.get());
+    for (GridInlet* r : s->receivers()) EXPECT_NE(r, in_b.get());
     tell(q[0], {"more 50"});
     EXPECT_EQ(log_of("b"), (Lines{"begin Dim[100] int32"}));  // its packets were still gathered
     EXPECT_EQ(log_of("c").back(), "end 100");

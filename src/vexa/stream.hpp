@@ -1,0 +1,342 @@
+// The streaming of grids between objects: the two ends of a grid transfer
+// (GridOut sends, GridInlet receives), where they meet the host, the grid
+// announcement as a method parameter and the glue of grid inlets.
+#pragma once
+
+#include "vexa/grid.hpp"
+#include <memory>
+#include <vector>
+
+namespace vexa {
+// ---------------------------------------------------------------- streaming
+
+// The steps of a grid handler: it is called with GRID_BEGIN when a grid
+// begins, with n > 0 elements at data (a whole number of chunks; in.dex is
+// the index of the first), and with GRID_END when it ends.
+enum : long { GRID_BEGIN = -1, GRID_END = -2 };
+inline bool grid_data(long n) { return n > 0; }
+
+// The handlers of one grid inlet of a class, one per element type it takes
+// (null for the others); see GRID_BEGIN.
+struct GridHandler {
+    void (*flow_uint8)(GridInlet& in, long n, uint8* data);
+    void (*flow_int16)(GridInlet& in, long n, int16* data);
+    void (*flow_int32)(GridInlet& in, long n, int32* data);
+    void (*flow_float32)(GridInlet& in, long n, float32* data);
+    void flow(GridInlet& in, long n, uint8* data) const { flow_uint8(in, n, data); }
+    void flow(GridInlet& in, long n, int16* data) const { flow_int16(in, n, data); }
+    void flow(GridInlet& in, long n, int32* data) const { flow_int32(in, n, data); }
+    void flow(GridInlet& in, long n, float32* data) const { flow_float32(in, n, data); }
+};
+
+// The sending end of one grid transfer. A transfer is started with
+// GridOut::start (or begin_grid, in.begin_out): the sender is counted from
+// the first moment, held in the object's slot for that outlet, then
+// announced out of the outlet; the receivers register during that call. The
+// elements then come through send, in packets of any size and any streamed
+// type: they are converted to the announced type, packets of more than
+// MIN_PACKET_SIZE go straight to the receivers, smaller ones are gathered in
+// a buffer sized to a multiple of every receiver's chunk. When all announced
+// elements are in, every receiver is finished, once.
+//
+// What a class can rely on:
+// - Elements sent while this sender is announcing or delivering (a receiver
+//   sends values back into the source) are taken, counted and delivered
+//   after every receiver has the packet under way, in order: no receiver is
+//   entered again inside its own packet, and every receiver sees the same grid.
+// - A grid under way is not ended by its object starting another one on
+//   the same outlet from inside it (the new one meets busy receivers, which
+//   refuse it); only a grid that stopped short and is not in use gives way.
+// - An object deleted while its code runs lives on until that code returns;
+//   its grids end for their receivers once no delivery of theirs is under
+//   way, and what it sends meanwhile goes nowhere, without error.
+// The state is the runtime's own: classes see what is left to give and the
+// packet size.
+struct GridOut : CObject {
+    static constexpr long MIN_PACKET_SIZE = 256;
+    static constexpr long MAX_PACKET_SIZE = 4096;
+
+    // The one way to start a transfer: announces a grid of dim and nt out of
+    // the parent's outlet and returns the sender, held.
+    static P<GridOut> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
+    ~GridOut();
+    void send(long n, uint8* data) { send_2(n, data); }
+    void send(long n, int16* data) { send_2(n, data); }
+    void send(long n, int32* data) { send_2(n, data); }
+    void send(long n, float32* data) { send_2(n, data); }
+    bool busy() const { return busy_; }
+    const Dim& dim() const { return dim_; }
+    NumberTypeE type() const { return nt_; }
+    long given() const { return dex; }                // elements taken so far
+    long remaining() const { return prod - dex; }     // elements still to give
+    // The size of the packets gathered for the receivers: a multiple of each
+    // one's chunk, at most MAX_PACKET_SIZE; fixed from the first call.
+    long packet_size();
+    FObject* object() const { return parent; }  // null once the object went
+    const std::vector<GridInlet*>& receivers() const { return inlets; }
+    // Ends a transfer that will get no more elements: what was given goes
+    // out and every receiver is finished (each reports its incomplete grid).
+    // Inside a call of this sender, that happens when the outermost returns.
+    void abort();
+
+private:
+    // Senders exist only counted (start): what a receiver sets off may let
+    // go of every other reference while one is sending.
+    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt);
+    void announce();
+    template <class T> void send_2(long n, T* data);
+    template <class T> void pass(long n, T* data);
+    template <class T> void pass_same(long n, T* data);
+    template <class T> void deliver(long n, T* data);
+    template <class T> void queue(long n, T* data);
+    void drain();
+    void create_buf();
+    void flush();
+    void finish();
+    void go_idle();
+    void release_buf();
+    void callback(GridInlet* in);
+    void unregister(GridInlet* in);
+    struct Use;
+
+    FObject* parent;
+    Dim dim_;
+    NumberTypeE nt_;
+    uint64 serial;                   // what the announcement carries; never given twice
+    std::vector<GridInlet*> inlets;  // registered receivers; null where one left
+    bool busy_ = true;
+    long dex = 0;                    // elements taken so far
+    long prod;                       // elements announced
+    Grid buf;                        // the packet buffer
+    long bufi = 0;
+    long bufn = 0;                   // its size
+    bool fresh = true;               // the buffer is not sized yet
+    int outlet;
+    int use = 0;                     // depth of calls of this sender under way
+    int delivering = 0;              // depth of announcements and deliveries under way
+    bool finishing = false;
+    bool abort_wanted = false;       // abort once no call is under way
+    bool cut = false;                // its object went while its code ran: sends go nowhere
+    std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
+    long npending = 0;
+
+    friend struct GridInlet;
+    friend struct GridTestAccess;
+    friend void grid_object_gone(FObject* self);
+    friend void grid_end_since(FObject* self, uint64 serial);
+    friend t_atom2 grid_announcement(const GridOut* go);
+    friend bool grid_out_exists(const GridOut* go);
+};
+
+// A class's own state of one transfer at one inlet: given at its begin
+// (in.keep), reached by the later calls of the same transfer (in.kept), gone
+// once the transfer has ended. Nothing a receiver does meanwhile (a new
+// setting sent back into the object) changes it.
+struct TransferState {
+    virtual ~TransferState() = default;
+};
+
+// The receiving end of transfers at one grid inlet of one object; reused for
+// transfer after transfer. It hands the handler whole multiples of the chunk
+// size set at the beginning, carrying partial chunks over between packets.
+struct GridInlet : CObject {
+    FObject* parent;  // null once the object went
+    Dim dim = Dim(0);
+    NumberTypeE nt = int32_e;
+    long dex = 0;     // elements handed to the handler so far
+
+    GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
+    ~GridInlet();
+    bool supports_type(NumberTypeE t) const;
+    void begin(GridOut* sender);
+    // Chunks of the dimensions from k to the last (k < 0 counts from the end);
+    // only during the handler's GRID_BEGIN call.
+    void set_chunk(long k);
+    template <class T> void flow(long n, T* data);
+    void finish();
+    // Feeds a whole grid through this inlet, as if a sender had sent it.
+    void from_grid(Grid* g);
+    long factor() const { return buf ? long(buf->dim.prod()) : 1; }
+    bool busy() const { return from != nullptr; }
+    GridOut* sender() const { return from; }  // of the current transfer, null when idle
+
+    // Starts the grid that this transfer makes out of the object's outlet;
+    // the handler's later calls for this transfer reach it through output(),
+    // which no other transfer can replace.
+    GridOut& begin_out(int outlet, const Dim& d, NumberTypeE t);
+    // The same with the transfer's own state, fixed before the announcement.
+    template <class S> S& begin_out(int outlet, const Dim& d, NumberTypeE t, S state) {
+        S& s = keep(std::move(state));
+        begin_out(outlet, d, t);
+        return s;
+    }
+    // The grid begun by this transfer, null before begin_out.
+    GridOut* output() const { return out.get(); }
+    // The transfer's own state: keep during the transfer (usually at its
+    // begin), kept in its later calls.
+    template <class S> S& keep(S state) {
+        if (!from) RAISE("keep: inlet not busy");
+        auto* h = new Held<S>(std::move(state));
+        kept_.reset(h);
+        kept_tag = tag_of<S>();
+        return h->s;
+    }
+    template <class S> S& kept() const {
+        if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
+        return static_cast<Held<S>*>(kept_.get())->s;
+    }
+
+private:
+    template <class S> struct Held : TransferState {
+        S s;
+        explicit Held(S&& v) : s(std::move(v)) {}
+    };
+    template <class S> static const void* tag_of() {
+        static const char tag = 0;
+        return &tag;
+    }
+    template <class T> void call_handler(long n, T* data);
+    void go_idle();
+
+    const GridHandler* gh;
+    GridOut* from = nullptr;     // the sender of the current transfer, null when idle
+    P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
+    long bufi = 0;
+    bool beginning = false;      // inside the handler's GRID_BEGIN call
+    bool finishing = false;      // inside the handler's GRID_END call
+    P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
+    std::unique_ptr<TransferState> kept_;
+    const void* kept_tag = nullptr;
+
+    friend struct GridOut;
+    friend struct GridTestAccess;
+    friend void grid_object_gone(FObject* self);
+};
+
+// Where the streaming meets the host (grid_host.cpp): an object's box text
+// ("[???]" for none), a handler failure reported against an object (or
+// without one), the announcement "grid" out of an outlet, and the sender an
+// object holds for each outlet (the latest started there).
+std::string grid_object_text(FObject* o);
+void grid_report(FObject* o, const Barf& b);
+void grid_announce(FObject* parent, int outlet, GridOut* go);
+GridOut* grid_held_sender(FObject* o, int outlet);
+void grid_hold_sender(FObject* o, int outlet, GridOut* go);
+// The runtime holds an object while it runs one of its handlers: deleted
+// meanwhile, it is destroyed when the outermost hold lets go.
+void grid_object_enter(FObject* o);
+void grid_object_leave(FObject* o);
+bool grid_object_running(FObject* o);  // deleted by the host, its code still running
+
+// Starts a grid out of an object's outlet from one of its methods (for a
+// grid made by a transfer into the object, see GridInlet::begin_out). The
+// sender returned is held as long as the caller keeps it; the object holds
+// it too, until its next grid on that outlet or its end.
+inline P<GridOut> begin_grid(FObject* self, int outlet, const Dim& dim, NumberTypeE nt = int32_e) {
+    return GridOut::start(self, outlet, dim, nt);
+}
+// The sender an object holds on an outlet (its latest grid there, finished
+// or not), held for the caller; null when none.
+P<GridOut> held_grid(FObject* self, int outlet);
+// The object lets go of its grid on an outlet: ended short if nothing else
+// holds it, and its announcement no longer answers.
+void drop_grid(FObject* self, int outlet);
+// A method that fails ends the grids it started and left short (none of
+// them is being sent any more): their receivers are free for the next grid.
+// The serial of the latest sender, taken before the method, marks them.
+uint64 grid_serial_now();
+void grid_end_since(FObject* self, uint64 serial);
+// What an object leaving does to its transfers: the grids it holds end,
+// its inlets leave their senders, and nothing keeps pointing at it.
+void grid_object_gone(FObject* self);
+
+// ---------------------------------------------------------------- atoms
+
+// A "grid" message can outlive its sender (a list object kept it and sends
+// it again later): it carries the sender's serial, not its address, so that
+// a new sender at a reused address cannot answer for a gone one; only a
+// sender that still exists is taken.
+t_atom2 grid_announcement(const GridOut* go);
+GridOut* grid_out_find(const t_atom2& a);  // null when gone
+bool grid_out_exists(const GridOut* go);
+inline GridOut* convert(const t_atom2& a, GridOut**) {
+    if (atom_type(a) != A_GRIDOUT) atom_expected("grid outlet", a);
+    GridOut* go = grid_out_find(a);
+    if (!go) RAISE("grid announcement from a sender that no longer exists");
+    return go;
+}
+
+// ---------------------------------------------------------------- glue
+
+// The grid inlet n of an object, made on first use with the handler record gh.
+GridInlet& grid_inlet_at(FObject* self, int n, const GridHandler* gh);
+
+namespace vx {
+
+template <class D> struct DeclClass;
+template <class C> struct DeclClass<ClassDecl<C>> { using type = C; };
+template <class D> using decl_class_t = typename DeclClass<std::remove_reference_t<D>>::type;
+
+// The handler record of grid inlet N of class C and the methods "grid",
+// "float" and "list" of that inlet: "grid" begins the inlet with the sender
+// announced; a float or a list becomes a grid that is fed through it.
+template <class C, int N> struct GridInletGlue {
+    static inline GridHandler hand = {nullptr, nullptr, nullptr, nullptr};
+    static GridInlet& inlet(FObject* self) { return grid_inlet_at(self, N, &hand); }
+    static void grid_wrap(FObject* self, int argc, t_atom2* argv) {
+        check_count(argc, 1);
+        inlet(self).begin(convert(argv[0], (GridOut**)nullptr));
+    }
+    static void float_wrap(FObject* self, int argc, t_atom2* argv) {
+        check_count(argc, 1);
+        convert(argv[0], (float*)nullptr);
+        Grid g;
+        g.init_from_atom(argv[0]);
+        inlet(self).from_grid(&g);
+    }
+    static void list_wrap(FObject* self, int argc, t_atom2* argv) {
+        Grid g;
+        g.init_from_list(argc, argv, int32_e);
+        inlet(self).from_grid(&g);
+    }
+};
+
+template <class T> struct HandlerSlot;
+template <> struct HandlerSlot<uint8> { static constexpr auto slot = &GridHandler::flow_uint8; };
+template <> struct HandlerSlot<int16> { static constexpr auto slot = &GridHandler::flow_int16; };
+template <> struct HandlerSlot<int32> { static constexpr auto slot = &GridHandler::flow_int32; };
+template <> struct HandlerSlot<float32> { static constexpr auto slot = &GridHandler::flow_float32; };
+
+template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c, F trampoline) {
+    GridHandler& h = GridInletGlue<C, N>::hand;
+    ((h.*HandlerSlot<Ts>::slot = trampoline), ...);
+    c.entry(N, "grid", &GridInletGlue<C, N>::grid_wrap);
+    c.entry(N, "float", &GridInletGlue<C, N>::float_wrap);
+    c.entry(N, "list", &GridInletGlue<C, N>::list_wrap);
+}
+
+}  // namespace vx
+
+// In the body of VX_CLASS(C): grid inlet N of C, for the element types
+// listed, handled by C's member template grin_N (n is GRID_BEGIN, a count
+// of elements, or GRID_END). It enters the methods "grid",
+// "float" and "list" at inlet N.
+//
+//   struct GridNegate : FObject {
+//       template <class T> void grin_0(GridInlet& in, long n, T* data) {
+//           if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
+//           if (!grid_data(n)) return;
+//           std::vector<T> v(data, data + n);
+//           for (T& x : v) x = -x;
+//           in.output()->send(n, v.data());
+//       }
+//   };
+//   VX_CLASS(GridNegate, FObject, grid, 40) {
+//       VX_GRID_INLET(0, int16, int32, float32);
+//       c.install("#negate", 1, 1);
+//   }
+#define VX_GRID_INLET(N, ...)                                                         \
+    vx::grid_inlet<N, __VA_ARGS__>(c, [](GridInlet& in, long n, auto* data) {         \
+        static_cast<vx::decl_class_t<decltype(c)>*>(in.parent)->grin_##N(in, n, data); \
+    })
+}  // namespace vexa
