@@ -41,7 +41,7 @@ void gone_confirmed(t_pd*, t_symbol* name) {
     pd_unbind(gone_sink, name);
 }
 
-void gone(t_symbol* name) {
+void drop_answers_to(t_symbol* name) {
     if (!sys_havegui()) return;
     if (!gone_sink_class) {
         gone_sink_class = class_new(gensym("__vexa_gui_gone_sink"), nullptr, nullptr, sizeof(t_pd), CLASS_PD, A_NULL);
@@ -65,7 +65,7 @@ GUI_FObject::GUI_FObject() {
 
 GUI_FObject::~GUI_FObject() noexcept(false) {
     pd_unbind(&bself->te.ob_pd, rsym);
-    gone(rsym);
+    drop_answers_to(rsym);
     sys_unqueuegui(bself);
 }
 
