@@ -144,7 +144,7 @@ t text 120 210 <- three rows of two
 a>m m>p
 """,
     msgs=[("list 2 5", "new dimensions: 2 x 5 repeats the six elements", 1), ("list 4", "four elements: the rest is cut", 1), ("3 # 7 8 9", "another grid on the left")],
-    ref=dict(inlets=["0 - grid or list: the elements", "1 - list: the new dimension list"],
+    ref=dict(inlets=["0 - grid or list: the elements", "1 - list or grid: the new dimension list"],
              outlets=["0 - grid: the elements in the new shape, same type"],
              args=["1) dimension list, e.g. (2 3) or 6 (default: no dimensions, one element)"],
              messages=["list <dims> (right inlet) - the new dimension list"],
