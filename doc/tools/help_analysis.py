@@ -18,7 +18,7 @@ C.append(dict(
 a msg 18 124 4 4 # 0 0 0 0 0 9 0 0 0 0 0 0 0 0 0 0
 m obj 18 170 #convolve (3 3 # 0 1 0 1 1 1 0 1 0)
 p obj 18 210 #print
-t text 18 400 one bright pixel spreads into a cross
+t text 18 240 one bright pixel spreads into a cross
 a>m m>p
 """,
     msgs=[("3 3 # 1 1 1 1 1 1 1 1 1", "right inlet: another kernel", 1), ("op max", "max instead of *"), ("fold max", "fold with max"), ("seed 1", "start of each fold"),
