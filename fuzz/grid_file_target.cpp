@@ -2,6 +2,8 @@
 // without headers (the first byte picks the headerless shape and type).
 #include "reader_target.hpp"
 
+namespace vexa {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool headerless = size > 0 && (data[0] & 0x80);
     FILE* f = fuzz::as_file(data, size);
@@ -20,3 +22,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fclose(f);
     return 0;
 }
+}  // namespace vexa

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c == EOF) break;
         ungetc(c, f);
         fuzz::Sink sink;
-        if (!jpeg_decode(f, bytes_left(f), sink, failure)) break;
+        if (!jpeg_decode(f, vexa::bytes_left(f), sink, failure)) break;
     }
     fclose(f);
     return 0;

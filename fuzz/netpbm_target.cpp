@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             fuzz::Sink sink;
             netpbm_decode(f, sink);
         }
-    } catch (const Barf&) {
+    } catch (const vexa::Barf&) {
     }
     fclose(f);
     return 0;

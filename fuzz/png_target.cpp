@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         png_byte sig[8];
         if (fread(sig, 1, 8, f) < 8 || png_sig_cmp(sig, 0, 8)) break;
         fuzz::Sink sink;
-        if (!png_decode(f, bytes_left(f), sink, failure)) break;
+        if (!png_decode(f, vexa::bytes_left(f), sink, failure)) break;
     }
     fclose(f);
     return 0;

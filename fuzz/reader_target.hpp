@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 namespace fuzz {
+// The targets name the library's parts unqualified.
+using namespace vexa;
 
 // The bytes as a file opened for reading, at its start; null if that fails.
 inline FILE* as_file(const uint8_t* data, size_t size) {

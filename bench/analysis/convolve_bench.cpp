@@ -9,6 +9,8 @@
 #include <cmath>
 #include <vector>
 
+namespace vexa {
+
 using namespace convolve_kernels;
 
 namespace {
@@ -159,3 +161,4 @@ BENCHMARK_TEMPLATE(BM_plain, int32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_fast, float32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_general, float32)->Arg(1)->Arg(3);
 BENCHMARK_TEMPLATE(BM_plain, float32)->Arg(1)->Arg(3);
+}  // namespace vexa

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 const long H = 480, W = 640;
@@ -183,3 +185,4 @@ BENCHMARK_TEMPLATE(BM_widen, int32, 0);
 BENCHMARK_TEMPLATE(BM_block_average, uint8, 3);
 BENCHMARK_TEMPLATE(BM_block_average, uint8, 0);
 BENCHMARK_TEMPLATE(BM_small_block_average, uint8)->Arg(0)->Arg(1)->Arg(2);
+}  // namespace vexa

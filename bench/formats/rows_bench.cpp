@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 template <class T> static std::vector<T> row_of(long n) {
     std::vector<T> v(static_cast<size_t>(n));
     for (long i = 0; i < n; i++) v[size_t(i)] = T((i * 37) % 300 - 20);
@@ -38,3 +40,4 @@ BENCHMARK_TEMPLATE(BM_low_byte, int16)->Arg(1920);
 BENCHMARK_TEMPLATE(BM_plain_cast, int16)->Arg(1920);
 BENCHMARK_TEMPLATE(BM_low_byte, float32)->Arg(1920);
 BENCHMARK_TEMPLATE(BM_plain_cast, float32)->Arg(1920);
+}  // namespace vexa

@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 const long row = 640;
 
@@ -57,3 +59,4 @@ BENCHMARK_TEMPLATE(BM_pack, int32)->Apply(entries);
 BENCHMARK_TEMPLATE(BM_unpack, uint8)->Apply(entries);
 BENCHMARK_TEMPLATE(BM_unpack, int16)->Apply(entries);
 BENCHMARK_TEMPLATE(BM_unpack, int32)->Apply(entries);
+}  // namespace vexa

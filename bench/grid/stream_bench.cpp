@@ -16,7 +16,6 @@ void grid_report(FObject*, const Barf& b) { fprintf(stderr, "bench: %s\n", b.tex
 void grid_announce(FObject*, int, GridOut*) {}
 GridOut* grid_held_sender(FObject*, int) { return nullptr; }
 void grid_hold_sender(FObject*, int, GridOut*) {}
-}  // namespace vexa
 
 namespace {
 const long total = 65536 * 12;
@@ -113,3 +112,4 @@ BENCHMARK_TEMPLATE(BM_convert, float32, uint8);
 BENCHMARK_TEMPLATE(BM_convert, uint8, int32);
 BENCHMARK(BM_init_from_list);
 BENCHMARK(BM_init_repeated);
+}  // namespace vexa

@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 using namespace inner_kernels;
 
 template <class T> static void run(benchmark::State& st, DotFn<T> dot) {
@@ -31,3 +33,4 @@ BENCHMARK_TEMPLATE(BM_dot_chosen, int32)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_dot_general, int32)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_dot_chosen, float32)->Apply(sizes);
 BENCHMARK_TEMPLATE(BM_dot_general, float32)->Apply(sizes);
+}  // namespace vexa

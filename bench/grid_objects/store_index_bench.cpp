@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 static void setup_operators() {
     static bool done = false;
     if (done) return;
@@ -52,3 +54,4 @@ template <class T> static void BM_per_vector(benchmark::State& st) {
 // A 480 x 640 picture (no power of two) and a 512 x 1024 one.
 BENCHMARK_TEMPLATE(BM_columns, int32)->Args({480, 640})->Args({512, 1024});
 BENCHMARK_TEMPLATE(BM_per_vector, int32)->Args({480, 640})->Args({512, 1024});
+}  // namespace vexa

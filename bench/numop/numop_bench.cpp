@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 const long sizes[] = {4096, 921600};
@@ -302,11 +304,12 @@ void register_all() {
 }
 
 }  // namespace
+}  // namespace vexa
 
 // The registry is filled here rather than at static initialisation, which may
 // run before the operator tables of the library are built.
 int main(int argc, char** argv) {
-    register_all();
+    vexa::register_all();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 const int rows = 240, cols = 320, chans = 3;
@@ -70,3 +72,4 @@ int registered = [] {
 }();
 
 }  // namespace
+}  // namespace vexa

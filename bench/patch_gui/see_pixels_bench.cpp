@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
+
 static const long pixels = 640 * 480;
 
 template <class T> static void BM_to_rgb(benchmark::State& state) {
@@ -59,3 +61,4 @@ static void BM_hex_snprintf(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * pixels);
 }
 BENCHMARK(BM_hex_snprintf);
+}  // namespace vexa

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 template <class F, class T>
@@ -185,3 +187,4 @@ const int registered = [] {
 }();
 
 }  // namespace
+}  // namespace vexa

@@ -29,8 +29,8 @@ FAMILIES = [
     ("Objects drawn in the patch window", ["patch_gui"]),
     ("OpenGL and FFT", ["opengl", "fft"]),
 ]
-W = 900          # the window
-COL = 440        # a column: the link, then the summary
+W = 1040         # the window
+COL = 510        # a column: the link, then the summary
 LINK = 168       # the link's width (vexa-help-link.pd's graph)
 CELL = 7         # a character of the font at size 12
 LINE = 16        # a line of comment at size 12
@@ -118,19 +118,24 @@ def index(names, units, folder):
                 x = 18 + k * COL
                 info = names[name]
                 s = summary(info["help"], folder)
-                if info["aliases"]:
-                    s += " (also " + ", ".join(sorted(info["aliases"])) + ")"
                 sub = "/".join(["flow_classes"] + info["help"].split("/")[:-1])
                 lines.append("#X obj %d %d vexa-help-link %s %s-help.pd %s;"
                              % (x, y, esc(name), esc(info["help"].split("/")[-1]), sub))
                 if s:
                     lines.append("#X text %d %d %s, f %d;" % (x + LINK + 8, y + 1, esc(s), cols))
                     height = max(height, text_lines(esc(s), cols))
-            y += max(28, LINE * height + 12)
+            y += max(27, LINE * height + 10)
         y += 16
     missing = sorted(set(names) - placed)
     if missing:
         sys.exit("make_index.py: no family for the units of " + " ".join(missing))
+    # the other names a class answers to, in one paragraph: the rows stay short
+    others = sorted((alias, name) for name, info in names.items() for alias in info["aliases"])
+    if others:
+        text = "Other names of the same classes (older patches use them): " + ", ".join(
+            "%s is %s" % pair for pair in others)
+        lines.append("#X text 18 %d %s, f 120;" % (y, esc(text)))
+        y += LINE * text_lines(esc(text), 120) + 20
     lines.append("#X text 18 %d Vexa - its version: the about patch above;" % y)
     # as tall as what it holds: the window manager keeps it on the screen, Pd scrolls
     return "\n".join(["#N canvas 40 40 %d %d 12;" % (W, y + 40)] + lines) + "\n"

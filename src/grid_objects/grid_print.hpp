@@ -4,11 +4,12 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include "vexa/text_redirect.hpp"
 #include <ostream>
 #include <string>
 
 namespace vexa {
-struct GridPrint : FObject {
+struct GridPrint : FObject, TextRedirect {
     std::ostream* dest = nullptr;  // not owned; null: the host console
     int32 base = 10;
     uint32 trunc = 70;             // line length limit in characters
@@ -21,9 +22,7 @@ struct GridPrint : FObject {
     void constructor(t_symbol* name);
     void _0_base(int32 b);
     void _0_trunc(int32 t);
-    // Later lines go to s followed by "\n" (null: back to the console). The
-    // caller keeps s alive while it stays redirected.
-    void redirect(std::ostream* s) { dest = s; }
+    void redirect(std::ostream* s) override { dest = s; }
 
     template <class T> void grin_0(GridInlet& in, long n, T* data);
     void dump_dims(std::ostream& s, GridInlet& in);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "numop/functors.hpp"
+#include "numop/op_loops.hpp"
 
 namespace vexa {
 // Element types an operator has, one bit per type.

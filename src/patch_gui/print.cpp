@@ -1,7 +1,6 @@
 // vx/print, also every box typed as print: messages as console lines.
 #include "patch_gui/print.hpp"
 #include "patch_gui/mouse_spy.hpp"
-#include "grid_objects/grid_print.hpp"
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -32,6 +31,8 @@ void VXPrint::constructor(int argc, t_atom2* argv) {
     SETSYMBOL(&a, argc ? gensym(prefix.c_str()) : &s_);
     gp = make_inner_object("#print", 1, &a);
     if (!gp) RAISE("no grid printer?");
+    gp_text = dynamic_cast<TextRedirect*>(gp->self);
+    if (!gp_text) RAISE("#print is no text printer");
 }
 
 VXPrint::~VXPrint() noexcept(false) {
@@ -40,7 +41,7 @@ VXPrint::~VXPrint() noexcept(false) {
 
 void VXPrint::redirect(std::ostream* s) {
     dest = s;
-    static_cast<GridPrint*>(gp->self)->redirect(s);
+    gp_text->redirect(s);
 }
 
 void VXPrint::_0_grid(int argc, t_atom2* argv) { pd_typedmess(&gp->te.ob_pd, s_grid, argc, argv); }

@@ -4,13 +4,15 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include "vexa/text_redirect.hpp"
 #include <ostream>
 #include <string>
 
 namespace vexa {
 struct VXPrint : FObject {
-    BFObject* gp = nullptr;
-    std::ostream* dest = nullptr;  // not owned; null: the host console
+    BFObject* gp = nullptr;           // the inner grid printer
+    TextRedirect* gp_text = nullptr;  // the same, as a printer to redirect
+    std::ostream* dest = nullptr;     // not owned; null: the host console
     std::string prefix;
 
     void constructor(int argc, t_atom2* argv);

@@ -16,20 +16,11 @@ void StartupUnit::run() {
 
 // Operators first (classes look them up), then the base record, then the
 // classes of each unit.
+#define VX_RUN_UNIT(name) [] { unit_##name().run(); },
 const std::vector<void (*)()> vexa_startup_units = {
     [] { unit_operators().run(); },
     startup_fobject,
-    [] { unit_grid().run(); },
-    [] { unit_image().run(); },
-    [] { unit_messages().run(); },
-    [] { unit_expr().run(); },
-    [] { unit_patch_gui().run(); },
-    [] { unit_formats().run(); },
-    [] { unit_sdl().run(); },
-    [] { unit_jpeg().run(); },
-    [] { unit_png().run(); },
-    [] { unit_fft().run(); },
-    [] { unit_opengl().run(); },
+    VX_CLASS_UNITS(VX_RUN_UNIT)
 };
 
 }  // namespace vexa

@@ -9,17 +9,6 @@ namespace vexa {
         static StartupUnit unit(#name);    \
         return unit;                       \
     }
-VX_UNIT(operators)
-VX_UNIT(grid)
-VX_UNIT(image)
-VX_UNIT(messages)
-VX_UNIT(expr)
-VX_UNIT(patch_gui)
-VX_UNIT(formats)
-VX_UNIT(sdl)
-VX_UNIT(jpeg)
-VX_UNIT(png)
-VX_UNIT(fft)
-VX_UNIT(opengl)
+VX_STARTUP_UNITS(VX_UNIT)
 
 }  // namespace vexa

@@ -72,9 +72,3 @@ template <> struct NumberTypeOf<int64>   { static constexpr NumberTypeE e = int6
 template <> struct NumberTypeOf<float32> { static constexpr NumberTypeE e = float32_e; };
 template <> struct NumberTypeOf<float64> { static constexpr NumberTypeE e = float64_e; };
 }  // namespace vexa
-
-#ifndef VEXA_INSIDE
-// The library's own code is compiled with VEXA_INSIDE; code outside it (the
-// plug-ins' entry points, tests, benchmarks) names its parts unqualified.
-using namespace vexa;
-#endif

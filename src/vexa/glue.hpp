@@ -37,6 +37,9 @@
 //   selector, wrapper) with any FMethod.
 #pragma once
 
+// What the glue is made of; that header includes this one at its end, so that
+// either may be included first.
+#include "vexa/runtime.hpp"
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -286,7 +289,14 @@ template <class C> struct ClassDecl {
 #else
 #define VX_CLASS_BARE(C) VX_CLASS_RECORD(C)
 #endif
-#define VX_CLASS_PICK(a, b, c, d, form, ...) form
-#define VX_CLASS(...) \
-    VX_CLASS_PICK(__VA_ARGS__, VX_CLASS_ENROLLED, VX_CLASS_WRONG, VX_CLASS_WRONG, VX_CLASS_BARE, )(__VA_ARGS__)
+// Any other count of arguments stops the compilation with the two forms; the
+// block after the macro becomes a template that is never made.
+#define VX_CLASS_WRONG(C, ...)                                                                  \
+    static_assert(false, "VX_CLASS(" #C ", " #__VA_ARGS__ "): give the class alone, VX_CLASS(C), " \
+                         "or its base, unit and position, VX_CLASS(C, Base, unit, position)");   \
+    template <class D> [[maybe_unused]] static void C##_declare_wrong(D& c)
+#define VX_CLASS_PICK(a, b, c, d, e, f, form, ...) form
+#define VX_CLASS(...)                                                                           \
+    VX_CLASS_PICK(__VA_ARGS__, VX_CLASS_WRONG, VX_CLASS_WRONG, VX_CLASS_ENROLLED, VX_CLASS_WRONG, \
+                  VX_CLASS_WRONG, VX_CLASS_BARE, )(__VA_ARGS__)
 }  // namespace vexa

@@ -347,19 +347,25 @@ struct StartupUnit {
     void run();
 };
 
-// The library's units, in the order setup runs them (vexa_startup_units).
-StartupUnit& unit_operators();  // the operator registry, no classes
-StartupUnit& unit_grid();       // the core grid classes
-StartupUnit& unit_image();      // drawing and geometry; analysis and signal bridges
-StartupUnit& unit_messages();   // message utilities, patch and canvas objects
-StartupUnit& unit_expr();       // #expr
-StartupUnit& unit_patch_gui();  // objects drawn inside the patch window
-StartupUnit& unit_formats();    // the format base and the formats without libraries
-StartupUnit& unit_sdl();
-StartupUnit& unit_jpeg();
-StartupUnit& unit_png();
-StartupUnit& unit_fft();
-StartupUnit& unit_opengl();
+// The library's units, listed here alone, in the order setup runs them
+// (vexa_startup_units): the operator registry, then the base record, then the
+// units of classes. X(name) stands for the unit unit_<name>().
+#define VX_CLASS_UNITS(X)                                                   \
+    X(grid)      /* the core grid classes */                                \
+    X(image)     /* drawing and geometry; analysis and signal bridges */    \
+    X(messages)  /* message utilities, patch and canvas objects */          \
+    X(expr)      /* #expr */                                                \
+    X(patch_gui) /* objects drawn inside the patch window */                \
+    X(formats)   /* the format base and the formats without libraries */    \
+    X(sdl)                                                                  \
+    X(jpeg)                                                                 \
+    X(png)                                                                  \
+    X(fft)                                                                  \
+    X(opengl)
+#define VX_STARTUP_UNITS(X) X(operators) /* no classes */ VX_CLASS_UNITS(X)
+#define VX_DECLARE_UNIT(name) StartupUnit& unit_##name();
+VX_STARTUP_UNITS(VX_DECLARE_UNIT)
+#undef VX_DECLARE_UNIT
 
 // VX_UNIT_PREPARE(unit) { ... }: what the unit prepares before its classes.
 struct UnitPreparation {

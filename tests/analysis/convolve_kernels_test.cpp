@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
+
 using namespace convolve_kernels;
 
 namespace {
@@ -287,3 +289,4 @@ TEST(ConvolveKernels, MultiplyAddsRoundOnceOnEveryWidth) {
         });
     }
 }
+}  // namespace vexa

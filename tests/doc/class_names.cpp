@@ -20,9 +20,9 @@ void print_unit(StartupUnit& u) {
 }  // namespace
 
 VX_ENTRY void vexa_doc_names_setup() {
-    vexa_setup_main(vexa_startup_units);
-    for (const auto& entry : fclasses) {
-        const FClass* fc = entry.second;
+    vexa::vexa_setup_main(vexa::vexa_startup_units);
+    for (const auto& entry : vexa::fclasses) {
+        const vexa::FClass* fc = entry.second;
         if (!fc->bfclass) continue;
         post("vexa-class %s %s %s", entry.first->s_name, fc->name->s_name, class_gethelpname(fc->bfclass));
         if (entry.first != fc->name) continue;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 Numop2* op_named(const char* name) {
@@ -47,3 +49,4 @@ TEST(PolygonSpans, PutFillAsOperatorZip) {
     fill_as_zip<int32>();
     fill_as_zip<float32>();
 }
+}  // namespace vexa

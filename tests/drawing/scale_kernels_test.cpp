@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 // The int64 loops the small blocks replace: sums of sy rows of w blocks, then
@@ -89,3 +91,4 @@ TEST(SmallBlocks, RowsAsReference) {
     rows_as_reference<uint8>();
     rows_as_reference<int16>();
 }
+}  // namespace vexa

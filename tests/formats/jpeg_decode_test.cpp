@@ -12,6 +12,8 @@ extern "C" {
 #include <jpeglib.h>
 }
 
+namespace vexa {
+
 namespace {
 using Bytes = std::vector<unsigned char>;
 
@@ -207,3 +209,4 @@ TEST(JpegDecode, CompletesAPictureCutShort) {
     fclose(empty);
 }
 }  // namespace
+}  // namespace vexa

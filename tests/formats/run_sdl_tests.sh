@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # run_sdl_tests.sh BUILD_DIR PLUGIN_DIR SANITIZED DEPTH
 # Runs the display-window tests of the test plug-in inside pd, under Xvfb
-# with a screen of DEPTH bits per pixel and SDL's X11 driver. -noreset: the
-# server must not restart when the window's last connection closes, or the
-# next window of a test finds no display for a moment.
+# with a screen of DEPTH bits per pixel and SDL's X11 driver.
 build=$1; plugin=$2; sanitized=$3; depth=$4
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=$(mktemp); trap 'rm -f "$out"' EXIT
@@ -13,7 +11,7 @@ if [ "$sanitized" = 1 ]; then
         "ASAN_OPTIONS=detect_leaks=0:abort_on_error=0"
         "UBSAN_OPTIONS=print_stacktrace=1")
 fi
-timeout -k 5 120 xvfb-run -a -s "-noreset -screen 0 800x600x$depth" env "${env[@]}" \
+bash "$here/run_xvfb.sh" "800x600x$depth" env "${env[@]}" timeout -k 5 120 \
   pd -nogui -batch -nrt -noprefs -stderr -noaudio -nomidi \
   -path "$build" -path "$plugin" -lib vexa_test >"$out" 2>&1
 rc=$?

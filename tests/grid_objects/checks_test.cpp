@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <string>
 
+namespace vexa {
+
 namespace {
 
 std::string barf_of(void (*f)()) {
@@ -62,3 +64,4 @@ TEST(SnapBackstore, SwapsInThePendingGridOnly) {
 }
 
 }  // namespace
+}  // namespace vexa

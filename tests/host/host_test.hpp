@@ -13,6 +13,8 @@ extern "C" {
 }
 
 namespace vxtest {
+// The tests name the library's parts unqualified.
+using namespace vexa;
 
 // Runs fn during the test plug-in's setup, after vexa's: the place to
 // install test classes (fclass_install(&ciX, &ciFObject)).

@@ -9,17 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 dir=$here/$case
 patch=$(cd "$dir" && ls *.pd | head -1); name=${patch%.pd}
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
-out=$work/out.txt
-env=(SDL_VIDEODRIVER=dummy VEXA_TYPING_OUT="$work")
-if [ "$sanitized" = 1 ]; then
-  env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
-fi
-( cd "$dir" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
-    -path "$build" -lib vexa -path "$dir" -open "$patch" ) >"$out" 2>&1
-rc=$?
-cat "$out"
 fail=0
-bash "$here/../check_output.sh" "$out" $rc "$dir/$name.expected" "$dir/$name.absent" || fail=1
+VEXA_TYPING_OUT="$work" bash "$here/../run_pd_gui.sh" "$dir" "$sanitized" "$dir/$name.expected" "$dir/$name.absent" -- \
+  -path "$build" -lib vexa -path "$dir" -open "$patch" || fail=1
 if [ -f "$dir/$name.saved" ]; then
   if [ ! -f "$work/$patch" ]; then echo "FAIL: the patch was not saved"; exit 1; fi
   cat "$work/$patch"

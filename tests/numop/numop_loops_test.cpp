@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 enum { F = float_only };
@@ -385,3 +387,4 @@ TEST(NumopLoops, Unary) {
 }
 
 }  // namespace
+}  // namespace vexa

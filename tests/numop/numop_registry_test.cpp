@@ -3,6 +3,8 @@
 #include "numop_support.hpp"
 #include <set>
 
+namespace vexa {
+
 namespace {
 
 struct Entry {
@@ -278,3 +280,4 @@ TEST(NumopConvert, AtomsToOperators) {
 }
 
 }  // namespace
+}  // namespace vexa

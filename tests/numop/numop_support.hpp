@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+namespace vexa {
+
 inline void start_registry() {
     static bool started = (startup_numop2(), startup_numop1(), true);
     (void)started;
@@ -36,3 +38,4 @@ template <class F> inline std::string barf_text(F f) {
     }
     return "";
 }
+}  // namespace vexa

@@ -3,6 +3,8 @@
 #include "numop_support.hpp"
 #include <limits>
 
+namespace vexa {
+
 namespace {
 
 const double NaN = std::numeric_limits<double>::quiet_NaN();
@@ -342,3 +344,4 @@ TEST(NumopValues, SaturatingHelpersOnInt64) {
 }
 
 }  // namespace
+}  // namespace vexa

@@ -8,13 +8,5 @@ build=$(cd "$1" && pwd); sanitized=$2; case=$3
 here=$(cd "$(dirname "$0")" && pwd)
 if [ -n "$case" ]; then dir=$here/$case; plugin=$dir; name=$case
 else dir=$here; plugin=$here/plugin; name=xvfb_view; fi
-out=$(mktemp); trap 'rm -f "$out"' EXIT
-env=(SDL_VIDEODRIVER=dummy)
-if [ "$sanitized" = 1 ]; then
-  env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
-fi
-( cd "$dir" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
-    -path "$build" -lib vexa -path "$plugin" -open "$name.pd" ) >"$out" 2>&1
-rc=$?
-cat "$out"
-bash "$here/../check_output.sh" "$out" $rc "$dir/$name.expected" "$dir/$name.absent"
+bash "$here/../run_pd_gui.sh" "$dir" "$sanitized" "$dir/$name.expected" "$dir/$name.absent" -- \
+  -path "$build" -lib vexa -path "$plugin" -open "$name.pd"

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 using see_pixels::sample_byte;
 
 TEST(SeePixels, FloatSamplesKeepTheLowBitsOfTheirIntegerPart) {
@@ -57,3 +59,4 @@ TEST(SeePixels, HexadecimalText) {
     for (int i = 0; i < 256; i++) snprintf(b, sizeof b, "%02x", i), want += b;
     EXPECT_EQ(out, want);
 }
+}  // namespace vexa

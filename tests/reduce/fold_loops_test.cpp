@@ -10,6 +10,8 @@
 #include <complex>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 // Neither commutative nor associative: a result remembers every operand and
@@ -122,3 +124,4 @@ TEST(FoldLoops, MeanFormedInDoubleIsRoundedEveryRow) {
 }
 
 }  // namespace
+}  // namespace vexa

@@ -14,6 +14,8 @@
 #include <vector>
 
 namespace reduce_test {
+// The tests name the library's parts unqualified.
+using namespace vexa;
 
 const NumberTypeE element_types[] = {uint8_e, int16_e, int32_e, float32_e};
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 namespace {
 
 using namespace reduce_test;
@@ -503,3 +505,4 @@ TEST(Reductions, InputsWithoutANaiveResult) {
 }
 
 }  // namespace
+}  // namespace vexa

@@ -2,6 +2,8 @@
 #include "vexa/base.hpp"
 #include <gtest/gtest.h>
 
+namespace vexa {
+
 TEST(Barf, FormatsWithoutLimitAndDropsThePosition) {
     std::string big(10000, 'y');
     EXPECT_EQ(Barf("%s|%d|%.2f", big.c_str(), -3, 2.5).text, big + "|-3|2.50");
@@ -14,3 +16,4 @@ TEST(Barf, FormatsWithoutLimitAndDropsThePosition) {
         EXPECT_EQ(copy.text, b.text);
     }
 }
+}  // namespace vexa

@@ -2,6 +2,8 @@
 #include "vexa/cobject.hpp"
 #include <gtest/gtest.h>
 
+namespace vexa {
+
 namespace {
 int alive = 0;
 struct Thing : CObject {
@@ -55,3 +57,4 @@ TEST(CObject, HolderOfADeclaredType) {
     Holder h;
     EXPECT_FALSE(h.p);
 }
+}  // namespace vexa

@@ -2,6 +2,8 @@
 // and the object names.
 #include "grid_objects_support.hpp"
 
+using namespace vxtest;
+
 TEST(GridObjectsStartup, DefaultOperatorsAreTheRegistrysOwn) {
     const std::pair<Numop2*, const char*> globals[] = {
         {op_put, "put"}, {op_add, "+"}, {op_mul, "*"}, {op_div, "/"},

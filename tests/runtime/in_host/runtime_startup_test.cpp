@@ -1,53 +1,49 @@
 // Start-up installs the library's classes unit by unit, each unit's in its
 // fixed order, and each under the base its declaration names.
 #include "host_test.hpp"
+#include <algorithm>
 
+using namespace vxtest;
+
+namespace {
+std::string class_name(const FClass* fc) { return fc->name ? fc->name->s_name : ""; }
+}  // namespace
+
+// The order is the one the declarations state: the units in their listed
+// order, each unit's classes by their positions, which count from 1 without
+// a gap. "" is the format record, which has no box of its own.
 TEST(RuntimeStartup, InstallsEveryClassInItsOrder) {
-    // by unit; "" is the format record, which has no box of its own
-    const std::vector<std::string> expected = {
-        "<FObject>",
-        // grid
-        "#cast", "#import", "#to_float", "#to_symbol", "#to_list", "#print", "#store", "#", "#fold", "#scan",
-        "#inner", "#outer", "#for", "#finished", "#dim", "#type", "#redim",
-        // image
-        "#to~", "#from~", "#join", "#grade", "#transpose", "#reverse", "#centroid", "#moment", "#labelling",
-        "#perspective", "#border", "#convolve", "#scale_by", "#downscale_by", "#layer", "#draw_polygon",
-        "#draw_image", "#draw_points", "#noise_gate_yuvs", "#pack", "#unpack", "#rotatificator",
-        "#cluster_avg", "#lop_space", "#tabread", "#tabwrite", "#compress",
-        // messages
-        "args", "setargs", "attr", "listreverse", "listflatten", "listfind", "listread", "range", "unix_time",
-        "parallel_port", "route2", "route3", "shunt", "receives", "class_exists", "list.==", "usertime",
-        "systemtime", "tsctime", "vx/error", "vx/sprintf", "#sprintf", "foreach", "vx/canvas_filename",
-        "vx/canvas_dollarzero", "vx/canvas_getpos", "vx/canvas_setpos", "vx/canvas_edit_mode",
-        "vx/canvas_isselected", "vx/canvas_setgop", "vx/canvas_xid", "vx/canvas_hehehe", "vx/canvas_hohoho",
-        "vx/canvas_count", "vx/canvas_index", "vx/canvas_loadbang", "vx/canvas_send", "vx/lol",
-        "vx/object_bbox", "vx/string_replace", "vx/string_<", "vx/string_length", "vx/getpid", "vx/getcwd",
-        "vx/selector", "vx/find_file", "vx/l2s", "vx/s2l", "vx/sys_gui", "vx/wrap", "inv+", "inv*", "vexa",
-        "vx/propertybang", "vx/class_info",
-        // expr
-        "#expr",
-        // patch_gui
-        "vx/print", "display", "vx/mouse_spy_proxy", "vx/mouse_spy", "#see", "vx/tk_button",
-        // formats
-        "vx/suffix_lookup", "", "#io.grid", "#io.ppm",
-        // sdl
-        "#io.sdl",
-        // jpeg
-        "#io.jpeg",
-        // png
-        "#io.png",
-        // fft
-        "#fft",
-        // opengl
-        "vx/gl",
+    EXPECT_TRUE(unit_operators().classes.empty());
+    std::vector<std::string> expected = {class_name(&ciFObject)}, gaps;
+    auto add = [&](const StartupUnit& unit) {
+        std::vector<StartupUnit::Entry> order = unit.classes;
+        std::sort(order.begin(), order.end(),
+                  [](const StartupUnit::Entry& a, const StartupUnit::Entry& b) { return a.position < b.position; });
+        for (size_t i = 0; i < order.size(); i++) {
+            if (order[i].position != int(i) + 1)
+                gaps.push_back(std::string(unit.name) + ": " + class_name(order[i].fc) + " at " +
+                               std::to_string(order[i].position) + ", not " + std::to_string(i + 1));
+            expected.push_back(class_name(order[i].fc));
+        }
     };
+#define VX_EXPECT_UNIT(name) add(unit_##name());
+    VX_CLASS_UNITS(VX_EXPECT_UNIT)
+#undef VX_EXPECT_UNIT
+    EXPECT_EQ(gaps, std::vector<std::string>{});
     std::vector<std::string> got;
-    for (FClass* fc : fclasses_installed) got.push_back(fc->name ? fc->name->s_name : "");
+    for (FClass* fc : fclasses_installed) got.push_back(class_name(fc));
     // the test plug-in's own classes follow the library's
     ASSERT_GE(got.size(), expected.size());
     got.resize(expected.size());
     EXPECT_EQ(got, expected);
     EXPECT_EQ(fclasses_installed.at(0), &ciFObject);
+    // every class comes after its base
+    for (size_t i = 0; i < fclasses_installed.size(); i++) {
+        FClass* super = fclasses_installed[i]->super;
+        if (!super) continue;
+        auto at = std::find(fclasses_installed.begin(), fclasses_installed.end(), super);
+        EXPECT_LT(at - fclasses_installed.begin(), long(i)) << class_name(fclasses_installed[i]);
+    }
 }
 
 // The file formats derive from the format record, which has no box of its

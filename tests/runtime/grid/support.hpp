@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace vexa {
+
 // Console lines posted through the stand-in host.
 std::vector<std::string>& console();
 
@@ -44,3 +46,4 @@ template <class T> std::vector<T> elements(const Grid& g) {
     const T* p = g.as<T>();
     return std::vector<T>(p, p + g.dim.prod());
 }
+}  // namespace vexa

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+namespace vexa {
+
 namespace {
 const uint32 m565[] = {0xF800, 0x07E0, 0x001F, 0};
 const uint32 rgb[] = {0xFF0000, 0xFF00, 0xFF, 0};
@@ -186,3 +188,4 @@ TEST(BitPacking, RoundTrips) {
     const uint8 keep[] = {0xF8, 0xFC, 0xF8};
     for (int i = 0; i < 256 * 3; i++) ASSERT_EQ(back0[i], px[i] & keep[i % 3]);
 }
+}  // namespace vexa

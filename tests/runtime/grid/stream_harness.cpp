@@ -1,6 +1,8 @@
 #include "stream_harness.hpp"
 #include <ostream>
 
+namespace vexa {
+
 FakeObject::~FakeObject() {}
 
 static std::map<std::pair<FObject*, int>, std::vector<Sink*>>& wires() {
@@ -14,7 +16,6 @@ void disconnect_all() { wires().clear(); }
 static FakeObject* fake(FObject* o) { return reinterpret_cast<FakeObject*>(o); }
 
 // The places where the streaming meets the host.
-namespace vexa {
 std::string grid_object_text(FObject* o) { return o ? "[" + fake(o)->name + "]" : "[???]"; }
 
 void grid_report(FObject* o, const Barf& b) {
@@ -36,7 +37,6 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
 // Tests say by hand which sender an object holds (held); starting one does not change it.
 GridOut* grid_held_sender(FObject* o, int) { return fake(o)->held; }
 void grid_hold_sender(FObject*, int, GridOut*) {}
-}  // namespace vexa
 
 std::ostream& operator<<(std::ostream& o, const Call& c) {
     o << "{" << c.n << " @" << c.dex;
@@ -91,3 +91,4 @@ bool console_has(const std::vector<std::string>& lines, const std::string& prefi
         if (l.compare(0, prefix.size(), prefix) == 0) return true;
     return false;
 }
+}  // namespace vexa

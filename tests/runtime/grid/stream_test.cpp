@@ -5,6 +5,8 @@
 #include <numeric>
 #include <stdexcept>
 
+namespace vexa {
+
 namespace {
 class Stream : public ::testing::Test {
 protected:
@@ -523,3 +525,4 @@ TEST_F(Stream, AnnouncementsNameTheirSenderBySerial) {
     EXPECT_NE(grid_announcement(again).a_w.w_index, a.a_w.w_index);
     take_console();
 }
+}  // namespace vexa

@@ -8,13 +8,5 @@ here=$(cd "$(dirname "$0")" && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 dir="$tmp/odd {dir} [x] \$y"
 mkdir -p "$dir" && cp "$here"/*.pd "$dir/"
-out=$tmp/out
-env=(SDL_VIDEODRIVER=dummy "VEXA_PATCH_DIR=$dir")
-if [ "$sanitized" = 1 ]; then
-  env+=("LD_PRELOAD=$(gcc -print-file-name=libasan.so)" "ASAN_OPTIONS=detect_leaks=0")
-fi
-( cd "$dir" && env "${env[@]}" timeout -k 5 60 xvfb-run -a pd -noprefs -stderr -noaudio -nomidi \
-    -path "$build" -lib vexa -path "$here/plugin" -open canvas_gui.pd ) >"$out" 2>&1
-rc=$?
-cat "$out"
-bash "$here/../check_output.sh" "$out" $rc "$here/canvas_gui.expected"
+VEXA_PATCH_DIR="$dir" bash "$here/../../run_pd_gui.sh" "$dir" "$sanitized" "$here/canvas_gui.expected" -- \
+  -path "$build" -lib vexa -path "$here/plugin" -open canvas_gui.pd

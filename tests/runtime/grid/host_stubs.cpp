@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-std::vector<std::string>& console() {
+std::vector<std::string>& vexa::console() {
     static std::vector<std::string> lines;
     return lines;
 }
@@ -13,7 +13,7 @@ std::vector<std::string>& console() {
 static void capture(const char* fmt, va_list ap) {
     char buf[4096];
     vsnprintf(buf, sizeof buf, fmt, ap);
-    console().push_back(buf);
+    vexa::console().push_back(buf);
 }
 
 extern "C" {

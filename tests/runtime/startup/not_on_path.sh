@@ -5,7 +5,7 @@
 # tests of the test plug-in check), and goes on. The test plug-in, which holds
 # the library, is loaded from a copy of the library folder.
 build=$(cd "$1" && pwd); plugin=$(cd "$2" && pwd); sanitized=$3
-here=$(cd "$(dirname "$0")/.." && pwd)
+here=$(cd "$(dirname "$0")/../.." && pwd)
 tmp=$(mktemp -d); trap 'rm -rf "$tmp"' EXIT
 printf '#N canvas 0 0 450 300 12;\n#X obj 10 10 print still-working;\n#X last after setup;\n' >"$tmp/p.pd"
 printf 'vexa.pd_linux was not found via the -path!\nstill-working: after setup\n[  PASSED  ]\n' >"$tmp/p.expected"

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <sys/resource.h>
 
+namespace vexa {
+
 namespace {
 struct ListCase {
     const char* text;
@@ -194,3 +196,4 @@ TEST(Truncate, TowardZeroMostNegativeWhenItDoesNotFit) {
     EXPECT_EQ((truncate_to<int32>(int64(1) << 40)), INT32_MIN);
     EXPECT_EQ((truncate_to<int32>(uint8(200))), 200);
 }
+}  // namespace vexa

@@ -2,6 +2,8 @@
 #include "support.hpp"
 #include <gtest/gtest.h>
 
+namespace vexa {
+
 namespace {
 int alive = 0;
 struct Counted : CObject {
@@ -76,3 +78,4 @@ TEST(P, PlainAssignmentSkipsTheConstraintCheckedStoreRunsIt) {
     assign_checked(free_of_constraint, new Grid(Dim(7), uint8_e));
     EXPECT_EQ(free_of_constraint->dim, Dim(7));
 }
+}  // namespace vexa

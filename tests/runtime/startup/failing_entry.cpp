@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+namespace vexa {
+
 // Escapes every handler: a function that may not throw, throwing.
 [[noreturn]] static void throw_something() { throw std::runtime_error("escaping"); }
 static void escape() noexcept { throw_something(); }
@@ -45,3 +47,4 @@ static void failing_unit() { RAISE("unit 2 failed"); }
 static void skipped_unit() { post("unit 3 ran"); }
 
 VX_ENTRY void vexa_setup() { vexa_setup_main({startup_fobject, first_unit, failing_unit, skipped_unit}); }
+}  // namespace vexa

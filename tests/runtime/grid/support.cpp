@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <sstream>
 
+namespace vexa {
+
 t_atom float_atom(float f) {
     t_atom a;
     SETFLOAT(&a, f);
@@ -57,3 +59,4 @@ void fill_number_types() {
         dict[t.alias] = &t;
     }
 }
+}  // namespace vexa

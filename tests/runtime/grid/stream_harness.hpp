@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+namespace vexa {
+
 struct FakeObject {
     std::string name;
     GridOut* held = nullptr;  // the grid the object would hold on its outlets, set by hand
@@ -50,3 +52,4 @@ void disconnect_all();
 // Console lines since the last call, cleared.
 std::vector<std::string> take_console();
 bool console_has(const std::vector<std::string>& lines, const std::string& prefix);
+}  // namespace vexa

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+namespace vexa {
+
 TEST(Dim, ChecksCountAndSizes) {
     int32 sizes[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     EXPECT_EQ(Dim(15, sizes).count(), 15);
@@ -108,3 +110,4 @@ TEST(Bytes, TimeOfDayIsMicrosecondsIn64Bits) {
     EXPECT_LT(a > now ? a - now : now - a, uint64(2000000));
     EXPECT_GE(vx_timeofday(), a);
 }
+}  // namespace vexa
