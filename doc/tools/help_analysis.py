@@ -18,7 +18,7 @@ C.append(dict(
 a msg 18 124 4 4 # 0 0 0 0 0 9 0 0 0 0 0 0 0 0 0 0
 m obj 18 170 #convolve (3 3 # 0 1 0 1 1 1 0 1 0)
 p obj 18 210 #print
-t text 18 400 one bright pixel spreads into a cross
+t text 18 240 one bright pixel spreads into a cross
 a>m m>p
 """,
     msgs=[("3 3 # 1 1 1 1 1 1 1 1 1", "right inlet: another kernel", 1), ("op max", "max instead of *"), ("fold max", "fold with max"), ("seed 1", "start of each fold"),
@@ -77,7 +77,7 @@ a>m m>p
 """,
     msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments", 1), ("order 1", "mean position")],
     ref=dict(inlets=["0 - grid (rows, columns, 1): the weights", "1 - grid (2): the offset"], outlets=["0 - grid: (2) mean, or (2, 2) moments"],
-             args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset by name (a grid attribute answers 1 once it is set, 0 before)"],
+             args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset (offset, a grid attribute, answers 1 when it holds a grid, 0 when it has none)"],
              errors=["\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
     see=["#centroid", "#labelling"]))
 
@@ -115,7 +115,7 @@ L>b b>m:2 a>m m>p m:1>q
     msgs=[("3", "middle inlet: number of clusters", 1), ("numClusters 2", "the same, as attribute")],
     ref=dict(inlets=["0 - int32 grid: the labels (dimensions of the vectors' grid, last one 1)", "1 - number: number of clusters", "2 - grid: the vectors"],
              outlets=["0 - grid (clusters, k): means", "1 - grid (clusters): counts; attribute answers"], args=["1) number of clusters (required)"],
-             messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)", "get - answers the attributes by name"],
+             messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)", "get - answers numClusters, r, counts and sums"],
              errors=["\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
     see=["#labelling", "#fold +"]))
 

@@ -11,7 +11,7 @@ C.append(dict(
     example=PIC + """
 m obj 18 210 #draw_polygon put (255 255 255) (3 2 # 0 0 3 0 0 5)
 p obj 18 250 #print
-t text 18 400 draw a triangle into a gradient and see the numbers change
+t text 18 280 draw a triangle into a gradient and see the numbers change
 a>g g>h h>m m>p
 """ + PIC_T,
     msgs=[("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row", 2),

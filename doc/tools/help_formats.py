@@ -63,7 +63,7 @@ g = reader("#io.grid", "grid", "grids in the library's own file format", "sample
            errors=["\"unknown header, can't read grid from file: ...\" - the file is not a grid file; use headerless for raw numbers",
                    "\"can't write that type of number to a file\" - float32 grids are not written (the file stays empty): #cast i first"])
 g["summary"] = "reads and writes grids in the library's own file format"
-g["ref"]["messages"].append("get - answers type <type>")
+g["ref"]["messages"].append("get - answers type as a number (0 uint8, 1 int16, 2 int32, the default)")
 C.append(g)
 
 C.append(dict(
@@ -110,7 +110,7 @@ b>c c>s
              args=["1) out (the window is for showing)"],
              messages=["loadbang - sent by Pd as the patch loads: the object answers nogrey on its outlet", "title <word> - window title", "hidecursor - hides the mouse cursor", "setcursor <n> - shows the cursor (the number is not used)",
                        "position / keypress / keyrelease - events: sent to the object they come out as if from the window",
-                       "open / close / rewind / seek / cast - the messages of the file objects, which this window takes too (it reads and writes no file)"],
+                       "open / close / rewind / seek / cast - the file objects' messages, which the window takes too: it uses no file (rewind and seek say \"Nothing to rewind about...\")"],
              errors=["\"SDL_Init() error: ...\" - no display available", "\"8 bpp not supported\" - the screen has 8 bits per pixel (SDL's dummy driver)", "\"expecting 3 channels: red,green,blue (got 4)\" - pictures must be RGB",
-                     "\"got 2 args instead of 1\" - title takes one word"]),
+                     "\"got 2 args instead of 1\" - title takes one word", "\"Nothing to rewind about...\" - rewind or seek: the window has no file"]),
     see=["#io.png in sample.png"]))

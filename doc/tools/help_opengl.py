@@ -10,7 +10,7 @@ C.append(dict(
 a msg 18 124 2 4 2 f # 1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0
 m obj 18 170 #fft
 p obj 18 210 #print
-t text 18 400 one impulse: every frequency gets 1
+t text 18 240 one impulse: every frequency gets 1
 a>m m>p
 """,
     msgs=[("sign 1", "inverse transform (unscaled)"), ("sign -1", "forward"), ("skip 1", "along each row only"), ("real 1", "real input"), ("real 0", "complex input"), ("get", "answers the attributes")],
