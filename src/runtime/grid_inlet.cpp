@@ -20,6 +20,7 @@ struct Running {
 GridInlet::~GridInlet() {
     // Leaving mid-transfer: the sender must not call into a freed receiver.
     if (from) from->unregister(this);
+    drop_kept();
 }
 
 bool GridInlet::supports_type(NumberTypeE t) const {
@@ -35,7 +36,7 @@ bool GridInlet::supports_type(NumberTypeE t) const {
 void GridInlet::go_idle() {
     from = nullptr;
     out = nullptr;  // the object still holds its grid on that outlet
-    kept_.reset();
+    drop_kept();
     dim = Dim(0);
     dex = 0;
     prod = 0;
@@ -67,7 +68,7 @@ void GridInlet::begin(GridOut* s) {
     buf = nullptr;
     bufi = 0;
     out = nullptr;
-    kept_.reset();
+    drop_kept();
     beginning = true;
     try {
         switch (nt) {

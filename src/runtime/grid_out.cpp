@@ -333,7 +333,7 @@ void grid_object_gone(FObject* self) {
         in->parent = nullptr;
         if (!running) {
             in->out = nullptr;
-            in->kept_.reset();
+            in->drop_kept();
         }
     }
 }

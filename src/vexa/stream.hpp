@@ -4,7 +4,9 @@
 #pragma once
 
 #include "vexa/grid.hpp"
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vexa {
@@ -225,17 +227,30 @@ struct GridInlet : CObject {
     // begin), kept in its later calls.
     template <class S> S& keep(S state) {
         if (!from) RAISE("keep: inlet not busy");
-        auto* h = new Held<S>(std::move(state));
-        kept_.reset(h);
+        drop_kept();
+        Held<S>* h;
+        // A few words of state, as most classes keep, need no allocation per grid.
+        if constexpr (sizeof(Held<S>) <= sizeof(kept_room) && alignof(Held<S>) <= alignof(std::max_align_t))
+            h = new (kept_room) Held<S>(std::move(state));
+        else
+            h = new Held<S>(std::move(state));
+        kept_ = h;
         kept_tag = tag_of<S>();
         return h->s;
     }
     template <class S> S& kept() const {
         if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
-        return static_cast<Held<S>*>(kept_.get())->s;
+        return static_cast<Held<S>*>(kept_)->s;
     }
 
 private:
+    void drop_kept() {
+        TransferState* k = kept_;
+        kept_ = nullptr;
+        kept_tag = nullptr;
+        if (static_cast<void*>(k) == kept_room) k->~TransferState();
+        else delete k;
+    }
     template <class S> struct Held : TransferState {
         S s;
         explicit Held(S&& v) : s(std::move(v)) {}
@@ -255,8 +270,9 @@ private:
     bool beginning = false;      // inside the handler's GRID_BEGIN call
     bool finishing = false;      // inside the handler's GRID_END call
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
-    std::unique_ptr<TransferState> kept_;
+    TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
+    alignas(std::max_align_t) unsigned char kept_room[64];
 
     friend struct GridOut;
     friend struct GridTestAccess;
