@@ -20,6 +20,7 @@ struct Running {
 GridInlet::~GridInlet() {
     // Leaving mid-transfer: the sender must not call into a freed receiver.
     if (from) from->unregister(this);
+    drop_kept();
 }
 
 bool GridInlet::supports_type(NumberTypeE t) const {
@@ -35,9 +36,11 @@ bool GridInlet::supports_type(NumberTypeE t) const {
 void GridInlet::go_idle() {
     from = nullptr;
     out = nullptr;  // the object still holds its grid on that outlet
-    kept_.reset();
+    drop_kept();
     dim = Dim(0);
     dex = 0;
+    prod = 0;
+    if (buf) spare = std::move(buf);
     buf = nullptr;
     bufi = 0;
 }
@@ -59,11 +62,13 @@ void GridInlet::begin(GridOut* s) {
     from = s;
     nt = s->nt_;
     dim = s->dim_;
+    prod = s->prod;
     dex = 0;
+    if (buf) spare = std::move(buf);
     buf = nullptr;
     bufi = 0;
     out = nullptr;
-    kept_.reset();
+    drop_kept();
     beginning = true;
     try {
         switch (nt) {
@@ -93,10 +98,14 @@ void GridInlet::set_chunk(long k) {
         check_grid_size(chunk);
         f = long(chunk.prod());
     }
-    if (f <= 1) {
-        buf = nullptr;
-    } else {
-        buf = new Grid(Dim(int(f)), nt);
+    if (buf) spare = std::move(buf);
+    buf = nullptr;
+    if (f > 1) {
+        // Nothing else may hold the one kept: a handler call further up may still read it.
+        if (spare && spare->refcount == 1 && spare->nt == nt && long(spare->dim.prod()) == f)
+            buf = std::move(spare);
+        else
+            buf = new Grid(Dim(int(f)), nt);
     }
     bufi = 0;
 }
@@ -122,7 +131,6 @@ template <class T> void GridInlet::flow(long n, T* data) {
               number_type_name(NumberTypeOf<T>::e), number_type_name(nt));
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     if (n <= 0) return;
-    long prod = long(dim.prod());
     if (dex + bufi + n > prod) {
         post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + bufi + n, prod,
              grid_object_text(from->parent).c_str(), grid_object_text(parent).c_str());
@@ -169,7 +177,6 @@ void GridInlet::finish() {
     if (!from) RAISE("inlet not busy");
     if (finishing) return;  // the end comes once
     Running running(this);
-    long prod = long(dim.prod());
     if (dex != prod) {
         std::string me = grid_object_text(parent);
         post("%s: incomplete grid: %ld of %ld from [%s] to [%s]", me.c_str(), dex, prod,
@@ -188,7 +195,7 @@ void GridInlet::finish() {
 
 void GridInlet::from_grid(Grid* g) {
     if (!supports_type(g->nt)) RAISE("number type %s not supported here", number_type_name(g->nt));
-    P<GridOut> s = GridOut::start(nullptr, -1, g->dim, g->nt);
+    P<GridOut> s(new GridOut(nullptr, -1, g->dim, g->nt, true));
     try {
         begin(s);
     } catch (...) {

@@ -49,37 +49,145 @@ long gcd(long a, long b) {
     return a;
 }
 
-// Every sender that exists, by serial, so that an announcement kept and
-// replayed after its sender is gone is refused instead of followed; serials
-// are never given twice, so a new sender at the old one's address is not
-// taken for it. Never destroyed: a sender may go away during the process's
-// exit.
-std::unordered_map<uint64, GridOut*>& senders() {
-    static auto* live = new std::unordered_map<uint64, GridOut*>;
-    return *live;
+// Every listed sender that exists, in a table of slots: an announcement
+// carries the slot's index and the count of its reuses, so that one kept and
+// replayed after its sender is gone is refused instead of followed, and a new
+// sender in the same slot (or at the same address) is not taken for it. A
+// slot whose count would wrap is retired, so no announcement is given twice.
+// Never destroyed: a sender may go away during the process's exit.
+struct Slot {
+    GridOut* go;
+    uint32 reuse;  // of the current or next occupant; never 0
+};
+struct SenderTable {
+    std::vector<Slot> slots;
+    std::vector<uint32> free;
+};
+SenderTable& table() {
+    static auto* t = new SenderTable;
+    return *t;
 }
-uint64 last_serial = 0;
+uint64 last_order = 0;
+
+uint64 enlist(GridOut* go) {
+    SenderTable& t = table();
+    uint32 i;
+    if (!t.free.empty()) {
+        i = t.free.back();
+        t.free.pop_back();
+    } else {
+        if (t.slots.size() >= 0xffffffffu) RAISE("too many grid senders");
+        i = uint32(t.slots.size());
+        t.slots.push_back({nullptr, 1});
+    }
+    t.slots[i].go = go;
+    return uint64(t.slots[i].reuse) << 32 | i;
+}
+
+void delist(uint64 serial) {
+    SenderTable& t = table();
+    Slot& s = t.slots[uint32(serial)];
+    s.go = nullptr;
+    if (++s.reuse != 0) t.free.push_back(uint32(serial));
+}
+
+GridOut* listed(uint64 serial) {
+    const SenderTable& t = table();
+    uint32 i = uint32(serial);
+    if (serial == 0 || i >= t.slots.size()) return nullptr;
+    const Slot& s = t.slots[i];
+    return s.reuse == uint32(serial >> 32) ? s.go : nullptr;
+}
+
+// The listed senders that pass a test, oldest first.
+template <class F> std::vector<P<GridOut>> senders_where(F&& f) {
+    std::vector<P<GridOut>> v;
+    for (const Slot& s : table().slots)
+        if (s.go && f(s.go)) v.push_back(s.go);
+    GridOut::oldest_first(v);
+    return v;
+}
+
+// Recycled memory: senders, and the packet blocks of grids too big for a
+// sender's own. Under the address sanitizer every block goes back to the
+// allocator, so that a use after recycling is still caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+#else
+constexpr bool pooled = true;
+#endif
+
+struct FreeList {
+    std::vector<void*> blocks;
+    size_t keep;
+    explicit FreeList(size_t k) : keep(k) {}
+    void* take() {
+        if (blocks.empty()) return nullptr;
+        void* p = blocks.back();
+        blocks.pop_back();
+        return p;
+    }
+    bool give(void* p) {
+        if (!pooled || blocks.size() >= keep) return false;
+        blocks.push_back(p);
+        return true;
+    }
+};
+FreeList& sender_memory() {
+    static auto* f = new FreeList(256);
+    return *f;
+}
+// The largest packet of the widest type, its 16 spare bytes, rounded to the alignment.
+constexpr size_t PACKET_BLOCK = size_t(GridOut::MAX_PACKET_SIZE) * sizeof(float32) + 64;
+FreeList& packet_blocks() {
+    static auto* f = new FreeList(8);
+    return *f;
+}
 
 }  // namespace
 
-static_assert(sizeof(t_int) >= sizeof(uint64), "an announcement carries a 64-bit serial");
+// The serial travels in the atom's pointer word, the only one of 64 bits.
+static_assert(sizeof(void*) >= sizeof(uint64), "an announcement carries a 64-bit serial");
+
+void GridOut::oldest_first(std::vector<P<GridOut>>& v) {
+    std::sort(v.begin(), v.end(), [](const P<GridOut>& a, const P<GridOut>& b) { return a->order < b->order; });
+}
+
+void ReceiverList::grow() {
+    size_t c = cap * 2;
+    GridInlet** a = new GridInlet*[c];
+    std::copy(at, at + n, a);
+    release();
+    at = a;
+    cap = c;
+}
+
+void* GridOut::operator new(size_t size) {
+    if (size == sizeof(GridOut))
+        if (void* p = sender_memory().take()) return p;
+    return ::operator new(size);
+}
+
+void GridOut::operator delete(void* p) {
+    if (!sender_memory().give(p)) ::operator delete(p);
+}
 
 t_atom2 grid_announcement(const GridOut* go) {
     t_atom2 a;
     atom_set_type(a, A_GRIDOUT);
-    a.a_w.w_index = t_int(go->serial);
+    a.a_w.w_gpointer = reinterpret_cast<t_gpointer*>(uintptr_t(go->serial));
     return a;
 }
 
-GridOut* grid_out_find(const t_atom2& a) {
-    auto it = senders().find(uint64(a.a_w.w_index));
-    return it == senders().end() ? nullptr : it->second;
-}
+GridOut* grid_out_find(const t_atom2& a) { return listed(uint64(reinterpret_cast<uintptr_t>(a.a_w.w_gpointer))); }
 
-bool grid_out_exists(const GridOut* go) {
-    auto it = senders().find(go->serial);
-    return it != senders().end() && it->second == go;
-}
+bool grid_out_exists(const GridOut* go) { return listed(go->serial) == go; }
 
 // A call of a sender under way: holds it alive (a receiver's handler may make
 // the sending object let go of it) and marks it in use; the outermost call
@@ -110,13 +218,13 @@ struct Depth {
 };
 }  // namespace
 
-GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t)
-    : parent(parent), dim_(d), nt_(t), serial(0), outlet(outlet) {
+GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool local)
+    : parent(parent), dim_(d), nt_(t), outlet(outlet) {
     dim_.check();
     check_grid_size(dim_);  // nothing downstream may see a count it cannot hold
     prod = long(dim_.prod());
-    serial = ++last_serial;
-    senders().emplace(serial, this);
+    order = ++last_order;
+    if (!local) serial = enlist(this);
 }
 
 P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt) {
@@ -155,10 +263,11 @@ void GridOut::announce() {
 }
 
 GridOut::~GridOut() {
-    senders().erase(serial);
+    if (serial) delist(serial);
     // Destroyed mid-transfer (a method threw, a file was short, the object
     // went away): no receiver may be left waiting.
     if (busy()) abort();
+    drop_block();
 }
 
 void GridOut::abort() {
@@ -185,16 +294,12 @@ P<GridOut> held_grid(FObject* self, int outlet) { return grid_held_sender(self, 
 
 void drop_grid(FObject* self, int outlet) { grid_hold_sender(self, outlet, nullptr); }
 
-uint64 grid_serial_now() { return last_serial; }
+uint64 grid_serial_now() { return last_order; }
 
 void grid_end_since(FObject* self, uint64 serial) {
     if (!self) return;
-    std::vector<P<GridOut>> short_ones;
-    for (auto& kv : senders())
-        if (kv.first > serial && kv.second->parent == self && kv.second->busy() && !kv.second->use)
-            short_ones.push_back(kv.second);
-    std::sort(short_ones.begin(), short_ones.end(),
-              [](const P<GridOut>& a, const P<GridOut>& b) { return a->serial < b->serial; });
+    auto short_ones = senders_where(
+        [&](GridOut* g) { return g->order > serial && g->parent == self && g->busy() && !g->use; });
     for (P<GridOut>& g : short_ones) g->abort();
 }
 
@@ -207,10 +312,7 @@ void grid_object_gone(FObject* self) {
     // reads (its output, its transfer state). Afterwards nothing keeps
     // pointing at it.
     const bool running = grid_object_running(self);
-    std::vector<P<GridOut>> mine;
-    for (auto& kv : senders())
-        if (kv.second->parent == self) mine.push_back(kv.second);
-    std::sort(mine.begin(), mine.end(), [](const P<GridOut>& a, const P<GridOut>& b) { return a->serial < b->serial; });
+    auto mine = senders_where([&](GridOut* g) { return g->parent == self; });
     // Its grids end while all of it still exists: the reports name it, and
     // its own inlets may be among the receivers.
     for (P<GridOut>& g : mine) {
@@ -231,7 +333,7 @@ void grid_object_gone(FObject* self) {
         in->parent = nullptr;
         if (!running) {
             in->out = nullptr;
-            in->kept_.reset();
+            in->drop_kept();
         }
     }
 }
@@ -291,7 +393,7 @@ template <class T> void GridOut::pass_same(long n, T* data) {
     }
     if (fresh) create_buf();
     if (bufi + n > bufn) flush();
-    vxmemcopy((uint8*)buf.as<T>() + bufi * sizeof(T), (const uint8*)data, n * long(sizeof(T)));
+    vxmemcopy(block + bufi * long(sizeof(T)), (const uint8*)data, n * long(sizeof(T)));
     bufi += n;
 }
 
@@ -359,7 +461,16 @@ void GridOut::create_buf() {
         if (lcm > MAX_PACKET_SIZE) break;
     }
     long size = lcm > MAX_PACKET_SIZE ? MAX_PACKET_SIZE : MAX_PACKET_SIZE / lcm * lcm;
-    buf.init(Dim(int(size)), nt_);
+    // No more than the grid's elements are ever gathered at once.
+    long bytes = std::min(size, prod) * number_type_bytes(nt_);
+    if (bytes <= SMALL_BLOCK) {
+        block = small_block;
+    } else {
+        void* p = packet_blocks().take();
+        if (!p) p = aligned_alloc(64, PACKET_BLOCK);
+        if (!p) RAISE("out of memory for a packet block");
+        block = static_cast<uint8*>(p);
+    }
     bufn = size;
     fresh = false;
 }
@@ -375,12 +486,12 @@ void GridOut::flush() {
     bufi = 0;
     // The block is in use until the receivers have it (use > 0): nothing frees it meanwhile.
     Use keep(this);
-    switch (buf.nt) {
-    case uint8_e: deliver(n, buf.as<uint8>()); break;
-    case int16_e: deliver(n, buf.as<int16>()); break;
-    case int32_e: deliver(n, buf.as<int32>()); break;
-    case float32_e: deliver(n, buf.as<float32>()); break;
-    default: RAISE("type '%s' not available here", number_type_name(buf.nt));
+    switch (nt_) {
+    case uint8_e: deliver(n, reinterpret_cast<uint8*>(block)); break;
+    case int16_e: deliver(n, reinterpret_cast<int16*>(block)); break;
+    case int32_e: deliver(n, reinterpret_cast<int32*>(block)); break;
+    case float32_e: deliver(n, reinterpret_cast<float32*>(block)); break;
+    default: RAISE("type '%s' not available here", number_type_name(nt_));
     }
 }
 
@@ -407,9 +518,13 @@ void GridOut::release_buf() {
     // An object keeps its last grid on each outlet: a finished one keeps no
     // packet block with it (the buffer's size stays, for the record; nothing
     // is gathered in it again, since a finished sender sends nothing).
-    free(buf.data);
-    buf.data = nullptr;
+    drop_block();
     bufi = 0;
+}
+
+void GridOut::drop_block() {
+    if (block && block != small_block && !packet_blocks().give(block)) free(block);
+    block = nullptr;
 }
 
 template void GridOut::send_2(long, uint8*);

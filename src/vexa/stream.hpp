@@ -4,7 +4,9 @@
 #pragma once
 
 #include "vexa/grid.hpp"
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vexa {
@@ -27,6 +29,39 @@ struct GridHandler {
     void flow(GridInlet& in, long n, int16* data) const { flow_int16(in, n, data); }
     void flow(GridInlet& in, long n, int32* data) const { flow_int32(in, n, data); }
     void flow(GridInlet& in, long n, float32* data) const { flow_float32(in, n, data); }
+};
+
+// The receivers of a sender: room for a few in place, more spill to the heap.
+// Read by index while it grows (a receiver may register during a delivery).
+class ReceiverList {
+public:
+    ReceiverList() = default;
+    ReceiverList(const ReceiverList&) = delete;
+    ReceiverList& operator=(const ReceiverList&) = delete;
+    ~ReceiverList() { release(); }
+    size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    GridInlet*& operator[](size_t i) { return at[i]; }
+    GridInlet* const* begin() const { return at; }
+    GridInlet* const* end() const { return at + n; }
+    GridInlet** begin() { return at; }
+    GridInlet** end() { return at + n; }
+    void push_back(GridInlet* in) {
+        if (n == cap) grow();
+        at[n++] = in;
+    }
+    void clear() { n = 0; }
+
+private:
+    static constexpr size_t INLINE = 4;
+    void grow();
+    void release() {
+        if (at != inline_) delete[] at;
+    }
+    GridInlet* inline_[INLINE];
+    GridInlet** at = inline_;
+    size_t n = 0;
+    size_t cap = INLINE;
 };
 
 // The sending end of one grid transfer. A transfer is started with
@@ -55,11 +90,17 @@ struct GridHandler {
 struct GridOut : CObject {
     static constexpr long MIN_PACKET_SIZE = 256;
     static constexpr long MAX_PACKET_SIZE = 4096;
+    // Packets of a grid whose elements fit in this many bytes are gathered
+    // inside the sender: nothing is allocated for them.
+    static constexpr long SMALL_BLOCK = 256;
 
     // The one way to start a transfer: announces a grid of dim and nt out of
     // the parent's outlet and returns the sender, held.
     static P<GridOut> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
     ~GridOut();
+    // Senders come and go at message rate: their memory is recycled.
+    static void* operator new(size_t size);
+    static void operator delete(void* p);
     void send(long n, uint8* data) { send_2(n, data); }
     void send(long n, int16* data) { send_2(n, data); }
     void send(long n, int32* data) { send_2(n, data); }
@@ -73,7 +114,7 @@ struct GridOut : CObject {
     // one's chunk, at most MAX_PACKET_SIZE; fixed from the first call.
     long packet_size();
     FObject* object() const { return parent; }  // null once the object went
-    const std::vector<GridInlet*>& receivers() const { return inlets; }
+    const ReceiverList& receivers() const { return inlets; }
     // Ends a transfer that will get no more elements: what was given goes
     // out and every receiver is finished (each reports its incomplete grid).
     // Inside a call of this sender, that happens when the outermost returns.
@@ -82,7 +123,9 @@ struct GridOut : CObject {
 private:
     // Senders exist only counted (start): what a receiver sets off may let
     // go of every other reference while one is sending.
-    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt);
+    // A local sender (one fed by hand into an inlet) is never announced and
+    // is not listed among those an announcement can name.
+    GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, bool local = false);
     void announce();
     template <class T> void send_2(long n, T* data);
     template <class T> void pass(long n, T* data);
@@ -95,21 +138,27 @@ private:
     void finish();
     void go_idle();
     void release_buf();
+    void drop_block();
     void callback(GridInlet* in);
     void unregister(GridInlet* in);
     struct Use;
 
+public:
+    static void oldest_first(std::vector<P<GridOut>>& v);  // by when they were made
+
+private:
     FObject* parent;
     Dim dim_;
     NumberTypeE nt_;
-    uint64 serial;                   // what the announcement carries; never given twice
-    std::vector<GridInlet*> inlets;  // registered receivers; null where one left
+    uint64 serial = 0;               // what the announcement carries; never given twice; 0: local
+    uint64 order;                    // when it was made, among all senders
+    ReceiverList inlets;             // registered receivers; null where one left
     bool busy_ = true;
     long dex = 0;                    // elements taken so far
     long prod;                       // elements announced
-    Grid buf;                        // the packet buffer
+    uint8* block = nullptr;          // where small packets are gathered: small_block or a pooled block
     long bufi = 0;
-    long bufn = 0;                   // its size
+    long bufn = 0;                   // the packet size
     bool fresh = true;               // the buffer is not sized yet
     int outlet;
     int use = 0;                     // depth of calls of this sender under way
@@ -119,6 +168,7 @@ private:
     bool cut = false;                // its object went while its code ran: sends go nowhere
     std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
     long npending = 0;
+    alignas(64) uint8 small_block[SMALL_BLOCK + 16];  // 16 spare bytes, as behind a grid's elements
 
     friend struct GridInlet;
     friend struct GridTestAccess;
@@ -144,6 +194,7 @@ struct GridInlet : CObject {
     Dim dim = Dim(0);
     NumberTypeE nt = int32_e;
     long dex = 0;     // elements handed to the handler so far
+    long prod = 0;    // elements of the current grid (dim's product)
 
     GridInlet(FObject* parent, const GridHandler* gh) : parent(parent), gh(gh) {}
     ~GridInlet();
@@ -176,17 +227,30 @@ struct GridInlet : CObject {
     // begin), kept in its later calls.
     template <class S> S& keep(S state) {
         if (!from) RAISE("keep: inlet not busy");
-        auto* h = new Held<S>(std::move(state));
-        kept_.reset(h);
+        drop_kept();
+        Held<S>* h;
+        // A few words of state, as most classes keep, need no allocation per grid.
+        if constexpr (sizeof(Held<S>) <= sizeof(kept_room) && alignof(Held<S>) <= alignof(std::max_align_t))
+            h = new (kept_room) Held<S>(std::move(state));
+        else
+            h = new Held<S>(std::move(state));
+        kept_ = h;
         kept_tag = tag_of<S>();
         return h->s;
     }
     template <class S> S& kept() const {
         if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
-        return static_cast<Held<S>*>(kept_.get())->s;
+        return static_cast<Held<S>*>(kept_)->s;
     }
 
 private:
+    void drop_kept() {
+        TransferState* k = kept_;
+        kept_ = nullptr;
+        kept_tag = nullptr;
+        if (static_cast<void*>(k) == kept_room) k->~TransferState();
+        else delete k;
+    }
     template <class S> struct Held : TransferState {
         S s;
         explicit Held(S&& v) : s(std::move(v)) {}
@@ -201,12 +265,14 @@ private:
     const GridHandler* gh;
     GridOut* from = nullptr;     // the sender of the current transfer, null when idle
     P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
+    P<Grid> spare;               // the last one, kept for the next grid of the same chunk
     long bufi = 0;
     bool beginning = false;      // inside the handler's GRID_BEGIN call
     bool finishing = false;      // inside the handler's GRID_END call
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
-    std::unique_ptr<TransferState> kept_;
+    TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
+    alignas(std::max_align_t) unsigned char kept_room[64];
 
     friend struct GridOut;
     friend struct GridTestAccess;

@@ -10,7 +10,9 @@
 // What the protocol tests look at inside the two ends.
 namespace vexa {
 struct GridTestAccess {
-    static const Grid& buf(const GridOut& g) { return g.buf; }
+    static long packet(const GridOut& g) { return g.bufn; }
+    static const uint8* block(const GridOut& g) { return g.block; }
+    static bool block_inside(const GridOut& g) { return g.block == g.small_block; }
     static void callback(GridOut& g, GridInlet* in) { g.callback(in); }
     static P<Grid>& chunk_buf(GridInlet& in) { return in.buf; }
     static long bufi(const GridInlet& in) { return in.bufi; }

@@ -52,7 +52,7 @@ TEST_F(Stream, BufferIsTheLargestMultipleOfTheCommonChunk) {
         }
         uint8 one = 1;
         go->send(1, &one);
-        EXPECT_EQ(GridTestAccess::buf(*go).dim.prod(), c.want) << ::testing::PrintToString(c.factors);
+        EXPECT_EQ(GridTestAccess::packet(*go), c.want) << ::testing::PrintToString(c.factors);
     }
     take_console();  // the senders above end early on purpose
 }
@@ -211,7 +211,7 @@ TEST_F(Stream, GatheredPacketsSuitEveryReceiversChunk) {
         go->send(12, v.data());
         EXPECT_EQ(GridTestAccess::bufi(a.inlet()) + GridTestAccess::bufi(b.inlet()), 0);
     }
-    EXPECT_EQ(GridTestAccess::buf(*go).dim.prod(), 4092);
+    EXPECT_EQ(GridTestAccess::packet(*go), 4092);
     for (Sink* s : {&a, &b})
         for (long n : s->data_sizes()) EXPECT_EQ(n % 12, 0);
     EXPECT_EQ(a.received(), 12000);
@@ -493,6 +493,48 @@ TEST_F(Stream, SenderThatStoppedGivesWayToTheObjectsNextGrid) {
     take_console();
 }
 
+TEST_F(Stream, SmallGridsAreGatheredInsideTheSenderWithTheSamePackets) {
+    // Whether a grid's elements fit in the sender's own block or need a
+    // pooled one, the receivers see the packets of the full-size buffer.
+    struct Case { int count; bool inside; } cases[] = {{2, true}, {64, true}, {65, false}, {5000, false}};
+    Sink a("a");
+    wire({&a});
+    for (auto& c : cases) {
+        a.calls.clear();
+        P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(c.count), int32_e);
+        for (int32 i = 0; i < c.count; i++) {
+            go->send(1, &i);
+            if (i == 0) EXPECT_EQ(GridTestAccess::block_inside(*go), c.inside) << c.count;
+        }
+        EXPECT_EQ(GridTestAccess::block(*go), nullptr);
+        std::vector<long> sizes;
+        for (const Call& k : a.calls) sizes.push_back(k.n);
+        std::vector<long> want{GRID_BEGIN};
+        for (long left = c.count; left > 0; left -= 4096) want.push_back(std::min(left, 4096L));
+        want.push_back(GRID_END);
+        EXPECT_EQ(sizes, want) << c.count;
+        EXPECT_EQ(a.received(), c.count);
+    }
+    EXPECT_TRUE(take_console().empty());
+}
+
+TEST_F(Stream, AnnouncementsOfAReusedSlotNameOnlyItsNewSender) {
+    // The slot of a gone sender goes to the next one, with another count.
+    P<GridOut> first = GridOut::start(src.fobject(), 0, Dim(2), int32_e);
+    t_atom2 a = grid_announcement(first);
+    first = nullptr;
+    drop_grid(src.fobject(), 0);
+    P<GridOut> next = GridOut::start(src.fobject(), 0, Dim(2), int32_e);
+    t_atom2 b = grid_announcement(next);
+    auto word = [](const t_atom2& x) { return uint64(reinterpret_cast<uintptr_t>(x.a_w.w_gpointer)); };
+    EXPECT_EQ(uint32(word(a)), uint32(word(b)));
+    EXPECT_NE(word(a), word(b));
+    EXPECT_EQ(vx::from_atom<GridOut*>(b), next.get());
+    EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
+              "grid announcement from a sender that no longer exists");
+    take_console();
+}
+
 TEST_F(Stream, AFinishedSenderKeepsNoPacketBlock) {
     // Its object keeps it (for the announcement's sake), not its buffer; one
     // stopped short keeps the block for the rest.
@@ -500,10 +542,10 @@ TEST_F(Stream, AFinishedSenderKeepsNoPacketBlock) {
     wire({&a});
     P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(10), int32_e);
     for (int32 i = 0; i < 5; i++) go->send(1, &i);
-    EXPECT_NE(GridTestAccess::buf(*go).data, nullptr);
+    EXPECT_NE(GridTestAccess::block(*go), nullptr);
     for (int32 i = 5; i < 10; i++) go->send(1, &i);
     EXPECT_FALSE(go->busy());
-    EXPECT_EQ(GridTestAccess::buf(*go).data, nullptr);
+    EXPECT_EQ(GridTestAccess::block(*go), nullptr);
     EXPECT_EQ(a.received(), 10);
     EXPECT_TRUE(take_console().empty());
 }
@@ -522,7 +564,7 @@ TEST_F(Stream, AnnouncementsNameTheirSenderBySerial) {
     }
     EXPECT_EQ(barf_text([&] { vx::from_atom<GridOut*>(a); }),
               "grid announcement from a sender that no longer exists");
-    EXPECT_NE(grid_announcement(again).a_w.w_index, a.a_w.w_index);
+    EXPECT_NE(grid_announcement(again).a_w.w_gpointer, a.a_w.w_gpointer);
     take_console();
 }
 }  // namespace vexa
