@@ -135,6 +135,28 @@ TEST_F(Reentry, LabellingFormChangedByAReportWaitsForThePicture) {
     expect_quiet();
 }
 
+// A form sent while a picture arrives (here on its first packet, by a poke
+// listening to the same source) applies from the next picture, outlets and
+// all: this one is labelled and reported in the form it began with.
+TEST_F(Reentry, LabellingFormSentMidPictureWaitsForTheNext) {
+    t_object* src = box("#redim (100 100)");
+    t_object* l = kept_box("#labelling");
+    t_object* k = box("vxtest/gpoke data form 1");
+    p.connect(src, 0, l, 0);
+    p.connect(src, 0, k, 0);
+    p.connect(k, 0, l, 0);
+    recorder(l, 3, "area");
+    p.send(src, 0, "1");  // 10000 cells of 1 in several packets: one region
+    EXPECT_EQ(records_of("area"), (Lines{"list 10000"}));
+    EXPECT_EQ(take().values, Values(10000, 2));
+    EXPECT_EQ(obj_noutlets(l), 2);
+    p.send(src, 0, "1");  // now one run per row
+    Values rows(10000);
+    for (size_t i = 0; i < rows.size(); i++) rows[i] = double(2 + i / 100);
+    EXPECT_EQ(take().values, rows);
+    expect_quiet();
+}
+
 // A setting sent by the receiver of the output's announcement applies from
 // the next picture: the picture under way is the one it would be without it.
 TEST_F(Reentry, SettingsSentOnTheAnnouncementWaitForTheNextPicture) {
