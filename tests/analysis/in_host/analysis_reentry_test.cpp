@@ -20,7 +20,7 @@ struct GPoke : FObject {
         msg.assign(argv + 1, argv + argc);
     }
     template <class T> void grin_0(GridInlet&, long n, T*) {
-        const char* ev = n == -1 ? "begin" : n == -2 ? "end" : "data";
+        const char* ev = n == GRID_BEGIN ? "begin" : n == GRID_END ? "end" : "data";
         if (when != ev) return;
         if (msg[0].a_type == A_SYMBOL) out[0](msg[0].a_w.w_symbol, int(msg.size()) - 1, msg.data() + 1);
         else out[0](int(msg.size()), msg.data());

@@ -156,7 +156,7 @@ TEST_F(Stream, ChunkSizes) {
         s.chunked = true;
         s.chunk = c.k;
         long factor = -1;
-        s.hook = [&](Sink& me, long n) { if (n == -1) factor = me.inlet().factor(); };
+        s.hook = [&](Sink& me, long n) { if (n == GRID_BEGIN) factor = me.inlet().factor(); };
         connect(src, 0, s);
         { P<GridOut> go = GridOut::start(src.fobject(), 0, c.dim, uint8_e); }
         disconnect_all();
@@ -354,7 +354,7 @@ TEST_F(Stream, HandlerFailures) {
     disconnect_all();
     Sink odd("odd");
     odd.hook = [](Sink&, long n) {
-        if (n >= 0) throw std::runtime_error("not a Barf");
+        if (grid_data(n)) throw std::runtime_error("not a Barf");
     };
     connect(src, 0, odd);
     {
@@ -436,7 +436,7 @@ TEST_F(Stream, FeedbackIntoABusyInletIsRefused) {
     Sink loop("loop");
     P<GridOut> out;
     loop.hook = [&](Sink& me, long n) {
-        if (n == -1) out = GridOut::start(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
+        if (n == GRID_BEGIN) out = GridOut::start(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
     };
     connect(src, 0, loop);
     connect(loop, 0, loop);
