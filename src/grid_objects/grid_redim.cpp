@@ -64,7 +64,7 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
         for (long k = 0; k < period; k++) tile[size_t(k)] = src[k % a];
         src = tile.data();
     }
-    for (long pos = out->given(); pos < b;) {
+    for (long pos = out->given(); pos < b && out->remaining();) {
         long i = pos % a, m = std::min(period - i, b - pos);
         out->send(m, src + i);
         pos += m;

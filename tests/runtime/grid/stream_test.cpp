@@ -271,6 +271,23 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
     EXPECT_TRUE(take_console().empty());
 }
 
+// What is left to give counts down with the sends and is nothing once the
+// grid has ended short: a loop bounded by it stops there.
+TEST_F(Stream, AnEndedSenderHasNothingLeftToGive) {
+    Sink a("a");
+    connect(src, 0, a);
+    std::vector<int32> v = iota32(100);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
+    go->send(30, v.data());
+    EXPECT_EQ(go->remaining(), 70);
+    go->abort();
+    EXPECT_EQ(go->remaining(), 0);
+    EXPECT_EQ(go->given(), 30);
+    take_console();
+    P<GridOut> empty = GridOut::start(src.fobject(), 0, Dim(0), int32_e);
+    EXPECT_EQ(empty->remaining(), 0);
+}
+
 TEST_F(Stream, ReceiverDestroyedWhileRegisteredLeaves) {
     Sink a("a"), b("b");
     wire({&a, &b});
