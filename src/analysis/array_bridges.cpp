@@ -84,7 +84,7 @@ struct GridTabwrite : FObject {
             garray_redraw(find_array(t));
             return;
         }
-        if (n == 0) return;
+        if (!grid_data(n)) return;
         ArrayWords a = array_words(t);
         const long N = long(r->dim.prod());
         if (N == 0 || a.size == 0) return;

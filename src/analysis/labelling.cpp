@@ -4,7 +4,6 @@
 // labelled picture is sent.
 #include "analysis/analysis.hpp"
 #include "vexa/grid_truncate.hpp"
-#include <optional>
 extern "C" {
 #include <m_imp.h>
 }
@@ -156,10 +155,9 @@ struct RegionTable {
 
 struct GridLabelling : FObject {
     int32 form_val = 0;
-    // While a picture's regions are reported, a form set by a receiver of a
-    // report changes the outlets only once the reports are out: the outlet
-    // being sent on must not be freed under its own send.
-    bool reporting = false;
+    // A form set while a picture is under way applies from the next one, and
+    // so does the outlet count that goes with it: the outlets change once the
+    // picture has ended, never under a report being sent on them.
     bool outlets_due = false;
     // The region table's buffers, kept from picture to picture; a picture
     // that arrives while one is reported makes its own.
@@ -172,7 +170,7 @@ struct GridLabelling : FObject {
     void _0_form(int32 f) {
         if (f != 0 && f != 1) RAISE("form must be 0 or 1, not %d", f);
         form_val = f;
-        if (reporting) outlets_due = true;
+        if (picture_under_way()) outlets_due = true;
         else noutlets_set(f == 0 ? 4 : 2);
         changed(gensym("form"));
     }
@@ -181,19 +179,30 @@ struct GridLabelling : FObject {
         if (n == GRID_BEGIN) {
             if (in.dim.n < 2 || in.dim.prod(2) != 1) RAISE("requires dim (y,x) or (y,x,1)");
             in.set_chunk(0);
+            // The form of the picture under way: one set meanwhile applies
+            // from the next picture.
+            in.keep(Form{form_val});
             return;
         }
+        if (n == GRID_END && outlets_due) {
+            outlets_due = false;
+            noutlets_set(form_val == 0 ? 4 : 2);
+        }
         if (!grid_data(n)) return;
-        label_all(in.dim[0], in.dim[1], n, data);
+        label_all(in.kept<Form>().form, in.dim[0], in.dim[1], n, data);
     }
 
 private:
-    template <class T> void label_all(int32 sy, int32 sx, long n, const T* data);
+    struct Form {
+        int32 form;
+    };
+    template <class T> void label_all(int form, int32 sy, int32 sx, long n, const T* data);
     void report_region(const Stats& s);
     void report_run(const Stats& s);
     // Only outlets that exist: form_val can say 0 on an object with two, and a
     // receiver of a report may change the form.
     bool has(int outlet) const { return outlet < noutlets; }
+    bool picture_under_way() const { return !in.empty() && in[0] && in[0]->busy(); }
     // Whether anything is connected there: a report nobody receives is not
     // made (most patches take only the labelled picture).
     bool heard(int outlet) const {
@@ -202,23 +211,10 @@ private:
     }
 };
 
-template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, const T* data) {
+template <class T> void GridLabelling::label_all(int form, int32 sy, int32 sx, long n, const T* data) {
     std::vector<T> work(data, data + n);
-    const int form = form_val;
     int64 label = 2;
     bool stopped = false;
-    struct Reporting {
-        GridLabelling& o;
-        explicit Reporting(GridLabelling& o) : o(o) { o.reporting = true; }
-        ~Reporting() {
-            o.reporting = false;
-            if (o.outlets_due) {
-                o.outlets_due = false;
-                o.noutlets_set(o.form_val == 0 ? 4 : 2);
-            }
-        }
-    };
-    std::optional<Reporting> rep(std::in_place, *this);
     if (form == 0) {
         RegionTable t = std::move(spare);
         struct GiveBack {
@@ -260,7 +256,6 @@ template <class T> void GridLabelling::label_all(int32 sy, int32 sx, long n, con
             label++;
         }
     }
-    rep.reset();
     begin_grid(this, 0, Dim(sy, sx, 1), NumberTypeOf<T>::e)->send(n, work.data());
     if (stopped)
         RAISE("too many regions for %s labels: cells from label %lld on were left unlabelled",

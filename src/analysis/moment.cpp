@@ -35,11 +35,13 @@ void expect_picture(const Dim& d) {
 struct GridMoment : FObject {
     int32 order = 1;
     P<Grid> offset;
-    int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
-    // The order the picture under way was announced with: an "order" that
-    // arrives before its rows are in applies from the next picture.
+    // One picture: the order and offset it was announced with (an "order" or
+    // "offset" that arrives before its rows are in applies from the next
+    // picture) and its sums so far.
     struct Pass {
         int32 order;
+        int64 offset_y, offset_x;
+        int64 sumy = 0, sumxy = 0, sumx = 0, sum = 0, y = 0;
     };
 
     GridMoment() { offset.but(expect_pair); }
@@ -58,28 +60,26 @@ struct GridMoment : FObject {
             expect_picture(in.dim);
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
             in.set_chunk(1);
-            in.keep(Pass{order});
-            // The offset of the picture under way, taken before the
-            // announcement: a new one sent meanwhile waits for the next picture.
+            int64 oy = 0, ox = 0;
             with_type(offset->nt, [&](auto* t) {
                 auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
-                offset_y = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
-                offset_x = int64(truncate_to<int32>(v[1]));
+                oy = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
+                ox = int64(truncate_to<int32>(v[1]));
             });
-            sumy = sumxy = sumx = sum = y = 0;
-            in.begin_out(0, order == 1 ? Dim(2) : Dim(2, 2), in.nt);
+            in.begin_out(0, order == 1 ? Dim(2) : Dim(2, 2), in.nt, Pass{order, oy, ox});
             return;
         }
         if (n == GRID_END) return finish(in);
         if (!grid_data(n)) return;
-        const int32 order = in.kept<Pass>().order;  // the member may have changed meanwhile
+        Pass& t = in.kept<Pass>();
         const long sx = in.dim[1];
-        const int64 oy = offset_y, ox = offset_x;
+        const int64 oy = t.offset_y, ox = t.offset_x;
+        int64 sumy = t.sumy, sumxy = t.sumxy, sumx = t.sumx, sum = t.sum, y = t.y;
         for (long i = 0; i < n; i += sx, y++) {
             const T* row = data + i;
             for (long x = 0; x < sx; x++) {
                 const int64 v = int64(row[x]);
-                if (order == 1) {
+                if (t.order == 1) {
                     add_product(sumy, y, v);
                     add_product(sumx, x, v);
                 } else {
@@ -91,20 +91,21 @@ struct GridMoment : FObject {
                 sum += v;
             }
         }
+        t.sumy = sumy, t.sumxy = sumxy, t.sumx = sumx, t.sum = sum, t.y = y;
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(offset, in, n, data); }
 
 private:
-    int64 offset_y = 0, offset_x = 0;
     void finish(GridInlet& in) {
         GridOut* o = in.output();
         if (!o) return;
+        const Pass& t = in.kept<Pass>();
         if (o->dim().n == 1) {
-            int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
+            int32 v[2] = {mean_of(t.sumy, t.sum), mean_of(t.sumx, t.sum)};
             o->send(2, v);
         } else {
-            int32 c = mean_of(sumxy, sum);
-            int32 v[4] = {mean_of(sumy, sum), c, c, mean_of(sumx, sum)};
+            int32 c = mean_of(t.sumxy, t.sum);
+            int32 v[4] = {mean_of(t.sumy, t.sum), c, c, mean_of(t.sumx, t.sum)};
             o->send(4, v);
         }
     }
@@ -120,34 +121,38 @@ VX_CLASS(GridMoment, FObject, image, 8) {
 }
 
 struct GridCentroid : FObject {
-    int64 sumx = 0, sumy = 0, sum = 0, y = 0;
+    // The sums of the picture under way.
+    struct Pass {
+        int64 sumx = 0, sumy = 0, sum = 0, y = 0;
+    };
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
             expect_picture(in.dim);
             in.set_chunk(1);
-            sumx = sumy = sum = y = 0;
-            in.begin_out(0, Dim(2), in.nt);
+            in.begin_out(0, Dim(2), in.nt, Pass{});
             return;
         }
         if (n == GRID_END) return finish(in);
         if (!grid_data(n)) return;
+        Pass& t = in.kept<Pass>();
         const long sx = in.dim[1];
-        for (long i = 0; i < n; i += sx, y++) {
+        for (long i = 0; i < n; i += sx, t.y++) {
             int64 rowsum = 0, rowx = 0;
             for (long x = 0; x < sx; x++) {
                 rowsum += int64(data[i + x]);
                 add_product(rowx, x, int64(data[i + x]));
             }
-            sum += rowsum;
-            add_product(sumx, rowx, 1);
-            add_product(sumy, y, rowsum);
+            t.sum += rowsum;
+            add_product(t.sumx, rowx, 1);
+            add_product(t.sumy, t.y, rowsum);
         }
     }
 
 private:
     void finish(GridInlet& in) {
-        int32 v[2] = {mean_of(sumy, sum), mean_of(sumx, sum)};
+        const Pass& t = in.kept<Pass>();
+        int32 v[2] = {mean_of(t.sumy, t.sum), mean_of(t.sumx, t.sum)};
         GridOut* o = in.output();
         if (o) o->send(2, v);
         out[1](float(v[0]));

@@ -35,7 +35,7 @@ struct GridBorder : FObject {
             if (in.dim.prod() == 0 && go) send_zeros(*go, go->remaining());
             return;
         }
-        if (n == 0) return;
+        if (!grid_data(n)) return;
         GridOut& out = *in.output();
         const Dim& padl = in.kept<Padding>().l;
         const Dim& padr = in.kept<Padding>().r;

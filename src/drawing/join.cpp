@@ -25,7 +25,7 @@ struct GridJoin : FObject {
                 in.output()->send(long(right->dim.prod()), right->as<T>());
             return;
         }
-        if (n == 0) return;
+        if (!grid_data(n)) return;
         long blocks = n / a;
         T* rs = right->as<T>() + in.dex / a * b;
         if (a == 3 && b == 1) {

@@ -50,7 +50,10 @@ struct ScaleSetting : FObject {
 };
 
 struct GridScaleBy : ScaleSetting {
-    int32 sy = 1, sx = 1;  // the factors of the picture under way, fixed at its begin
+    // The factors of the picture under way, fixed at its begin.
+    struct Pass {
+        int32 sy, sx;
+    };
     std::vector<uint64> work;
 
     GridScaleBy() : ScaleSetting(1) {}
@@ -59,12 +62,14 @@ struct GridScaleBy : ScaleSetting {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
             expect_picture(in.dim, in.nt);
-            sy = scaley, sx = scalex;
-            in.begin_out(0, Dim(scaled_size(in.dim[0], sy), scaled_size(in.dim[1], sx), in.dim[2]), in.nt);
             in.set_chunk(1);
+            Dim od(scaled_size(in.dim[0], scaley), scaled_size(in.dim[1], scalex), in.dim[2]);
+            in.begin_out(0, od, in.nt, Pass{scaley, scalex});
             return;
         }
         if (!grid_data(n)) return;
+        const Pass t = in.kept<Pass>();
+        const int32 sy = t.sy, sx = t.sx;
         long w = in.dim[1], e = in.dim[2], rowlen = w * e, outlen = rowlen * sx;
         T* out = scratch_of<T>(work, outlen);
         for (long i = 0; i < n; i += rowlen) {
@@ -76,10 +81,14 @@ struct GridScaleBy : ScaleSetting {
 
 struct GridDownscaleBy : ScaleSetting {
     bool smoothly = false;
-    // The factors and mode of the picture under way, fixed at its begin.
-    int32 sy = 2, sx = 2;
-    bool smooth = false;
-    std::vector<uint64> temp, work;
+    // The factors and mode of the picture under way, fixed at its begin, and
+    // the sums of its blocks so far.
+    struct Pass {
+        int32 sy, sx;
+        bool smooth;
+        std::vector<uint64> temp;
+    };
+    std::vector<uint64> work;
 
     GridDownscaleBy() : ScaleSetting(2) {}
     void constructor(P<Grid> g, t_symbol* mode) {
@@ -90,23 +99,26 @@ struct GridDownscaleBy : ScaleSetting {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
             if (in.dim.n != 3) RAISE("(height,width,chans) please");
-            sy = scaley, sx = scalex, smooth = smoothly;
+            const int32 sy = scaley, sx = scalex;
             long e = in.dim[2];
             in.set_chunk(1);
             long outlen = long(in.dim[1] / sx) * e;
-            std::fill_n(scratch_of<BlockSum<T>>(temp, outlen), outlen, BlockSum<T>(0));
-            in.begin_out(0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt);
+            Pass t{sy, sx, smoothly, {}};
+            std::fill_n(scratch_of<BlockSum<T>>(t.temp, outlen), outlen, BlockSum<T>(0));
+            in.begin_out(0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt, std::move(t));
             return;
         }
         if (!grid_data(n)) return;
+        Pass& t = in.kept<Pass>();
+        const int32 sy = t.sy, sx = t.sx;
         GridOut* go = in.output();
         long w = in.dim[1], e = in.dim[2], rowlen = w * e;
         long wo = go->dim()[1], outlen = wo * e;
         T* out = scratch_of<T>(work, outlen);
-        if (smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, n, data, out);
-        BlockSum<T>* sums = scratch_of<BlockSum<T>>(temp, outlen);
+        if (t.smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, t, n, data, out);
+        BlockSum<T>* sums = scratch_of<BlockSum<T>>(t.temp, outlen);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (!smooth) {
+            if (!t.smooth) {
                 if (y % sy || y / sy >= go->dim()[0]) continue;  // rows past the last whole block
                 with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
                 go->send(outlen, out);
@@ -115,17 +127,18 @@ struct GridDownscaleBy : ScaleSetting {
             if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
             with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
             if ((y + 1) % sy) continue;
-            send_means(*go, outlen, sums, out);
+            send_means(*go, int64(sy) * sx, outlen, sums, out);
             std::fill_n(sums, outlen, BlockSum<T>(0));
         }
     }
     // Smoothly, blocks whose sums fit the int32 column sums: the rows of a
     // block are summed column by column, then each block's columns.
-    template <class T> void small_rows(GridInlet& in, long n, const T* data, T* out) {
+    template <class T> void small_rows(GridInlet& in, Pass& t, long n, const T* data, T* out) {
+        const int32 sy = t.sy, sx = t.sx;
         GridOut* go = in.output();
         long e = in.dim[2], rowlen = long(in.dim[1]) * e;
         long wo = go->dim()[1], outlen = wo * e, used = wo * sx * e;
-        int32* cs = scratch_of<int32>(temp, used);
+        int32* cs = scratch_of<int32>(t.temp, used);
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             column_sums(used, data + i, cs, y % sy == 0);
             if ((y + 1) % sy) continue;
@@ -133,8 +146,7 @@ struct GridDownscaleBy : ScaleSetting {
             go->send(outlen, out);
         }
     }
-    template <class T> void send_means(GridOut& out_, long n, BlockSum<T>* sums, T* out) {
-        int64 d = int64(sy) * sx;
+    template <class T> static void send_means(GridOut& out_, int64 d, long n, BlockSum<T>* sums, T* out) {
         if constexpr (std::is_floating_point_v<T>) {
             op_div->on(T()).map(n, sums, T(d));
             out_.send(n, sums);

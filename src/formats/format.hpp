@@ -77,7 +77,7 @@ struct Format : FObject {
         } catch (...) {
             in_read = false;
             P<GridOut> g = held_grid(this, 0);
-            if (g && g->busy()) g->abort();
+            if (g) g->abort();
             throw;
         }
         in_read = false;
@@ -104,7 +104,7 @@ struct FormatOut : GridSink {
     bool begin(const Dim& d, NumberTypeE type) override {
         t = type;
         o = begin_grid(self, 0, d, self->cast);
-        return o->busy();
+        return o->remaining() > 0;
     }
     bool give(long n, void* data) override {
         switch (t) {
@@ -113,7 +113,7 @@ struct FormatOut : GridSink {
         case int32_e: o->send(n, (int32*)data); break;
         default: o->send(n, (float32*)data); break;
         }
-        return o->busy();
+        return o->remaining() > 0;
     }
     void check() override {
         if (!watch) return;

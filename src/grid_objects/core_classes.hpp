@@ -38,7 +38,7 @@ template <class T> void send_filled(GridOut& go, std::vector<uint64>& s, long to
     long block = std::min(total, long(GridOut::MAX_PACKET_SIZE));
     T* fill = scratch_of<T>(s, block);
     std::fill(fill, fill + block, v);
-    for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
+    for (long i = 0; i < total && go.remaining(); i += block) go.send(std::min(block, total - i), fill);
 }
 
 }  // namespace vexa

@@ -111,6 +111,7 @@ template <class T> void GridFor::trigger() {
         if (++fill == per_packet) {
             out->send(fill * n, b);
             fill = 0;
+            if (!out->remaining()) return;  // its object went, or the grid ended
         }
         for (long i = n - 1; i >= 0; i--) {
             if (++k[i] < sizes[i]) {

@@ -5,7 +5,10 @@ namespace vexa {
 struct GridRedim : FObject {
     Dim dim;           // the target; no dimension: one element
     P<Grid> dim_grid;  // its sizes, as received
-    P<Grid> temp;      // a copy of an input shorter than the target
+    // A grid under way: a copy of it when it is shorter than the target.
+    struct Pass {
+        P<Grid> temp;
+    };
 
     GridRedim() { dim_grid.but(expect_dim_dim_list); }
 
@@ -29,25 +32,24 @@ private:
 template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     long a = long(in.dim.prod());
     if (n == GRID_BEGIN) {
-        temp = nullptr;
-        if (a < dim.prod()) temp = new Grid(Dim(int(a)), in.nt, true);  // cleared: an input may stop short
-        in.begin_out(0, dim, in.nt);
+        Pass t;
+        if (a < dim.prod()) t.temp = new Grid(Dim(int(a)), in.nt, true);  // cleared: an input may stop short
+        in.begin_out(0, dim, in.nt, std::move(t));
         return;
     }
     GridOut* out = in.output();
     if (!out) return;
     long b = long(out->dim().prod());
+    P<Grid> t = in.kept<Pass>().temp;
     if (grid_data(n)) {
-        if (temp) {
-            std::memcpy(temp->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+        if (t) {
+            std::memcpy(t->as<T>() + in.dex, data, size_t(n) * sizeof(T));
             out->send(n, data);
         } else if (in.dex < b) {
             out->send(std::min(n, b - in.dex), data);
         }
         return;
     }
-    P<Grid> t = temp;
-    temp = nullptr;
     if (!t) return;
     if (a == 0) return send_filled(*out, zeros, b, T(0));
     // Output element k is input element k modulo a. A short input is first
@@ -62,7 +64,7 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
         for (long k = 0; k < period; k++) tile[size_t(k)] = src[k % a];
         src = tile.data();
     }
-    for (long pos = out->given(); pos < b;) {
+    for (long pos = out->given(); pos < b && out->remaining();) {
         long i = pos % a, m = std::min(period - i, b - pos);
         out->send(m, src + i);
         pos += m;

@@ -8,14 +8,6 @@ struct GridStore : FObject {
     P<Grid> r;       // the stored grid; its next is the pending successor
     P<Grid> put_at;  // null, or where right grids are written
     Numop2* op = op_put;
-    // The write in progress. Positions are kept wide: a region may run past
-    // the int32 range before it wraps.
-    int64 wdex[Dim::MAX_DIM];
-    int64 fromb[Dim::MAX_DIM];
-    int64 to2[Dim::MAX_DIM];
-    int32 lsd = 0;
-    int32 d = 0;
-    long cs = 0;
 
     GridStore() { put_at.but(expect_max_one_dim); }
     void constructor(P<Grid> g) {
@@ -41,7 +33,18 @@ struct GridStore : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data);
 
 private:
-    P<Grid> incoming;             // a right grid becoming the stored grid
+    // A right grid under way: a grid becoming the stored grid, or a write at
+    // put_at. Positions are kept wide: a region may run past the int32 range
+    // before it wraps.
+    struct Write {
+        P<Grid> incoming;
+        int64 wdex[Dim::MAX_DIM] = {};
+        int64 fromb[Dim::MAX_DIM] = {};
+        int64 to2[Dim::MAX_DIM] = {};
+        int32 lsd = 0;
+        int32 d = 0;
+        long cs = 0;
+    };
     std::vector<uint64> columns;  // scratch of one packet: the transposed indices
     std::vector<uint64> gather;   // scratch of one packet: small blocks, or zeros
 
@@ -49,7 +52,7 @@ private:
     void check_index(const Dim& id, NumberTypeE nt);
     void begin_index(GridInlet& in);
     void begin_write(GridInlet& in);
-    template <class T> void write(long n, T* data);
+    template <class T> void write(Write& w, long n, T* data);
 };
 
 // Index vectors of the type nt must fit the stored grid, and every block
@@ -126,6 +129,9 @@ void GridStore::begin_write(GridInlet& in) {
     if (rn < p) RAISE("stored grid dims (%ld) < length of put_at list (%ld)", long(rn), p);
     if (rn < m) RAISE("stored grid dims (%ld) < right inlet dims (%ld)", long(rn), long(m));
     const int32* at = put_at->as<int32>();
+    Write w;
+    int64 *fromb = w.fromb, *to2 = w.to2;
+    int32& lsd = w.lsd;
     for (int i = 0; i < rn; i++) {
         fromb[i] = i < rn - p ? 0 : at[i - (rn - p)];
         to2[i] = fromb[i] + (i < rn - m ? 1 : in.dim[i - (rn - m)]);
@@ -136,12 +142,16 @@ void GridStore::begin_write(GridInlet& in) {
             lsd = i + 1;
             break;
         }
-    d = 0;
     in.set_chunk(lsd - (rn - m));
-    cs = long(r->dim.prod(lsd));
+    w.cs = long(r->dim.prod(lsd));
+    in.keep(std::move(w));
 }
 
-template <class T> void GridStore::write(long n, T* data) {
+template <class T> void GridStore::write(Write& w, long n, T* data) {
+    int64 *wdex = w.wdex, *fromb = w.fromb, *to2 = w.to2;
+    const int32 lsd = w.lsd;
+    const long cs = w.cs;
+    int32& d = w.d;
     auto& rec = op->on(T());  // fails before anything is written
     // An operator on pairs counts pairs; it combines the whole pairs of a chunk.
     long count = op->size == 2 ? cs / 2 : cs;
@@ -165,16 +175,16 @@ template <class T> void GridStore::write(long n, T* data) {
 template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
     if (n == GRID_BEGIN) {
         if (put_at) return begin_write(in);
-        incoming = new Grid(in.dim, in.nt);
-        r->next = incoming;
+        Write w;
+        w.incoming = new Grid(in.dim, in.nt);
+        r->next = w.incoming;
+        in.keep(std::move(w));
         return;
     }
-    if (n == GRID_END) {
-        incoming = nullptr;
-        return;
-    }
-    if (incoming) std::memcpy(incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
-    else write(n, data);
+    if (!grid_data(n)) return;
+    Write& w = in.kept<Write>();
+    if (w.incoming) std::memcpy(w.incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    else write(w, n, data);
 }
 
 VX_CLASS(GridStore, FObject, grid, 7) {

@@ -12,23 +12,22 @@ namespace vexa {
 template <class T> static inline t_float element_float(T x) { return t_float(x); }
 
 struct GridToList : FObject {
-    int32 n = 0;  // elements of the grid being received
     static const long max_elements = 1000000;
 
-    template <class T> void grin_0(GridInlet& in, long k, T* data) {
-        if (k == -1) {
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == GRID_BEGIN) {
             long prod = long(in.dim.prod());
             if (prod > max_elements) RAISE("list too big (%ld elements, max %ld)", prod, max_elements);
-            n = int32(prod);
             return in.set_chunk(0);
         }
-        if (k == -2) {
-            if (n == 0) out[0](0, nullptr);
+        if (n == GRID_END) {
+            // A grid without elements gets no data call: it is the empty list.
+            if (in.dim.prod() == 0) out[0](0, nullptr);
             return;
         }
-        std::vector<t_atom> a(static_cast<size_t>(k));
-        for (long i = 0; i < k; i++) SETFLOAT(&a[size_t(i)], element_float(data[i]));
-        out[0](int(k), a.data());
+        std::vector<t_atom> a(static_cast<size_t>(n));
+        for (long i = 0; i < n; i++) SETFLOAT(&a[size_t(i)], element_float(data[i]));
+        out[0](int(n), a.data());
     }
 };
 VX_CLASS(GridToList, FObject, grid, 5) {
@@ -49,7 +48,7 @@ template <class T> static inline char element_char(T x) {
 struct GridToSymbol : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) return in.set_chunk(0);
-        if (n < 0) return;
+        if (!grid_data(n)) return;
         std::string s(size_t(n), '\0');
         for (long i = 0; i < n; i++) s[size_t(i)] = element_char(data[i]);
         out[0](gensym(s.c_str()));
@@ -65,6 +64,7 @@ VX_CLASS(GridToSymbol, FObject, grid, 4) {
 
 struct GridToFloat : FObject {
     template <class T> void grin_0(GridInlet&, long n, T* data) {
+        if (!grid_data(n)) return;
         for (long i = 0; i < n; i++) out[0](element_float(data[i]));
     }
 };

@@ -109,7 +109,9 @@ struct GridOut : CObject {
     const Dim& dim() const { return dim_; }
     NumberTypeE type() const { return nt_; }
     long given() const { return dex; }                // elements taken so far
-    long remaining() const { return prod - dex; }     // elements still to give
+    // Elements still to give: none once the grid has ended or its object
+    // went, so that a loop bounded by it stops when nothing takes its sends.
+    long remaining() const { return busy_ && !cut ? prod - dex : 0; }
     // The size of the packets gathered for the receivers: a multiple of each
     // one's chunk, at most MAX_PACKET_SIZE; fixed from the first call.
     long packet_size();

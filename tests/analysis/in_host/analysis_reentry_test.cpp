@@ -20,7 +20,7 @@ struct GPoke : FObject {
         msg.assign(argv + 1, argv + argc);
     }
     template <class T> void grin_0(GridInlet&, long n, T*) {
-        const char* ev = n == -1 ? "begin" : n == -2 ? "end" : "data";
+        const char* ev = n == GRID_BEGIN ? "begin" : n == GRID_END ? "end" : "data";
         if (when != ev) return;
         if (msg[0].a_type == A_SYMBOL) out[0](msg[0].a_w.w_symbol, int(msg.size()) - 1, msg.data() + 1);
         else out[0](int(msg.size()), msg.data());
@@ -132,6 +132,28 @@ TEST_F(Reentry, LabellingFormChangedByAReportWaitsForThePicture) {
     EXPECT_EQ(take().values, (Values{2, 0, 0, 3}));
     EXPECT_EQ(records_of("area"), (Lines{"list 1", "list 1"}));
     EXPECT_EQ(obj_noutlets(l), 2);
+    expect_quiet();
+}
+
+// A form sent while a picture arrives (here on its first packet, by a poke
+// listening to the same source) applies from the next picture, outlets and
+// all: this one is labelled and reported in the form it began with.
+TEST_F(Reentry, LabellingFormSentMidPictureWaitsForTheNext) {
+    t_object* src = box("#redim (100 100)");
+    t_object* l = kept_box("#labelling");
+    t_object* k = box("vxtest/gpoke data form 1");
+    p.connect(src, 0, l, 0);
+    p.connect(src, 0, k, 0);
+    p.connect(k, 0, l, 0);
+    recorder(l, 3, "area");
+    p.send(src, 0, "1");  // 10000 cells of 1 in several packets: one region
+    EXPECT_EQ(records_of("area"), (Lines{"list 10000"}));
+    EXPECT_EQ(take().values, Values(10000, 2));
+    EXPECT_EQ(obj_noutlets(l), 2);
+    p.send(src, 0, "1");  // now one run per row
+    Values rows(10000);
+    for (size_t i = 0; i < rows.size(); i++) rows[i] = double(2 + i / 100);
+    EXPECT_EQ(take().values, rows);
     expect_quiet();
 }
 

@@ -25,7 +25,7 @@ std::string poke_text;
 
 struct FPoke : FObject {
     template <class T> void grin_0(GridInlet&, long n, T*) {
-        if (n <= 0 || !poke_target) return;
+        if (!grid_data(n) || !poke_target) return;
         t_object* t = poke_target;
         poke_target = nullptr;
         std::vector<t_atom> v = atoms(poke_text);

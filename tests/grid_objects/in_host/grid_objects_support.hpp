@@ -24,14 +24,14 @@ extern std::map<std::string, std::vector<KeptGrid>> kept;
 // One handler call of a keeping sink, entered under label.
 template <class T> void keep_call(const std::string& label, GridInlet& in, long n, T* data) {
     std::vector<KeptGrid>& v = kept[label];
-    if (n == -1) {
+    if (n == GRID_BEGIN) {
         v.push_back(KeptGrid());
         v.back().dim = in.dim;
         v.back().nt = in.nt;
         return;
     }
     if (v.empty()) return;  // a grid begun before the test cleared kept
-    if (n == -2) {
+    if (n == GRID_END) {
         v.back().ended = true;
         return;
     }

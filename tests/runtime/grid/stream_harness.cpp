@@ -50,11 +50,11 @@ std::ostream& operator<<(std::ostream& o, const Call& c) {
 template <class T> static void record(GridInlet& in, long n, T* data) {
     Sink& s = static_cast<Sink&>(*fake(in.parent));
     Call c{n, in.dex, {}};
-    if (n > 0 && s.keep_values) c.values.assign(data, data + n);
+    if (grid_data(n) && s.keep_values) c.values.assign(data, data + n);
     s.calls.push_back(c);
-    if (n == -1 && s.chunked) in.set_chunk(s.chunk);
+    if (n == GRID_BEGIN && s.chunked) in.set_chunk(s.chunk);
     if (s.hook) s.hook(s, n);
-    const char* where = n == -1 ? "begin" : n == -2 ? "end" : "data";
+    const char* where = n == GRID_BEGIN ? "begin" : n == GRID_END ? "end" : "data";
     if (s.throw_at && std::string(s.throw_at) == where) RAISE("%s refuses at %s", s.name.c_str(), where);
 }
 

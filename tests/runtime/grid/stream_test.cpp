@@ -156,7 +156,7 @@ TEST_F(Stream, ChunkSizes) {
         s.chunked = true;
         s.chunk = c.k;
         long factor = -1;
-        s.hook = [&](Sink& me, long n) { if (n == -1) factor = me.inlet().factor(); };
+        s.hook = [&](Sink& me, long n) { if (n == GRID_BEGIN) factor = me.inlet().factor(); };
         connect(src, 0, s);
         { P<GridOut> go = GridOut::start(src.fobject(), 0, c.dim, uint8_e); }
         disconnect_all();
@@ -271,6 +271,23 @@ TEST_F(Stream, SenderDestroyedEarlyFinishesEveryReceiver) {
     EXPECT_TRUE(take_console().empty());
 }
 
+// What is left to give counts down with the sends and is nothing once the
+// grid has ended short: a loop bounded by it stops there.
+TEST_F(Stream, AnEndedSenderHasNothingLeftToGive) {
+    Sink a("a");
+    connect(src, 0, a);
+    std::vector<int32> v = iota32(100);
+    P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
+    go->send(30, v.data());
+    EXPECT_EQ(go->remaining(), 70);
+    go->abort();
+    EXPECT_EQ(go->remaining(), 0);
+    EXPECT_EQ(go->given(), 30);
+    take_console();
+    P<GridOut> empty = GridOut::start(src.fobject(), 0, Dim(0), int32_e);
+    EXPECT_EQ(empty->remaining(), 0);
+}
+
 TEST_F(Stream, ReceiverDestroyedWhileRegisteredLeaves) {
     Sink a("a"), b("b");
     wire({&a, &b});
@@ -354,7 +371,7 @@ TEST_F(Stream, HandlerFailures) {
     disconnect_all();
     Sink odd("odd");
     odd.hook = [](Sink&, long n) {
-        if (n >= 0) throw std::runtime_error("not a Barf");
+        if (grid_data(n)) throw std::runtime_error("not a Barf");
     };
     connect(src, 0, odd);
     {
@@ -436,7 +453,7 @@ TEST_F(Stream, FeedbackIntoABusyInletIsRefused) {
     Sink loop("loop");
     P<GridOut> out;
     loop.hook = [&](Sink& me, long n) {
-        if (n == -1) out = GridOut::start(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
+        if (n == GRID_BEGIN) out = GridOut::start(me.fobject(), 0, me.inlet().dim, me.inlet().nt);
     };
     connect(src, 0, loop);
     connect(loop, 0, loop);

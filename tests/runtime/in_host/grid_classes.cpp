@@ -123,12 +123,12 @@ struct GSink : FObject {
         if (fail == gensym(where)) RAISE("%s fails at %s", label.c_str(), where);
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) {
+        if (n == GRID_BEGIN) {
             log("begin " + in.dim.to_s() + " " + number_type_name(in.nt));
             if (chunked) in.set_chunk(chunk);
             return maybe_fail("begin");
         }
-        if (n == -2) {
+        if (n == GRID_END) {
             log("end " + std::to_string(in.dex));
             return maybe_fail("end");
         }
@@ -163,8 +163,8 @@ VX_CLASS(GSinkUint8) {
 
 struct GPass : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) in.begin_out(0, in.dim, in.nt);
-        else if (n >= 0) in.output()->send(n, data);
+        if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
+        else if (grid_data(n)) in.output()->send(n, data);
     }
 };
 VX_CLASS(GPass) {
@@ -177,8 +177,8 @@ VX_CLASS(GPass) {
 // reach a live sender.
 struct GDrop : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == -1) in.begin_out(0, in.dim, in.nt);
-        if (n <= 0) return;
+        if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
+        if (!grid_data(n)) return;
         long h = n / 2;
         in.output()->send(h, data);
         drop_grid(this, 0);
