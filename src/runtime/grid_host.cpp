@@ -3,6 +3,9 @@
 // programs (tests, benchmarks) can stand in for them and drive the whole
 // protocol without pd.
 #include "vexa/vexa.hpp"
+extern "C" {
+#include <m_imp.h>
+}
 
 namespace vexa {
 // An object whose box the host deleted while its code ran has no box any more.
@@ -14,7 +17,24 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
     if (parent->gone) return;  // no outlets left: nobody hears of it
     if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
     t_atom2 a = grid_announcement(go);
-    outlet_anything(parent->out[outlet].p, s_grid, 1, &a);
+    // Each connection in the host's order. The left grid inlet of a library
+    // object is begun directly, as its "grid" method would be; every other
+    // receiver gets the message as the outlet would send it. The next
+    // connection is read after each delivery, as the host reads it.
+    t_object* from = &parent->bself->te;
+    t_outlet* o;
+    t_outconnect* oc = obj_starttraverseoutlet(from, &o, outlet);
+    // No loop of grid objects can announce forever: a grid coming round
+    // again meets its own inlet busy and is refused.
+    while (oc) {
+        t_object* to;
+        t_inlet* in;
+        int which;
+        obj_nexttraverseoutlet(oc, &to, &in, &which);
+        if (in || !is_library_object(to) || !grid_begin_direct(to, go))
+            pd_typedmess(in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd, s_grid, 1, &a);
+        oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
+    }
 }
 
 GridOut* grid_held_sender(FObject* o, int outlet) {

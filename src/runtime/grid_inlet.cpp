@@ -33,11 +33,14 @@ bool GridInlet::supports_type(NumberTypeE t) const {
     }
 }
 
+// What an idle inlet says of its grid.
+static const Dim idle_dim(0);
+
 void GridInlet::go_idle() {
     from = nullptr;
     out = nullptr;  // the object still holds its grid on that outlet
     drop_kept();
-    dim = Dim(0);
+    dim = idle_dim;
     dex = 0;
     prod = 0;
     if (buf) spare = std::move(buf);

@@ -129,14 +129,22 @@ private:
     // is not listed among those an announcement can name.
     GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, bool local = false);
     void announce();
+    void restart(const Dim& dim, NumberTypeE nt);  // a finished sender takes its object's next grid
     template <class T> void send_2(long n, T* data);
     template <class T> void pass(long n, T* data);
     template <class T> void pass_same(long n, T* data);
     template <class T> void deliver(long n, T* data);
     template <class T> void queue(long n, T* data);
-    void drain();
+    // Both are called on every path; most calls find nothing to do.
+    void drain() {
+        if (npending) drain_queue();
+    }
+    void drain_queue();
     void create_buf();
-    void flush();
+    void flush() {
+        if (bufi) flush_buf();
+    }
+    void flush_buf();
     void finish();
     void go_idle();
     void release_buf();
@@ -247,6 +255,7 @@ struct GridInlet : CObject {
 
 private:
     void drop_kept() {
+        if (!kept_) return;
         TransferState* k = kept_;
         kept_ = nullptr;
         kept_tag = nullptr;
@@ -289,6 +298,10 @@ std::string grid_object_text(FObject* o);
 void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
 GridOut* grid_held_sender(FObject* o, int outlet);
+// Begins the grid inlet 0 of a library object with a sender announced to it,
+// as its "grid" method would, reporting a refusal against it; false when the
+// receiver is not a library object whose inlet 0 takes grids that way.
+bool grid_begin_direct(t_object* receiver, GridOut* go);
 void grid_hold_sender(FObject* o, int outlet, GridOut* go);
 // The runtime holds an object while it runs one of its handlers: deleted
 // meanwhile, it is destroyed when the outermost hold lets go.
@@ -379,6 +392,7 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
     GridHandler& h = GridInletGlue<C, N>::hand;
     ((h.*HandlerSlot<Ts>::slot = trampoline), ...);
     c.entry(N, "grid", &GridInletGlue<C, N>::grid_wrap);
+    c.fc->grid_inlets.push_back({N, &GridInletGlue<C, N>::grid_wrap, &h});
     c.entry(N, "float", &GridInletGlue<C, N>::float_wrap);
     c.entry(N, "list", &GridInletGlue<C, N>::list_wrap);
 }
