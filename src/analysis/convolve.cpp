@@ -134,7 +134,7 @@ template <class T> void GridConvolve::fast_rows(const Pass& t, GridOut& out, con
     const T* kv = t.b->as<T>();
     const int32 my = t.wrap ? t.margy : 0, mx = t.wrap ? t.margx : 0, outx = t.outx;
     if constexpr (std::is_same_v<T, float32>) fused.begin(p, t.b->dim[0], t.b->dim[1], mx, outx);
-    for (int32 r = 0; r < t.outy; r++) {
+    for (int32 r = 0; r < t.outy && out.remaining(); r++) {
         if constexpr (std::is_same_v<T, float32>) fused_row(p, pic, plan, kv, r, my, mx, outx, row, fused);
         else fast_row(p, pic, plan, kv, r, my, mx, outx, row);
         out.send(long(outx) * p.S, row);
@@ -152,7 +152,7 @@ void GridConvolve::general_rows(const Pass& t, GridOut& out, const Dim& d, const
     T* wide = scratch_of<T>(wide_buf, std::max(sx, 0L) * p.S);
     const int32 my = t.wrap ? t.margy : 0, mx = t.wrap ? t.margx : 0;
     if (!plan.empty()) expect_single_numbers(f);
-    for (int32 r = 0; r < t.outy; r++) {
+    for (int32 r = 0; r < t.outy && out.remaining(); r++) {
         general_row(p, pic, plan, kv, r, my, mx, outx, sx, o, f, s, row, wide);
         out.send(long(outx) * p.S, row);
     }

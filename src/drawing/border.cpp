@@ -40,13 +40,15 @@ struct GridBorder : FObject {
         const Dim& padl = in.kept<Padding>().l;
         const Dim& padr = in.kept<Padding>().r;
         long h = in.dim[0], w = in.dim[1], e = long(in.dim.prod(2)), r = long(out.dim()[1]) * e;
-        for (long i = 0; i < padl[0]; i++) send_zeros(out, r);
-        for (long y = 0; y < h; y++) {
+        // Every loop stops once nothing remains to give: the rows above and
+        // below may be far more than the picture.
+        for (long i = 0; i < padl[0] && out.remaining(); i++) send_zeros(out, r);
+        for (long y = 0; y < h && out.remaining(); y++) {
             send_zeros(out, padl[1] * e);
             out.send(w * e, data + y * w * e);
             send_zeros(out, padr[1] * e);
         }
-        for (long i = 0; i < padr[0]; i++) send_zeros(out, r);
+        for (long i = 0; i < padr[0] && out.remaining(); i++) send_zeros(out, r);
     }
     void begin(GridInlet& in) {
         int nd = in.dim.n;
@@ -68,7 +70,7 @@ struct GridBorder : FObject {
     }
     void send_zeros(GridOut& out, long n) {
         long r = long(zeros.size());
-        for (long i = 0; i < n; i += r) out.send(std::min(r, n - i), zeros.data());
+        for (long i = 0; i < n && out.remaining(); i += r) out.send(std::min(r, n - i), zeros.data());
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_padding(diml_grid, diml, in, n, data); }

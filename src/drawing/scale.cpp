@@ -72,9 +72,11 @@ struct GridScaleBy : ScaleSetting {
         const int32 sy = t.sy, sx = t.sx;
         long w = in.dim[1], e = in.dim[2], rowlen = w * e, outlen = rowlen * sx;
         T* out = scratch_of<T>(work, outlen);
-        for (long i = 0; i < n; i += rowlen) {
+        GridOut& o = *in.output();
+        // A row repeated sy times: far more than the picture, once nothing takes it.
+        for (long i = 0; i < n && o.remaining(); i += rowlen) {
             with_channels(e, [&](auto E) { widen_row<E.value>(w, e, sx, data + i, out); });
-            for (long r = 0; r < sy; r++) in.output()->send(outlen, out);
+            for (long r = 0; r < sy && o.remaining(); r++) o.send(outlen, out);
         }
     }
 };

@@ -95,7 +95,7 @@ struct GridFold : GridReduce {
         if (block == 0) block = a;
         T* fill = scratch_of<T>(scratch, block);
         neutral_fill(t, fill, block);
-        for (long i = 0; i < total; i += block) go.send(std::min(block, total - i), fill);
+        for (long i = 0; i < total && go.remaining(); i += block) go.send(std::min(block, total - i), fill);
     }
 };
 VX_CLASS(GridFold, FObject, grid, 9) {

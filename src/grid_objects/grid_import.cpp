@@ -41,15 +41,18 @@ struct GridImport : FObject {
     // is the object's grid on outlet 0 (held_grid), not one transfer's.
     template <class T> void append(long n, T* data) {
         GridInlet& in = left();
-        while (n > 0) {
+        // Deleted by a receiver meanwhile: the rest would start grids nobody hears.
+        while (n > 0 && !gone) {
             P<GridOut> out = held_grid(this, 0);
             // A full grid still being finished has no room: values sent back
             // here by its receivers meanwhile are dropped, not waited for (the
             // grid and its buffer must not be replaced while they are in use).
+            // Only busy() tells it from a grid that has ended: neither has
+            // anything left to give, and a complete one has given as much.
             if (out && out->busy() && out->remaining() == 0) return;
             if (!out || !out->busy()) {
                 out = begin_grid(this, 0, per_message ? in.dim : dim, cast);
-                if (!out->busy()) return;  // nothing fits in an empty grid
+                if (!out->remaining()) return;  // nothing fits in an empty grid
             }
             long k = std::min(n, out->remaining());
             out->send(k, data);
@@ -89,7 +92,7 @@ struct GridImport : FObject {
     // Completes the open output grid with zeros.
     void _0_reset() {
         P<GridOut> out = held_grid(this, 0);
-        if (out && out->busy()) send_filled(*out, zeros, out->remaining(), int32(0));
+        if (out && out->remaining()) send_filled(*out, zeros, out->remaining(), int32(0));
     }
     void _0_cast(NumberTypeE t) {
         cast = streamed_type(t);

@@ -87,10 +87,11 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
     R* rd = rr->as<R>();
     if (n == GRID_END) {
         if (id.prod() != 0) return;
-        // No index at all: each empty vector stands for the whole grid.
-        long w = 1;
-        for (int i = 0; i < id.n - 1; i++) w *= id[i];
-        for (long i = 0; i < w; i++) out->send(total, rd);
+        // No index at all: each empty vector stands for the whole grid. With
+        // nothing stored the answer is complete already, however many vectors
+        // there are (their count saturates).
+        int64 w = id.n > 1 ? id.prod(0, id.n - 2) : 1;
+        for (int64 i = 0; i < w && out->remaining(); i++) out->send(total, rd);
         return;
     }
     long nd = n / k;
@@ -103,7 +104,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         for (long i = 0; i < k; i++) cols[i * nd + j] = data[j * k + i];
     store_block_numbers(rr->dim, nd, k, cols);
     if (s > 16) {
-        for (long j = 0; j < nd; j++) out->send(s, rd + long(cols[j]) * s);
+        for (long j = 0; j < nd && out->remaining(); j++) out->send(s, rd + long(cols[j]) * s);
         return;
     }
     R* g = scratch_of<R>(gather, nd * s);

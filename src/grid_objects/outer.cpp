@@ -49,10 +49,11 @@ struct GridOuter : FObject {
             in.output()->send(m, L);
         } else {
             T* row = scratch_of<T>(left, b);
-            for (long k = 0; k < n; k++) {
+            GridOut& out = *in.output();
+            for (long k = 0; k < n && out.remaining(); k++) {
                 std::fill(row, row + b, data[k]);
                 op->on(T()).zip(b, row, rs);
-                in.output()->send(b, row);
+                out.send(b, row);
             }
         }
     }
