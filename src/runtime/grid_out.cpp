@@ -232,6 +232,8 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool 
     prod = long(dim_.prod());
     order = ++last_order;
     if (!local) serial = enlist(this);
+    // Started by an object the host deleted while its code runs: nobody hears it.
+    cut = parent && grid_object_running(parent);
 }
 
 P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt) {
@@ -264,7 +266,7 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     fresh = true;
     finishing = false;
     abort_wanted = false;
-    cut = false;
+    cut = grid_object_running(parent);
 }
 
 void GridOut::announce() {
@@ -312,7 +314,7 @@ void GridOut::abort() {
         return;
     }
     abort_wanted = false;
-    if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
+    if (dex != prod && !cut) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     if (busy()) go_idle();
 }
@@ -410,7 +412,7 @@ template <class T> void GridOut::pass(long n, T* data) {
     auto in_blocks = [&](auto* type) {
         using To = std::remove_pointer_t<decltype(type)>;
         To block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
+        for (long i = 0; i < n && busy() && !cut; i += MAX_PACKET_SIZE) {
             long m = std::min(n - i, MAX_PACKET_SIZE);
             convert_packet(m, data + i, block);
             pass_same(m, block);
