@@ -146,7 +146,8 @@ template <class T, int E> void BM_block_average(benchmark::State& st) {
 }
 
 // The same through int32 column sums and the float32 reciprocal, or uint16
-// column sums and the 16-bit division, at the vector width given (0 SSE2,
+// column sums and the 16-bit division, both rows of a block at once (here
+// the same row twice), at the vector width given (0 SSE2,
 // 1 AVX2, 2 AVX-512).
 template <class T, class S> void BM_small_block_average(benchmark::State& st) {
     const int saved = vexa_isa::level;
@@ -156,9 +157,8 @@ template <class T, class S> void BM_small_block_average(benchmark::State& st) {
     std::vector<T> in(size_t(W * e), T(7)), out(size_t(wo * e));
     std::vector<S> cs(size_t(W * e));
     for (auto _ : st) {
-        for (long y = 0; y < H; y++) {
-            column_sums(W * e, in.data(), cs.data(), y % 2 == 0);
-            if (y % 2) small_block_means(wo, e, 2, 4, cs.data(), out.data());
+        for (long y = 0; y < H; y += 2) {
+            block_row_means(wo, e, 2, 4, cs.data(), false, in.data(), 2, 0, out.data());
             benchmark::ClobberMemory();
         }
         benchmark::DoNotOptimize(out.data());

@@ -109,7 +109,7 @@ struct GridDownscaleBy : ScaleSetting {
             in.set_chunk(1);
             Pass t{sy, sx, none, {}};
             if (!smoothly) {
-            } else if (narrow_blocks<T>(d)) {
+            } else if (narrow_blocks<T>(d) && vexa_isa::level >= vexa_isa::avx2) {  // in SSE2 they gain nothing
                 t.sums = columns16, scratch_of<uint16>(t.temp, used);
             } else if (small_blocks<T>(d)) {
                 t.sums = columns32, scratch_of<int32>(t.temp, used);
@@ -140,17 +140,23 @@ struct GridDownscaleBy : ScaleSetting {
             go->send(wo * e, out);
         }
     }
-    // Blocks whose sums fit the int32 or uint16 column sums cs: the rows of
-    // a block are summed column by column, then each block's columns.
+    // Blocks whose sums fit the int32 or uint16 column sums cs: the rows of a
+    // block that ends in a later packet are summed column by column as they
+    // come, the rest of a block at its last row with its means.
     template <class T, class S> static void column_rows(GridInlet& in, const Pass& t, long n, const T* data, S* cs, T* out) {
         GridOut* go = in.output();
         const long e = in.dim[2], rowlen = long(in.dim[1]) * e, wo = go->dim()[1], used = wo * t.sx * e;
+        const long y0 = in.dex / rowlen, y1 = y0 + n / rowlen;  // the packet's rows
         const int64 d = int64(t.sy) * t.sx;
-        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            column_sums(used, data + i, cs, y % t.sy == 0);
-            if ((y + 1) % t.sy) continue;
-            small_block_means(wo, e, t.sx, d, cs, out);
-            go->send(wo * e, out);
+        for (long y = y0; y < y1; y++) {
+            const long top = y - y % t.sy, last = top + t.sy - 1;
+            if (last >= y1) {
+                column_sums(used, data + (y - y0) * rowlen, cs, y == top);
+            } else if (y == last) {
+                const long from = std::max(top, y0);
+                block_row_means(wo, e, t.sx, d, cs, from > top, data + (from - y0) * rowlen, y - from + 1, rowlen, out);
+                go->send(wo * e, out);
+            }
         }
     }
     // Any other blocks: int64 sums and a division per number, or float32.

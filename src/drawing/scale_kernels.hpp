@@ -176,33 +176,53 @@ VXK_AVX2 inline void subsample_pairs3_u8_avx2(long w, const uint8* in, uint8* ou
     for (; j < w; j++, in += 6, out += 3) out[0] = in[0], out[1] = in[1], out[2] = in[2];
 }
 
-// The means of the 16 pair sums of uint16 columns c[i] + c[i + 3].
-template <bool Shift> VXK_AVX2 inline __m256i pair_means16x16(const uint16* c, __m256i m, __m128i s1, __m128i s2) {
-    const __m256i n = _mm256_add_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(c)),
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c + 3)));
+// The column sums of a block at 16 columns: the uint16 sums of its earlier
+// rows (when Earlier) and its k rows of uint8 that follow, stride apart (K:
+// k at compile time, or 0).
+template <bool Earlier, int K>
+VXK_AVX2 VXK_INLINE __m256i block_columns16(const uint16* cs, const uint8* rows, long k, long stride) {
+    __m256i n = Earlier ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(cs)) : _mm256_setzero_si256();
+    for (long r = 0; r < (K ? K : k); r++, rows += stride)
+        n = _mm256_add_epi16(n, _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(rows))));
+    return n;
+}
+// The means of 16 pairs of columns i and i + 3 from offset o.
+template <bool Shift, bool Earlier, int K>
+VXK_AVX2 VXK_INLINE __m256i pair_means16(const uint16* cs, const uint8* rows, long k, long stride, long o, __m256i m,
+                                     __m128i s1, __m128i s2) {
+    const __m256i n = _mm256_add_epi16(block_columns16<Earlier, K>(cs + o, rows + o, k, stride),
+                                       block_columns16<Earlier, K>(cs + o + 3, rows + o + 3, k, stride));
     if constexpr (Shift) return _mm256_srl_epi16(n, s2);
     const __m256i t = _mm256_mulhi_epu16(n, m);
     return _mm256_srl_epi16(_mm256_add_epi16(t, _mm256_srl_epi16(_mm256_sub_epi16(n, t), s1)), s2);
 }
-// uint8 pictures of 3 channels, the common case, from uint16 column sums:
-// the pair sums of 48 columns, their means as bytes, 24 of them kept.
-template <bool Shift> VXK_AVX2 void pair_means3_u16_avx2(long w, const uint16* cs, Div16 dv, uint8* out) {
+// uint8 pictures of 3 channels, the common case, blocks two pixels wide: the
+// pair sums of 48 columns, their means as bytes, 24 of them kept, from the
+// uint16 sums of the blocks' earlier rows (when Earlier) and their last k
+// rows, summed as they are read.
+template <bool Shift, bool Earlier, int K>
+VXK_AVX2 void pair_means3_u16_avx2(long w, const uint16* cs, const uint8* rows, long k, long stride, Div16 dv, uint8* out) {
     const __m256i m = _mm256_set1_epi16(short(dv.m));
     const __m128i s1 = _mm_cvtsi32_si128(dv.s1), s2 = _mm_cvtsi32_si128(Shift ? dv.s1 + dv.s2 : dv.s2);
     long j = 0;
-    // the 51 sums read stay inside the row's 6 w
-    for (; j + 9 <= w; j += 8, cs += 48, out += 24) {
-        const __m256i q0 = pair_means16x16<Shift>(cs, m, s1, s2), q1 = pair_means16x16<Shift>(cs + 16, m, s1, s2);
+    // the 51 columns read stay inside the row's 6 w
+    for (long o = 0; j + 9 <= w; j += 8, o += 48, out += 24) {
+        const __m256i q0 = pair_means16<Shift, Earlier, K>(cs, rows, k, stride, o, m, s1, s2);
+        const __m256i q1 = pair_means16<Shift, Earlier, K>(cs, rows, k, stride, o + 16, m, s1, s2);
+        const __m256i q2 = pair_means16<Shift, Earlier, K>(cs, rows, k, stride, o + 32, m, s1, s2);
         const __m256i q01 = _mm256_permute4x64_epi64(_mm256_packus_epi16(q0, q1), 0xd8);
-        const __m256i q2 = pair_means16x16<Shift>(cs + 32, m, s1, s2);
         const __m128i b2 = _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(q2, q2), 0xd8));
         __m128i lo, hi;
         first_of_pairs3(_mm256_castsi256_si128(q01), _mm256_extracti128_si256(q01, 1), b2, lo, hi);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), lo);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), hi);
     }
-    for (; j < w; j++, cs += 6, out += 3)
-        for (long c = 0; c < 3; c++) out[c] = mean_of<uint8>(uint16(cs[c] + cs[c + 3]), dv);
+    for (long i = j * 6; j < w; j++, i += 6, out += 3)
+        for (long c = 0; c < 3; c++) {
+            uint16 n = Earlier ? uint16(cs[i + c] + cs[i + c + 3]) : 0;
+            for (long r = 0; r < k; r++) n = uint16(n + rows[r * stride + i + c] + rows[r * stride + i + c + 3]);
+            out[c] = mean_of<uint8>(n, dv);
+        }
 }
 template <class T, class S> void column_sums_sse2(long n, const T* in, S* cs, bool first) { column_sums_body(n, in, cs, first); }
 template <class T, class S> VXK_AVX2 void column_sums_avx2(long n, const T* in, S* cs, bool first) { column_sums_body(n, in, cs, first); }
@@ -236,17 +256,9 @@ VXK_AVX512 inline void pair_means3_u8_avx512(long w, const int32* cs, Recip r, u
 #pragma GCC diagnostic pop
 
 template <int E, class T, class D> void pair_means_sse2(long w, const SumOf<D>* cs, D dv, T* out) { pair_means_body<E>(w, cs, dv, out); }
-template <int E, class T, class D> VXK_AVX2 void pair_means_avx2(long w, const SumOf<D>* cs, D dv, T* out) {
-    if constexpr (E == 3 && std::is_same_v<D, Div16>) {
-        if (dv.shift()) pair_means3_u16_avx2<true>(w, cs, dv, out);
-        else pair_means3_u16_avx2<false>(w, cs, dv, out);
-    } else {
-        pair_means_body<E>(w, cs, dv, out);
-    }
-}
+template <int E, class T, class D> VXK_AVX2 void pair_means_avx2(long w, const SumOf<D>* cs, D dv, T* out) { pair_means_body<E>(w, cs, dv, out); }
 template <int E, class T, class D> VXK_AVX512 void pair_means_avx512(long w, const SumOf<D>* cs, D dv, T* out) {
     if constexpr (E == 3 && std::is_same_v<T, uint8> && std::is_same_v<D, Recip>) pair_means3_u8_avx512(w, cs, dv, out);
-    else if constexpr (E == 3 && std::is_same_v<D, Div16>) pair_means_avx2<E>(w, cs, dv, out);
     else pair_means_body<E>(w, cs, dv, out);
 }
 template <int E, class T, class D> void pair_means(long w, const SumOf<D>* cs, D dv, T* out) {
@@ -283,6 +295,27 @@ template <class T, class S> void small_block_means(long w, long e, long sx, int6
         if (sx == 2) small_means_at<E.value, 2>(w, e, sx, cs, dv, out);
         else small_means_at<E.value, 0>(w, e, sx, cs, dv, out);
     });
+}
+
+// The same for a row of blocks whose last k rows are rows (stride apart), the
+// sums of its earlier rows in cs when `earlier`; cs is left undefined.
+template <class T, class S>
+void block_row_means(long w, long e, long sx, int64 d, S* cs, bool earlier, const T* rows, long k, long stride, T* out) {
+    if constexpr (std::is_same_v<S, uint16>) {
+        if (e == 3 && sx == 2 && vexa_isa::level >= vexa_isa::avx2) {
+            // both rows of a block in one packet, the common case, unrolled
+            const Div16 dv(d);
+            auto go = [&](auto shift) {
+                constexpr bool Shift = decltype(shift)::value;
+                if (earlier) pair_means3_u16_avx2<Shift, true, 0>(w, cs, rows, k, stride, dv, out);
+                else if (k == 2) pair_means3_u16_avx2<Shift, false, 2>(w, cs, rows, k, stride, dv, out);
+                else pair_means3_u16_avx2<Shift, false, 0>(w, cs, rows, k, stride, dv, out);
+            };
+            return dv.shift() ? go(std::true_type()) : go(std::false_type());
+        }
+    }
+    for (long r = 0; r < k; r++) column_sums(w * sx * e, rows + r * stride, cs, !earlier && r == 0);
+    small_block_means(w, e, sx, d, cs, out);
 }
 
 // Output pixel j is input pixel j * sx, for w output pixels.

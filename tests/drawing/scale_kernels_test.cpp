@@ -23,13 +23,16 @@ std::vector<T> reference(const std::vector<T>& in, long rowlen, long w, long e, 
     return out;
 }
 
+// The first `split` rows of each block summed alone, as from an earlier
+// packet, the rest with the means.
 template <class T, class S = int32>
-std::vector<T> small(const std::vector<T>& in, long rowlen, long w, long e, long sy, long sx) {
+std::vector<T> small(const std::vector<T>& in, long rowlen, long w, long e, long sy, long sx, long split) {
     std::vector<S> cs(size_t(w * sx * e) + 1, 12345);
-    for (long r = 0; r < sy; r++) column_sums(w * sx * e, in.data() + r * rowlen, cs.data(), r == 0);
-    EXPECT_EQ(cs.back(), 12345);  // nothing past the blocks' columns
+    for (long r = 0; r < split; r++) column_sums(w * sx * e, in.data() + r * rowlen, cs.data(), r == 0);
     std::vector<T> out(size_t(w * e));
-    small_block_means(w, e, sx, int64(sy) * sx, cs.data(), out.data());
+    block_row_means(w, e, sx, int64(sy) * sx, cs.data(), split > 0, in.data() + split * rowlen, sy - split, rowlen,
+                    out.data());
+    EXPECT_EQ(cs.back(), 12345);  // nothing past the blocks' columns
     return out;
 }
 
@@ -97,8 +100,13 @@ template <class T, class S = int32> void rows_as_reference() {
                         for (long k = 0; k < 3 * sx * e; k++)
                             in[size_t(r * rowlen + k)] = k < sx * e || k >= 2 * sx * e ? std::numeric_limits<T>::max()
                                                                                          : std::numeric_limits<T>::min();
-                    EXPECT_EQ((small<T, S>(in, rowlen, w, e, sy, sx)), reference(in, rowlen, w, e, sy, sx))
-                        << "width " << l << " channels " << e << " by " << sy << "x" << sx;
+                    const std::vector<T> expect = reference(in, rowlen, w, e, sy, sx);
+                    for (long split : {0L, 1L, sy - 1}) {
+                        if (split >= sy) continue;
+                        EXPECT_EQ((small<T, S>(in, rowlen, w, e, sy, sx, split)), expect)
+                            << "width " << l << " channels " << e << " by " << sy << "x" << sx << ", " << split
+                            << " rows before";
+                    }
                 }
     });
 }
