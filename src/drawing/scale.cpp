@@ -133,10 +133,11 @@ struct GridDownscaleBy : ScaleSetting {
     // The top-left pixel of each whole block.
     template <class T> static void sample_rows(GridInlet& in, const Pass& t, long n, const T* data, T* out) {
         GridOut* go = in.output();
-        const long e = in.dim[2], rowlen = long(in.dim[1]) * e, wo = go->dim()[1], ho = go->dim()[0];
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], ho = go->dim()[0];
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (y % t.sy || y / t.sy >= ho) continue;  // rows past the last whole block
-            with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, t.sx, data + i, out); });
+            if (y % sy || y / sy >= ho) continue;  // rows past the last whole block
+            with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
             go->send(wo * e, out);
         }
     }
@@ -145,16 +146,16 @@ struct GridDownscaleBy : ScaleSetting {
     // come, the rest of a block at its last row with its means.
     template <class T, class S> static void column_rows(GridInlet& in, const Pass& t, long n, const T* data, S* cs, T* out) {
         GridOut* go = in.output();
-        const long e = in.dim[2], rowlen = long(in.dim[1]) * e, wo = go->dim()[1], used = wo * t.sx * e;
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], used = wo * sx * e, d = sy * sx;
         const long y0 = in.dex / rowlen, y1 = y0 + n / rowlen;  // the packet's rows
-        const int64 d = int64(t.sy) * t.sx;
         for (long y = y0; y < y1; y++) {
-            const long top = y - y % t.sy, last = top + t.sy - 1;
+            const long top = y - y % sy, last = top + sy - 1;
             if (last >= y1) {
                 column_sums(used, data + (y - y0) * rowlen, cs, y == top);
             } else if (y == last) {
                 const long from = std::max(top, y0);
-                block_row_means(wo, e, t.sx, d, cs, from > top, data + (from - y0) * rowlen, y - from + 1, rowlen, out);
+                block_row_means(wo, e, sx, d, cs, from > top, data + (from - y0) * rowlen, y - from + 1, rowlen, out);
                 go->send(wo * e, out);
             }
         }
@@ -162,12 +163,12 @@ struct GridDownscaleBy : ScaleSetting {
     // Any other blocks: int64 sums and a division per number, or float32.
     template <class T> static void wide_rows(GridInlet& in, const Pass& t, long n, const T* data, BlockSum<T>* sums, T* out) {
         GridOut* go = in.output();
-        const long e = in.dim[2], rowlen = long(in.dim[1]) * e, wo = go->dim()[1], outlen = wo * e;
-        const int64 d = int64(t.sy) * t.sx;
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], outlen = wo * e, d = sy * sx;
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (y % t.sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
-            with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, t.sx, data + i, sums); });
-            if ((y + 1) % t.sy) continue;
+            if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
+            with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
+            if ((y + 1) % sy) continue;
             if constexpr (std::is_floating_point_v<T>) {
                 op_div->on(T()).map(outlen, sums, T(d));
                 go->send(outlen, sums);

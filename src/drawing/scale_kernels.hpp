@@ -33,7 +33,6 @@ template <int E, class T> void widen_row(long w, long e, long sx, const T* __res
             for (long c = 0; c < ch; c++) out[c] = in[c];
 }
 
-
 // Adds the sx input pixels of each of w blocks to the block's sums.
 template <int E, class T>
 void add_block_row(long w, long e, long sx, const T* __restrict in, BlockSum<T>* __restrict sums) {
