@@ -145,19 +145,20 @@ template <class T, int E> void BM_block_average(benchmark::State& st) {
     st.SetItemsProcessed(int64_t(st.iterations()) * H * W);
 }
 
-// The same through int32 column sums and the float32 reciprocal, at the
-// vector width given (0 SSE2, 1 AVX2, 2 AVX-512).
-template <class T> void BM_small_block_average(benchmark::State& st) {
+// The same through int32 column sums and the float32 reciprocal, or uint16
+// column sums and the 16-bit division, both rows of a block at once (here
+// the same row twice), at the vector width given (0 SSE2,
+// 1 AVX2, 2 AVX-512).
+template <class T, class S> void BM_small_block_average(benchmark::State& st) {
     const int saved = vexa_isa::level;
     if (st.range(0) > vexa_isa::best()) return st.SkipWithError("width not run here");
     vexa_isa::level = int(st.range(0));
     const long e = 3, wo = W / 2;
     std::vector<T> in(size_t(W * e), T(7)), out(size_t(wo * e));
-    std::vector<int32> cs(size_t(W * e));
+    std::vector<S> cs(size_t(W * e));
     for (auto _ : st) {
-        for (long y = 0; y < H; y++) {
-            column_sums(W * e, in.data(), cs.data(), y % 2 == 0);
-            if (y % 2) small_block_means(wo, e, 2, 4, cs.data(), out.data());
+        for (long y = 0; y < H; y += 2) {
+            block_row_means(wo, e, 2, 4, cs.data(), false, in.data(), 2, 0, out.data());
             benchmark::ClobberMemory();
         }
         benchmark::DoNotOptimize(out.data());
@@ -184,5 +185,6 @@ BENCHMARK_TEMPLATE(BM_widen, int32, 3);
 BENCHMARK_TEMPLATE(BM_widen, int32, 0);
 BENCHMARK_TEMPLATE(BM_block_average, uint8, 3);
 BENCHMARK_TEMPLATE(BM_block_average, uint8, 0);
-BENCHMARK_TEMPLATE(BM_small_block_average, uint8)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_small_block_average, uint8, int32)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK_TEMPLATE(BM_small_block_average, uint8, uint16)->Arg(0)->Arg(1)->Arg(2);
 }  // namespace vexa

@@ -83,11 +83,15 @@ struct GridScaleBy : ScaleSetting {
 
 struct GridDownscaleBy : ScaleSetting {
     bool smoothly = false;
-    // The factors and mode of the picture under way, fixed at its begin, and
+    // How a picture's blocks are summed: not at all (their top-left pixels
+    // are sent), in int64 (float32 pictures in float32), or column by column
+    // in int32 or, for uint8 blocks of at most 257 pixels, uint16.
+    enum Sums : uint8 { none, wide, columns32, columns16 };
+    // The factors and sums of the picture under way, fixed at its begin, and
     // the sums of its blocks so far.
     struct Pass {
         int32 sy, sx;
-        bool smooth;
+        Sums sums;
         std::vector<uint64> temp;
     };
     std::vector<uint64> work;
@@ -102,59 +106,78 @@ struct GridDownscaleBy : ScaleSetting {
         if (n == GRID_BEGIN) {
             if (in.dim.n != 3) RAISE("(height,width,chans) please");
             const int32 sy = scaley, sx = scalex;
-            long e = in.dim[2];
+            const long e = in.dim[2], wo = in.dim[1] / sx, used = wo * sx * e;
+            const int64 d = int64(sy) * sx;
             in.set_chunk(1);
-            long outlen = long(in.dim[1] / sx) * e;
-            Pass t{sy, sx, smoothly, {}};
-            std::fill_n(scratch_of<BlockSum<T>>(t.temp, outlen), outlen, BlockSum<T>(0));
-            in.begin_out(0, Dim(in.dim[0] / sy, in.dim[1] / sx, int(e)), in.nt, std::move(t));
+            Pass t{sy, sx, none, {}};
+            if (!smoothly) {
+            } else if (narrow_blocks<T>(d) && vexa_isa::level >= vexa_isa::avx2) {  // in SSE2 they gain nothing
+                t.sums = columns16, scratch_of<uint16>(t.temp, used);
+            } else if (small_blocks<T>(d)) {
+                t.sums = columns32, scratch_of<int32>(t.temp, used);
+            } else {
+                t.sums = wide, std::fill_n(scratch_of<BlockSum<T>>(t.temp, wo * e), wo * e, BlockSum<T>(0));
+            }
+            in.begin_out(0, Dim(in.dim[0] / sy, int32(wo), int(e)), in.nt, std::move(t));
             return;
         }
         if (!grid_data(n)) return;
         Pass& t = in.kept<Pass>();
-        const int32 sy = t.sy, sx = t.sx;
+        T* out = scratch_of<T>(work, long(in.output()->dim()[1]) * in.dim[2]);
+        if (t.sums == none) return sample_rows(in, t, n, data, out);
+        if (t.sums == wide) return wide_rows(in, t, n, data, reinterpret_cast<BlockSum<T>*>(t.temp.data()), out);
+        if constexpr (std::is_same_v<T, uint8>) {
+            if (t.sums == columns16) return column_rows(in, t, n, data, reinterpret_cast<uint16*>(t.temp.data()), out);
+        }
+        if constexpr (std::is_same_v<T, uint8> || std::is_same_v<T, int16>)
+            column_rows(in, t, n, data, reinterpret_cast<int32*>(t.temp.data()), out);
+    }
+    // The top-left pixel of each whole block.
+    template <class T> static void sample_rows(GridInlet& in, const Pass& t, long n, const T* data, T* out) {
         GridOut* go = in.output();
-        long w = in.dim[1], e = in.dim[2], rowlen = w * e;
-        long wo = go->dim()[1], outlen = wo * e;
-        T* out = scratch_of<T>(work, outlen);
-        if (t.smooth && small_blocks<T>(int64(sy) * sx)) return small_rows(in, t, n, data, out);
-        BlockSum<T>* sums = scratch_of<BlockSum<T>>(t.temp, outlen);
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], ho = go->dim()[0];
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (!t.smooth) {
-                if (y % sy || y / sy >= go->dim()[0]) continue;  // rows past the last whole block
-                with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
-                go->send(outlen, out);
-                continue;
+            if (y % sy || y / sy >= ho) continue;  // rows past the last whole block
+            with_channels(e, [&](auto E) { subsample_row<E.value>(wo, e, sx, data + i, out); });
+            go->send(wo * e, out);
+        }
+    }
+    // Blocks whose sums fit the int32 or uint16 column sums cs: the rows of a
+    // block that ends in a later packet are summed column by column as they
+    // come, the rest of a block at its last row with its means.
+    template <class T, class S> static void column_rows(GridInlet& in, const Pass& t, long n, const T* data, S* cs, T* out) {
+        GridOut* go = in.output();
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], used = wo * sx * e, d = sy * sx;
+        const long y0 = in.dex / rowlen, y1 = y0 + n / rowlen;  // the packet's rows
+        for (long y = y0; y < y1; y++) {
+            const long top = y - y % sy, last = top + sy - 1;
+            if (last >= y1) {
+                column_sums(used, data + (y - y0) * rowlen, cs, y == top);
+            } else if (y == last) {
+                const long from = std::max(top, y0);
+                block_row_means(wo, e, sx, d, cs, from > top, data + (from - y0) * rowlen, y - from + 1, rowlen, out);
+                go->send(wo * e, out);
             }
+        }
+    }
+    // Any other blocks: int64 sums and a division per number, or float32.
+    template <class T> static void wide_rows(GridInlet& in, const Pass& t, long n, const T* data, BlockSum<T>* sums, T* out) {
+        GridOut* go = in.output();
+        const long sy = t.sy, sx = t.sx, e = in.dim[2], rowlen = long(in.dim[1]) * e;
+        const long wo = go->dim()[1], outlen = wo * e, d = sy * sx;
+        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
             if (y % sy == 0) std::fill_n(sums, outlen, BlockSum<T>(0));
             with_channels(e, [&](auto E) { add_block_row<E.value>(wo, e, sx, data + i, sums); });
             if ((y + 1) % sy) continue;
-            send_means(*go, int64(sy) * sx, outlen, sums, out);
-            std::fill_n(sums, outlen, BlockSum<T>(0));
-        }
-    }
-    // Smoothly, blocks whose sums fit the int32 column sums: the rows of a
-    // block are summed column by column, then each block's columns.
-    template <class T> void small_rows(GridInlet& in, Pass& t, long n, const T* data, T* out) {
-        const int32 sy = t.sy, sx = t.sx;
-        GridOut* go = in.output();
-        long e = in.dim[2], rowlen = long(in.dim[1]) * e;
-        long wo = go->dim()[1], outlen = wo * e, used = wo * sx * e;
-        int32* cs = scratch_of<int32>(t.temp, used);
-        for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            column_sums(used, data + i, cs, y % sy == 0);
-            if ((y + 1) % sy) continue;
-            small_block_means(wo, e, sx, int64(sy) * sx, cs, out);
-            go->send(outlen, out);
-        }
-    }
-    template <class T> static void send_means(GridOut& out_, int64 d, long n, BlockSum<T>* sums, T* out) {
-        if constexpr (std::is_floating_point_v<T>) {
-            op_div->on(T()).map(n, sums, T(d));
-            out_.send(n, sums);
-        } else {
-            block_means(n, sums, d, out);
-            out_.send(n, out);
+            if constexpr (std::is_floating_point_v<T>) {
+                op_div->on(T()).map(outlen, sums, T(d));
+                go->send(outlen, sums);
+            } else {
+                block_means(outlen, sums, d, out);
+                go->send(outlen, out);
+            }
         }
     }
 };
