@@ -239,7 +239,7 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool 
 P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt) {
     // The object's last grid on this outlet, over and held by nothing else,
     // carries the next one: a source at message rate allocates nothing.
-    GridOut* last = grid_held_sender(parent, outlet);
+    GridOut* last = parent ? grid_held_sender(parent, outlet) : nullptr;
     P<GridOut> g;
     if (pooled && last && last->refcount == 1 && !last->busy_ && !last->use) {
         last->restart(dim, nt);
@@ -278,7 +278,7 @@ void GridOut::announce() {
     // its receivers busy and is refused by them.
     if (grid_held_sender(parent, outlet) != this) {
         P<GridOut> old = grid_held_sender(parent, outlet);
-        if (old && old->busy() && !old->use) old->abort();
+        if (old && old->outlet == outlet && old->busy() && !old->use) old->abort();
         // Held by the object before anything can react to it.
         grid_hold_sender(parent, outlet, this);
     }
