@@ -134,11 +134,28 @@ void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_a
     run_method(bself, winlet, sel, [&] { dispatch(bself, winlet, sel, argc, argv); });
 }
 
+namespace {
+// Whether the left inlet of the objects of a host class is a library grid
+// inlet, and its handlers: every announcement asks it of each receiver.
+struct LeftGridInlet {
+    t_class* pc = nullptr;
+    unsigned generation = 0;
+    const GridHandler* handler = nullptr;
+};
+LeftGridInlet left_grid_inlets[256];
+}  // namespace
+
 bool grid_begin_direct(t_object* receiver, GridOut* go) {
+    t_class* pc = pd_class(&receiver->ob_pd);
+    LeftGridInlet& c = left_grid_inlets[(reinterpret_cast<uintptr_t>(pc) >> 4) & 255];
     BFObject* bself = reinterpret_cast<BFObject*>(receiver);
-    const Resolved& to = resolve(bself, 0, s_grid);
-    if (!to.grid || !bself->self) return false;
-    const GridHandler* handler = to.grid;
+    if (c.pc != pc || c.generation != method_generation) {
+        c.pc = pc;
+        c.generation = method_generation;
+        c.handler = is_library_object(receiver) ? resolve(bself, 0, s_grid).grid : nullptr;
+    }
+    const GridHandler* handler = c.handler;
+    if (!handler || !bself->self) return false;
     run_method(bself, 0, s_grid, [&] { grid_inlet_at(bself->self, 0, handler).begin(go); });
     return true;
 }

@@ -31,7 +31,7 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
         t_inlet* in;
         int which;
         obj_nexttraverseoutlet(oc, &to, &in, &which);
-        if (in || !is_library_object(to) || !grid_begin_direct(to, go))
+        if (in || !grid_begin_direct(to, go))
             pd_typedmess(in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd, s_grid, 1, &a);
         oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
     }

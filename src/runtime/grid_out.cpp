@@ -246,6 +246,7 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
         g = last;
     } else {
         g = new GridOut(parent, outlet, dim, nt);
+        g->take_outlet(last);
     }
     g->announce();
     return g;
@@ -253,10 +254,11 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
 
 void GridOut::restart(const Dim& d, NumberTypeE t) {
     d.check();
-    check_grid_size(d);
+    const int64 p = d.prod();
+    if (p > MAX_GRID_ELEMENTS) refuse_grid_size(d);
     dim_ = d;
     nt_ = t;
-    prod = long(d.prod());
+    prod = long(p);
     order = ++last_order;
     serial = reissue(serial, this);
     busy_ = true;
@@ -269,19 +271,21 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     cut = grid_object_running(parent);
 }
 
-void GridOut::announce() {
-    if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
+void GridOut::take_outlet(GridOut* held) {
+    if (!parent) return;
     // The object starts a grid on an outlet whose previous grid stopped short
     // and is not in use any more (its method failed or gave up): that one is
     // over, so its receivers are free for this one. One still announcing,
     // delivering or finishing further up the stack completes; this one meets
     // its receivers busy and is refused by them.
-    if (grid_held_sender(parent, outlet) != this) {
-        P<GridOut> old = grid_held_sender(parent, outlet);
-        if (old && old->outlet == outlet && old->busy() && !old->use) old->abort();
-        // Held by the object before anything can react to it.
-        grid_hold_sender(parent, outlet, this);
-    }
+    P<GridOut> old = held;
+    if (old && old->outlet == outlet && old->busy() && !old->use) old->abort();
+    // Held by the object before anything can react to it.
+    grid_hold_sender(parent, outlet, this);
+}
+
+void GridOut::announce() {
+    if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
     Use keep(this);
     {
         Depth announcing(delivering);

@@ -128,6 +128,7 @@ private:
     // A local sender (one fed by hand into an inlet) is never announced and
     // is not listed among those an announcement can name.
     GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, bool local = false);
+    void take_outlet(GridOut* held);  // from the grid the object held there
     void announce();
     void restart(const Dim& dim, NumberTypeE nt);  // a finished sender takes its object's next grid
     template <class T> void send_2(long n, T* data);
