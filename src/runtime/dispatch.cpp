@@ -134,30 +134,13 @@ void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_a
     run_method(bself, winlet, sel, [&] { dispatch(bself, winlet, sel, argc, argv); });
 }
 
-namespace {
-// Whether the left inlet of the objects of a host class is a library grid
-// inlet, and its handlers: every announcement asks it of each receiver.
-struct LeftGridInlet {
-    t_class* pc = nullptr;
-    unsigned generation = 0;
-    const GridHandler* handler = nullptr;
-};
-LeftGridInlet left_grid_inlets[256];
-}  // namespace
+const GridHandler* grid_left_inlet_of(t_object* o) {
+    return is_library_object(o) ? resolve(reinterpret_cast<BFObject*>(o), 0, s_grid).grid : nullptr;
+}
 
-bool grid_begin_direct(t_object* receiver, GridOut* go) {
-    t_class* pc = pd_class(&receiver->ob_pd);
-    LeftGridInlet& c = left_grid_inlets[(reinterpret_cast<uintptr_t>(pc) >> 4) & 255];
+void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go) {
     BFObject* bself = reinterpret_cast<BFObject*>(receiver);
-    if (c.pc != pc || c.generation != method_generation) {
-        c.pc = pc;
-        c.generation = method_generation;
-        c.handler = is_library_object(receiver) ? resolve(bself, 0, s_grid).grid : nullptr;
-    }
-    const GridHandler* handler = c.handler;
-    if (!handler || !bself->self) return false;
     run_method(bself, 0, s_grid, [&] { grid_inlet_at(bself->self, 0, handler).begin(go); });
-    return true;
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

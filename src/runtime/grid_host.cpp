@@ -13,6 +13,28 @@ std::string grid_object_text(FObject* o) { return o && !o->gone ? o->bself->binb
 
 void grid_report(FObject* o, const Barf& b) { b.error(o && !o->gone ? o->bself : nullptr, -1, s_grid); }
 
+namespace {
+// Every announcement asks of each receiver whether its left inlet is a
+// library grid inlet: remembered by host class.
+struct LeftGridInlet {
+    t_class* pc = nullptr;
+    unsigned generation = 0;
+    const GridHandler* handler = nullptr;
+};
+LeftGridInlet left_grid_inlets[256];
+
+const GridHandler* left_grid_inlet(t_object* o) {
+    t_class* pc = pd_class(&o->ob_pd);
+    LeftGridInlet& c = left_grid_inlets[(reinterpret_cast<uintptr_t>(pc) >> 4) & 255];
+    if (c.pc != pc || c.generation != method_generation) {
+        c.pc = pc;
+        c.generation = method_generation;
+        c.handler = grid_left_inlet_of(o);
+    }
+    return c.handler;
+}
+}  // namespace
+
 void grid_announce(FObject* parent, int outlet, GridOut* go) {
     if (parent->gone) return;  // no outlets left: nobody hears of it
     if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
@@ -31,8 +53,9 @@ void grid_announce(FObject* parent, int outlet, GridOut* go) {
         t_inlet* in;
         int which;
         obj_nexttraverseoutlet(oc, &to, &in, &which);
-        if (in || !grid_begin_direct(to, go))
-            pd_typedmess(in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd, s_grid, 1, &a);
+        const GridHandler* h = in ? nullptr : left_grid_inlet(to);
+        if (h && reinterpret_cast<BFObject*>(to)->self) grid_begin_direct(to, h, go);
+        else pd_typedmess(in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd, s_grid, 1, &a);
         oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
     }
 }

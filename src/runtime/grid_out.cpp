@@ -402,10 +402,11 @@ template <class T> void GridOut::send_2(long n, T* data) {
     if (delivering) return queue(n, data);
     // The rest of the grid in one packet, nothing gathered before it, for at
     // most one receiver (a small grid sent whole): passed on as given.
-    if (dex == prod && bufi == 0 && !npending && inlets.size() <= 1 && NumberTypeOf<T>::e == nt_)
-        deliver(n, data);
-    else
+    if (dex == prod && bufi == 0 && !npending && inlets.size() <= 1 && NumberTypeOf<T>::e == nt_) {
+        if (!inlets.empty()) deliver(n, data);
+    } else {
         pass(n, data);
+    }
     drain();
     if (busy() && dex == prod) finish();
 }
@@ -486,10 +487,7 @@ void GridOut::drain_queue() {
     }
 }
 
-void GridOut::callback(GridInlet* in) {
-    if (!busy()) RAISE("outlet not busy");
-    inlets.push_back(in);
-}
+void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace vexa {
@@ -150,7 +151,11 @@ private:
     void go_idle();
     void release_buf();
     void drop_block();
-    void callback(GridInlet* in);
+    void callback(GridInlet* in) {  // a receiver registers as it begins
+        if (!busy_) refuse_not_busy();
+        inlets.push_back(in);
+    }
+    [[noreturn]] static void refuse_not_busy();
     void unregister(GridInlet* in);
     struct Use;
 
@@ -245,6 +250,7 @@ struct GridInlet : CObject {
             h = new (kept_room) Held<S>(std::move(state));
         else
             h = new Held<S>(std::move(state));
+        kept_plain = std::is_trivially_destructible_v<S>;
         kept_ = h;
         kept_tag = tag_of<S>();
         return h->s;
@@ -260,8 +266,9 @@ private:
         TransferState* k = kept_;
         kept_ = nullptr;
         kept_tag = nullptr;
-        if (static_cast<void*>(k) == kept_room) k->~TransferState();
-        else delete k;
+        // A few words of plain state (most classes keep that) need no destructor call.
+        if (static_cast<void*>(k) != kept_room) delete k;
+        else if (!kept_plain) k->~TransferState();
     }
     template <class S> struct Held : TransferState {
         S s;
@@ -284,6 +291,7 @@ private:
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
     TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
+    bool kept_plain = false;     // what is kept needs no destructor
     alignas(std::max_align_t) unsigned char kept_room[64];
 
     friend struct GridOut;
@@ -299,10 +307,12 @@ std::string grid_object_text(FObject* o);
 void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
 GridOut* grid_held_sender(FObject* o, int outlet);
-// Begins the grid inlet 0 of a library object with a sender announced to it,
-// as its "grid" method would, reporting a refusal against it; false when the
-// receiver is not a library object whose inlet 0 takes grids that way.
-bool grid_begin_direct(t_object* receiver, GridOut* go);
+// The handlers of the left inlet of a host object when it is a library
+// object whose "grid" method there begins a grid inlet (null otherwise), and
+// that beginning with a sender announced to it, as the method would do it,
+// reporting a refusal against the object.
+const GridHandler* grid_left_inlet_of(t_object* o);
+void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go);
 void grid_hold_sender(FObject* o, int outlet, GridOut* go);
 // The runtime holds an object while it runs one of its handlers: deleted
 // meanwhile, it is destroyed when the outermost hold lets go.
