@@ -3,7 +3,8 @@
 
 The extents below were read from pd-gui 0.53.1 under Xvfb (the canvas items'
 coordinates, font size 12, zoom 1). Then one patch with one fault of each
-kind must give exactly those faults, and the same patch mended none.
+kind must give exactly those faults, and the same patch mended none; so
+must the fixtures under layout/ of a wire that touches what it passes.
 """
 import os
 import sys
@@ -92,6 +93,24 @@ MENDED = """#N canvas 0 0 460 300 12;
 #X connect 5 0 7 0;
 """
 for g in pdbox.check("mended", MENDED):
+    bad("a fault where there is none: %s" % g)
+
+# A wire that passes a box or a comment by a pixel looks as if it ended
+# there: layout/wire_touches.pd, as pd-gui drew it (its wire to [f] runs a
+# pixel above the corner of the message beside [f], its wire to [print] a
+# pixel beside the comment); layout/wire_clear.pd is the same with room.
+here = os.path.dirname(os.path.abspath(__file__))
+touching = os.path.join(here, "layout", "wire_touches.pd")
+WANT = ["the wire from obj 't b b' at 10 10 to obj 'f' at 200 60 touches msg '1 2' at 168 60",
+        "the wire from obj 't b b' at 10 10 to obj 'print' at 10 130 touches text 'a note'"]
+got = pdbox.check(touching)
+for w in WANT:
+    if not [g for g in got if w in g]:
+        bad("the check misses: %s" % w)
+for g in got:
+    if not [w for w in WANT if w in g]:
+        bad("the check finds more than there is: %s" % g)
+for g in pdbox.check(os.path.join(here, "layout", "wire_clear.pd")):
     bad("a fault where there is none: %s" % g)
 
 print("the layout model holds" if not fail else "the layout model is wrong")
