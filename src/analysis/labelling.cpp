@@ -19,6 +19,11 @@ namespace {
 struct Stats {
     int64 yy, yx, xx, y, x, area;
 };
+// What is reported of a region: its area, centroid and covariance.
+struct Figures {
+    float32 area;
+    int32 centroid[2], covariance[4];
+};
 // A run of form 1: its row and columns x1 .. x2 - 1.
 struct RunExtent {
     int32 y, x1, x2;
@@ -30,6 +35,26 @@ inline int64 prod32(int32 a, int32 b) { return int64(int32(uint32(a) * uint32(b)
 inline int64 prod64(int64 a, int64 b) { return int64(uint64(a) * uint64(b)); }
 
 template <class T> inline bool is_one(T v) { return v == T(1); }
+
+// The reports are int32 grids of figures formed in float32: each is cut to
+// int32 here, as a float32 packet sent on an int32 grid would be, so that a
+// few numbers take no conversion on the way.
+inline int32 report_figure(float32 v) { return truncate_to<int32>(v); }
+
+// The figures of the region of sums s. All of a picture's are made in one
+// pass before its reports: their divisions overlap, where between two
+// reports each would wait for the last.
+inline Figures figures_of(const Stats& s) {
+    const int64 N = s.area;
+    Figures f;
+    f.area = float32(N);
+    f.centroid[0] = report_figure(float32(s.y / N));
+    f.centroid[1] = report_figure(float32(s.x / N));
+    f.covariance[0] = report_figure(float32((s.yy - prod64(s.y, s.y) / N) / N));
+    f.covariance[1] = f.covariance[2] = report_figure(float32((s.yx - prod64(s.y, s.x) / N) / N));
+    f.covariance[3] = report_figure(float32((s.xx - prod64(s.x, s.x) / N) / N));
+    return f;
+}
 
 // Room for n values that keeps the first `keep` of them (those it has) and
 // leaves the rest unwritten: the scan writes every entry before it reads it.
@@ -105,12 +130,6 @@ template <class T> void row_ones(const T* in, T* out, int32 sx, uint64* bits) {
     bits[x >> 6] = b;
 }
 
-// The regions of 4-connected 1s of form 0, found in one pass over the rows:
-// each run of 1s joins the regions of the runs it touches in the row above
-// (union-find, the smaller number staying the root), then the regions are
-// numbered in the order of their first cells, which is the order of their
-// smallest numbers. Their sums do not depend on the order in which cells are
-// added, so they are those of a fill region by region.
 // The bits set in v, without a call: the baseline processor has no
 // instruction for it.
 inline int32 count_ones(uint64 v) {
@@ -142,6 +161,12 @@ template <class T> inline void copy_block(T* to, const T* from) {
     std::memcpy(to, from, sizeof(T) * RUN_BLOCK);
 }
 
+// The regions of 4-connected 1s of form 0, found in one pass over the rows:
+// each run of 1s joins the regions of the runs it touches in the row above
+// (union-find, the smaller number staying the root), then the regions are
+// numbered in the order of their first cells, which is the order of their
+// smallest numbers. Their sums do not depend on the order in which cells are
+// added, so they are those of a fill region by region.
 struct RegionTable {
     // Per run, in raster order: its first column and the one past its last.
     // Each row's runs end with an entry of two NONE, as does a first entry
@@ -154,6 +179,7 @@ struct RegionTable {
     Room<int64> sum_x, sum_xx;  // per column x: the sums of the columns and of their products below x
     int32 sums_for = -1;        // the width sum_x and sum_xx were made for
     std::vector<Stats> stats;   // per region, in the order of the labels
+    std::vector<Figures> figures;  // per region reported
     int32 nsets = 0, nregions = 0;
     static constexpr int32 NONE = INT32_MAX;
 
@@ -181,7 +207,7 @@ struct RegionTable {
         uint64* b = bits.at_least(words);
         int32* head = edges.at_least(2);
         head[0] = head[1] = NONE;
-        int32 at = 1, above = 0;  // the entries of this row and of the one above
+        long at = 1, above = 0;  // the entries of this row and of the one above
         nsets = 0;
         for (int32 y = 0; y < sy; y++) {
             // Room for the most runs a row can have: no check per run.
@@ -216,15 +242,15 @@ struct RegionTable {
             }
             if (k & 1) row[k++] = sx;  // a run that ends the row
             row[k] = row[k + 1] = NONE;
-            const int32 end = at + k / 2;
-            int32 p = above;
-            for (int32 i = at; i < end; i++) {
+            const long end = at + k / 2;
+            long p = above;
+            for (long i = at; i < end; i++) {
                 const int32 x1 = e[2 * i], x2 = e[2 * i + 1];
                 while (e[2 * p + 1] <= x1) p++;
                 int32 set;
                 if (e[2 * p] < x2) {
                     set = find(s[p]);
-                    for (int32 q = p + 1; e[2 * q] < x2; q++) set = join(set, s[q]);
+                    for (long q = p + 1; e[2 * q] < x2; q++) set = join(set, s[q]);
                 } else {
                     set = nsets++;
                     up[set] = set;
@@ -370,7 +396,7 @@ private:
     };
     template <class T> void label_all(int form, int32 sy, int32 sx, long n, const T* data);
     template <class T> bool label_runs(T* work, int32 sy, int32 sx, int64& label);
-    void report_region(const Stats& s, const Dim& pair, const Dim& square);
+    void report_region(Figures& f, const Dim& pair, const Dim& square);
     void report_run(const RunExtent& r, const Dim& square);
     // Only outlets that exist: form_val can say 0 on an object with two, and a
     // receiver of a report may change the form.
@@ -417,7 +443,9 @@ template <class T> void GridLabelling::label_all(int form, int32 sy, int32 sx, l
             if (closed) t.relabel<true, true>(data, work, sy, sx, count);
             else t.relabel<true, false>(data, work, sy, sx, count);
             const Dim pair(2), square(2, 2);
-            for (int32 i = 0; i < count && !gone; i++) report_region(t.stats[size_t(i)], pair, square);
+            t.figures.resize(size_t(count));
+            for (int32 i = 0; i < count; i++) t.figures[size_t(i)] = figures_of(t.stats[size_t(i)]);
+            for (int32 i = 0; i < count && !gone; i++) report_region(t.figures[size_t(i)], pair, square);
         } else {
             t.relabel<false, true>(data, work, sy, sx, count);
         }
@@ -452,29 +480,14 @@ template <class T> bool GridLabelling::label_runs(T* work, int32 sy, int32 sx, i
     return false;
 }
 
-// The reports are int32 grids of figures formed in float32: each is cut to
-// int32 here, as a float32 packet sent on an int32 grid would be, so that a
-// few numbers take no conversion on the way.
-inline int32 report_figure(float32 v) { return truncate_to<int32>(v); }
-
-void GridLabelling::report_region(const Stats& s, const Dim& pair, const Dim& square) {
-    const int64 N = s.area;
+void GridLabelling::report_region(Figures& f, const Dim& pair, const Dim& square) {
     if (heard(3)) {
         t_atom a;
-        SETFLOAT(&a, float32(N));
+        SETFLOAT(&a, f.area);
         out[3](1, &a);
     }
-    if (heard(2)) {
-        int32 c[2] = {report_figure(float32(s.y / N)), report_figure(float32(s.x / N))};
-        begin_grid(this, 2, pair, int32_e)->send(2, c);
-    }
-    if (heard(1)) {
-        int32 cov[4];
-        cov[0] = report_figure(float32((s.yy - prod64(s.y, s.y) / N) / N));
-        cov[1] = cov[2] = report_figure(float32((s.yx - prod64(s.y, s.x) / N) / N));
-        cov[3] = report_figure(float32((s.xx - prod64(s.x, s.x) / N) / N));
-        begin_grid(this, 1, square, int32_e)->send(4, cov);
-    }
+    if (heard(2)) begin_grid(this, 2, pair, int32_e)->send(2, f.centroid);
+    if (heard(1)) begin_grid(this, 1, square, int32_e)->send(4, f.covariance);
 }
 
 void GridLabelling::report_run(const RunExtent& r, const Dim& square) {
