@@ -74,6 +74,11 @@ template <class T> struct Room {
     }
 };
 
+// The 16 lanes of four masks of 32-bit lanes, as bits.
+inline unsigned mask_bits(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(c, d))));
+}
+
 // The cells holding 1 among 16, as bits, the cells copied to out on the way.
 inline unsigned ones16(const int32* in, int32* out) {
     const __m128i one = _mm_set1_epi32(1);
@@ -83,7 +88,7 @@ inline unsigned ones16(const int32* in, int32* out) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out) + i, v[i]);
         v[i] = _mm_cmpeq_epi32(v[i], one);
     }
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]))));
+    return mask_bits(v[0], v[1], v[2], v[3]);
 }
 inline unsigned ones16(const float32* in, float32* out) {
     const __m128 one = _mm_set1_ps(1.0f);
@@ -93,7 +98,7 @@ inline unsigned ones16(const float32* in, float32* out) {
         _mm_storeu_ps(out + 4 * i, f);
         v[i] = _mm_castps_si128(_mm_cmpeq_ps(f, one));
     }
-    return unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_packs_epi32(v[0], v[1]), _mm_packs_epi32(v[2], v[3]))));
+    return mask_bits(v[0], v[1], v[2], v[3]);
 }
 inline unsigned ones16(const int16* in, int16* out) {
     const __m128i one = _mm_set1_epi16(1);
