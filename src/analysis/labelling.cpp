@@ -188,8 +188,8 @@ struct RegionTable {
     int32 nsets = 0, nregions = 0;
     static constexpr int32 NONE = INT32_MAX;
 
-    int32 find(int32 a) {
-        int32* up = parent.p.get();
+    // The root of the set a in the parents up, halving the path on the way.
+    static int32 find(int32* up, int32 a) {
         while (up[a] != a) {
             up[a] = up[up[a]];
             a = up[a];
@@ -197,11 +197,11 @@ struct RegionTable {
         return a;
     }
     // Joins the set of b to the root a; the root of both.
-    int32 join(int32 a, int32 b) {
-        b = find(b);
+    static int32 join(int32* up, int32 a, int32 b) {
+        b = find(up, b);
         if (a == b) return a;
         if (a > b) std::swap(a, b);
-        parent.p[size_t(b)] = a;
+        up[b] = a;
         return a;
     }
 
@@ -213,12 +213,12 @@ struct RegionTable {
         int32* head = edges.at_least(2);
         head[0] = head[1] = NONE;
         long at = 1, above = 0;  // the entries of this row and of the one above
-        nsets = 0;
+        int32 n = 0;  // the sets so far
         for (int32 y = 0; y < sy; y++) {
             // Room for the most runs a row can have: no check per run.
             int32* e = edges.at_least(2 * size_t(at) + size_t(sx) + 8, 2 * size_t(at));
             int32* s = sets.at_least(size_t(at) + size_t(sx) / 2 + 2, size_t(at));
-            int32* up = parent.at_least(size_t(nsets) + size_t(sx) / 2 + 1, size_t(nsets));
+            int32* up = parent.at_least(size_t(n) + size_t(sx) / 2 + 1, size_t(n));
             row_ones(dat + long(y) * sx, out + long(y) * sx, sx, b);
             // Runs begin and end where a cell differs from the one before
             // it: a branch per run rather than per cell, which random
@@ -254,10 +254,10 @@ struct RegionTable {
                 while (e[2 * p + 1] <= x1) p++;
                 int32 set;
                 if (e[2 * p] < x2) {
-                    set = find(s[p]);
-                    for (long q = p + 1; e[2 * q] < x2; q++) set = join(set, s[q]);
+                    set = find(up, s[p]);
+                    for (long q = p + 1; e[2 * q] < x2; q++) set = join(up, set, s[q]);
                 } else {
-                    set = nsets++;
+                    set = n++;
                     up[set] = set;
                 }
                 s[i] = set;
@@ -265,6 +265,7 @@ struct RegionTable {
             above = at;
             at = end + 1;
         }
+        nsets = n;
     }
 
     // Numbers the regions in the order of their roots: as a set's parent
