@@ -136,16 +136,31 @@ def with_answers(c, items, wires):
 
 
 def help_patch(c, try_mode=False):
-    """The patch, with the message column as high up as its wires allow."""
+    """The patch, with the message column as high up as its wires allow: the
+    column goes lower while a wire from it runs across or by a box of the
+    example, its rows further apart while a wire from one runs by another."""
     name = c["names"][0]
-    for lower in range(0, 800, 10):
-        text = layout(c, try_mode, lower)
-        if try_mode or not [f for f in pdbox.check(name, text) if "the wire from msg" in f and (" at %d " % MSG_X) in f]:
+    lower, spread = 0, 0
+    for _ in range(200):
+        text, rows = layout(c, try_mode, lower, spread)
+        if try_mode:
             return text
+        canvas = pdbox.parse(name, text)[0]
+        pdbox.io_counts(canvas)
+        hit = [k for a, _, k, _ in pdbox.wire_hits(canvas) if a in rows]
+        if not hit:
+            break
+        if [k for k in hit if k in rows]:
+            spread += 2
+        else:
+            lower += 10
     return text
 
 
-def layout(c, try_mode, lower):
+def layout(c, try_mode, lower, spread):
+    """The patch's text, with the message column lowered by lower and spread
+    pixels more between its rows; and the boxes of the column (their
+    numbers)."""
     p = Patch()
     # header
     # the header's outline stays inside the window: pd-gui scrolls otherwise
@@ -178,7 +193,8 @@ def layout(c, try_mode, lower):
         p_label = ("text", MSG_X, y, "messages and attributes (click them):")
         rows.append(p_label)
         y += 24
-    for entry in msgs:
+    for r, entry in enumerate(msgs):
+        y += spread if r else 0
         text, comment = entry[0], prose(entry[1])
         ext = extent("msg", MSG_X, y, text)
         cx = ext.x2 + 10
@@ -225,14 +241,16 @@ def layout(c, try_mode, lower):
             ids[ident] = p.add(kind, bx, by, text, cols)
             bottom = max(bottom, extent(kind, bx, by, text, cols).y2)
     starts = [ids[it[0]] for it in items if it[1] == "msg"]
+    column = set()
     for row in rows:
         if row[0] == "msg":
             entry = row[4]
             b = p.add("msg", row[1], row[2], row[3])
             starts.append(b)
             p.wire(b, 0, ids[entry[3] if len(entry) > 3 else "m"], entry[2] if len(entry) > 2 else 0)
+            column.add(b)
         else:
-            p.add(*row)
+            column.add(p.add(*row))
     for a, o, b, i in wires:
         p.wire(ids[a], o, ids[b], i)
     ref_y = max(bottom, y) + 24
@@ -275,7 +293,7 @@ def layout(c, try_mode, lower):
         for s in starts:
             p.wire(lb, 0, s, 0)
     head = "#N canvas 80 60 %d %d 12;" % (W, height)
-    return "\n".join([head] + p.lines + p.wires) + "\n"
+    return "\n".join([head] + p.lines + p.wires) + "\n", column
 
 
 def help_file(folder, name):

@@ -366,6 +366,28 @@ def io_counts(c):
         b.nout = max(nout, used_out.get(k, 0))
 
 
+def wire_hits(c):
+    """(source, target, box, "crosses" or "touches") for each wire that runs
+    through a box it neither starts nor ends at, or comes closer to it than
+    boxes may come to each other (a wire past a box's corner by a pixel looks
+    as if it ended there). io_counts(c) first."""
+    hits = []
+    for a, o, bi, i in c.wires:
+        if a >= len(c.boxes) or bi >= len(c.boxes) or c.boxes[a] is None or c.boxes[bi] is None:
+            continue
+        src, dst = c.boxes[a], c.boxes[bi]
+        x1, y1 = port_x(src, o, src.nout), src.y2
+        x2, y2 = port_x(dst, i, dst.nin), dst.y1
+        for k, b in enumerate(c.boxes):
+            if b is None or k in (a, bi) or b.background:
+                continue
+            if seg_hits_rect(x1, y1, x2, y2, (b.x1, b.y1, b.x2, b.y2)):
+                hits.append((a, bi, k, "crosses"))
+            elif seg_hits_rect(x1, y1, x2, y2, (b.x1 - GAP, b.y1 - GAP, b.x2 + GAP, b.y2 + GAP)):
+                hits.append((a, bi, k, "touches"))
+    return hits
+
+
 def slop(b):
     if b.kind == "text" or b.cls == "vx/tk_button":
         return 0
@@ -402,15 +424,9 @@ def check_canvas(c, where):
     for a, o, bi, i in c.wires:
         if a >= len(c.boxes) or bi >= len(c.boxes) or c.boxes[a] is None or c.boxes[bi] is None:
             faults.append("%s: wire %d %d %d %d joins no box" % (where, a, o, bi, i))
-            continue
-        src, dst = c.boxes[a], c.boxes[bi]
-        x1, y1 = port_x(src, o, src.nout), src.y2
-        x2, y2 = port_x(dst, i, dst.nin), dst.y1
-        for k, b in boxes:
-            if k in (a, bi) or b.background:
-                continue
-            if seg_hits_rect(x1, y1, x2, y2, (b.x1, b.y1, b.x2, b.y2)):
-                faults.append("%s: the wire from %s to %s crosses %s" % (where, src.name(), dst.name(), b.name()))
+    for a, bi, k, verb in wire_hits(c):
+        faults.append("%s: the wire from %s to %s %s %s" % (where, c.boxes[a].name(), c.boxes[bi].name(), verb,
+                                                            c.boxes[k].name()))
     for k, b in boxes:
         if b.kind == "text" and b.label.startswith("<-"):
             near = [o for _, o in boxes if o is not b and not o.background and o.kind != "text"

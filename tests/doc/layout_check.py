@@ -10,7 +10,8 @@ size 12 a cell is 7 x 15 pixels; boxes wrap at 60 characters or at their
 
 - two boxes (objects, messages, atoms, comments, GUI objects) overlap or
   touch,
-- a wire crosses a box or a comment it doesn't start or end at,
+- a wire crosses a box or a comment it doesn't start or end at, or comes
+  closer to one than two boxes may (it then looks as if it ended there),
 - anything lies outside the window that the canvas line gives, in the main
   patch or in a subpatch (pd-gui then shows scrollbars: a header [cnv] at
   0 0 as wide as the window is already too wide by its outline),

@@ -3,7 +3,8 @@
 
 The extents below were read from pd-gui 0.53.1 under Xvfb (the canvas items'
 coordinates, font size 12, zoom 1). Then one patch with one fault of each
-kind must give exactly those faults, and the same patch mended none.
+kind must give exactly those faults, and the same patch mended none; so
+must the fixtures under layout/ of a wire that touches what it passes.
 """
 import os
 import sys
@@ -18,6 +19,16 @@ def bad(msg):
     global fail
     print("FAIL: " + msg)
     fail = 1
+
+
+def expect(got, want):
+    """The faults found are those wanted, each one a line of got that holds it."""
+    for w in want:
+        if not [g for g in got if w in g]:
+            bad("the check misses: %s" % w)
+    for g in got:
+        if not [w for w in want if w in g]:
+            bad("the check finds more than there is: %s" % g)
 
 
 # kind, text as in the file, the box pd-gui drew (x1 y1 x2 y2, a message's flag
@@ -68,12 +79,7 @@ WANT = ["cnv' at 0 0 reaches", "'print one' at 10 60 overlaps obj 'print two'", 
         "'print far' at 350 250 reaches", "'<- at nothing' at 201 203 points at no box",
         "'bng' at 250 140 shows no class name"]
 got = pdbox.check("faulty", FAULTY)
-for w in WANT:
-    if not [g for g in got if w in g]:
-        bad("the check misses: %s" % w)
-for g in got:
-    if not [w for w in WANT if w in g]:
-        bad("the check finds more than there is: %s" % g)
+expect(got, WANT)
 
 MENDED = """#N canvas 0 0 460 300 12;
 #X obj 1 1 cnv 1 458 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
@@ -92,6 +98,19 @@ MENDED = """#N canvas 0 0 460 300 12;
 #X connect 5 0 7 0;
 """
 for g in pdbox.check("mended", MENDED):
+    bad("a fault where there is none: %s" % g)
+
+# A wire that passes a box or a comment by a pixel looks as if it ended
+# there: layout/wire_touches.pd, as pd-gui drew it (its wire to [f] runs a
+# pixel above the corner of the message beside [f], its wire to [print] a
+# pixel beside the comment); layout/wire_clear.pd is the same with room.
+here = os.path.dirname(os.path.abspath(__file__))
+touching = os.path.join(here, "layout", "wire_touches.pd")
+WANT = ["the wire from obj 't b b' at 10 10 to obj 'f' at 200 60 touches msg '1 2' at 168 60",
+        "the wire from obj 't b b' at 10 10 to obj 'print' at 10 130 touches text 'a note'"]
+got = pdbox.check(touching)
+expect(got, WANT)
+for g in pdbox.check(os.path.join(here, "layout", "wire_clear.pd")):
     bad("a fault where there is none: %s" % g)
 
 print("the layout model holds" if not fail else "the layout model is wrong")

@@ -5,29 +5,17 @@
 # patch into $::env(VEXA_TYPING_OUT), reports to the patch (receive name
 # vxtyping) and quits pd.
 
-namespace eval ::vexa_typing_check {variable tries 0}
-
-proc ::vexa_typing_check::report {args} {pdsend "vxtyping [join $args { }]"}
-
-proc ::vexa_typing_check::window {} {
-    foreach w [winfo children .] {
-        if {[string match .x* $w] && [string match *type.pd* [wm title $w]]} {return $w}
-    }
-    return ""
-}
+source [file join $::current_plugin_loadpath .. .. support gui_check.tcl]
+set ::vxtest::to vxtyping
+namespace eval ::vexa_typing_check {namespace path ::vxtest}
 
 # Runs script once condition holds, polling; gives up (and quits) after a while.
 proc ::vexa_typing_check::when {condition script} {
-    variable tries
-    if {[uplevel #0 [list expr $condition]]} {
-        set tries 0
-        uplevel #0 $script
-    } elseif {[incr tries] < 200} {
-        after 50 [list ::vexa_typing_check::when $condition $script]
-    } else {
-        report gave-up-waiting-for [string map {$ S ( < ) > \[ < \] > \{ < \} >} $condition]
-        pdsend "pd quit"
-    }
+    ::vxtest::when $condition $script [list ::vexa_typing_check::give_up $condition] 50 200
+}
+proc ::vexa_typing_check::give_up {condition} {
+    report gave-up-waiting-for [string map {$ S ( < ) > \[ < \] > \{ < \} >} $condition]
+    pdsend "pd quit"
 }
 
 # Each character as a key press and release, as the GUI's bindings pass them.
@@ -60,13 +48,7 @@ proc ::vexa_typing_check::typed {w text next} {
 }
 
 proc ::vexa_typing_check::start {} {
-    variable tries
-    set w [window]
-    if {($w eq "" || [info commands ::pdtk_canvas_sendqui] eq "") && [incr tries] < 100} {
-        after 100 ::vexa_typing_check::start
-        return
-    }
-    set tries 0
+    set w [window *type.pd*]
     encoding system utf-8
     put $w obj 10 20 "vx/sprintf caf\u00e9%d" [list \
     ::vexa_typing_check::put $w msg 150 20 "caf\u00e9" [list \
@@ -102,4 +84,5 @@ proc ::vexa_typing_check::finish {w} {
     pdsend "pd quit"
 }
 
-after 200 ::vexa_typing_check::start
+after 200 {::vxtest::when {[::vxtest::window *type.pd*] ne "" && [info commands ::pdtk_canvas_sendqui] ne ""} \
+    ::vexa_typing_check::start ::vexa_typing_check::start}

@@ -2,30 +2,12 @@
 # objects through receive names, checks the windows and items they change,
 # reports each finding to the patch (receive name vxgui) and quits pd.
 
+source [file join $::current_plugin_loadpath .. .. .. support gui_check.tcl]
+set ::vxtest::to vxgui
+
 namespace eval ::vxcheck {
-    variable tries 0
+    namespace path ::vxtest
     variable xid_seen 0
-}
-
-proc ::vxcheck::report {args} {
-    pdsend "vxgui [enquote_path [join $args { }]]"
-}
-
-proc ::vxcheck::sleep {ms} {
-    after $ms [list set ::vxcheck::wake 1]
-    vwait ::vxcheck::wake
-}
-
-# Waits until cond holds in the caller's scope, for at most five seconds.
-proc ::vxcheck::await {cond} {
-    for {set i 0} {$i < 100 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
-}
-
-proc ::vxcheck::window {pattern} {
-    foreach w [winfo children .] {
-        if {[string match .x* $w] && [string match $pattern [wm title $w]]} {return $w}
-    }
-    return ""
 }
 
 # The items of canvas c of a type whose option has a value.
@@ -48,12 +30,7 @@ proc ::vxcheck::xid {canvas_id window_id path} {
     report xid [expr {$ok ? "ok" : "differs: $canvas_id $window_id $path"}]
 }
 
-proc ::vxcheck::start {} {
-    variable tries
-    if {[window *canvas_gui.pd*] eq "" && [incr tries] < 100} {
-        after 100 ::vxcheck::start
-        return
-    }
+proc ::vxcheck::run {} {
     if {[catch ::vxcheck::checks err]} {report tcl-error $err}
     after 200 {pdsend "pd quit"}
 }
@@ -157,4 +134,4 @@ proc ::vxcheck::checks {} {
     report after-clear [expr {[wm title $s] eq $want ? "title kept" : "title changed: [wm title $s]"}]
 }
 
-after 100 ::vxcheck::start
+after 100 {::vxtest::when {[::vxtest::window *canvas_gui.pd*] ne ""} ::vxcheck::run ::vxcheck::run}

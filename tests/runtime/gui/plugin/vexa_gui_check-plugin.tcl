@@ -2,23 +2,11 @@
 # drives the menu entries, reports each finding to the patch (receive name
 # vxgui) and quits pd. The expected library folder is in VEXA_EXPECTED_DIR.
 
+source [file join $::current_plugin_loadpath .. .. .. support gui_check.tcl]
+set ::vxtest::to vxgui
+
 namespace eval ::vexa_gui_check {
-    variable tries 0
-}
-
-proc ::vexa_gui_check::report {args} {
-    pdsend "vxgui [enquote_path [join $args { }]]"
-}
-
-# Lets the GUI and pd talk for a while.
-proc ::vexa_gui_check::sleep {ms} {
-    after $ms [list set ::vexa_gui_check::wake 1]
-    vwait ::vexa_gui_check::wake
-}
-
-# Waits until cond holds in the caller's scope, for at most five seconds.
-proc ::vexa_gui_check::await {cond} {
-    for {set i 0} {$i < 100 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
+    namespace path ::vxtest
 }
 
 proc ::vexa_gui_check::count {menu label} {
@@ -31,19 +19,7 @@ proc ::vexa_gui_check::count {menu label} {
     return $n
 }
 
-proc ::vexa_gui_check::canvas_window {} {
-    foreach w [winfo children .] {
-        if {[string match .x* $w] && [string match *gui.pd* [wm title $w]]} {return $w}
-    }
-    return ""
-}
-
-proc ::vexa_gui_check::start {} {
-    variable tries
-    if {(![info exists ::vxdir] || [canvas_window] eq "") && [incr tries] < 100} {
-        after 100 ::vexa_gui_check::start
-        return
-    }
+proc ::vexa_gui_check::run {} {
     if {[catch ::vexa_gui_check::checks err]} {
         report tcl-error $err
         pdsend "pd quit"
@@ -72,7 +48,7 @@ proc ::vexa_gui_check::checks {} {
     report examples-restored [expr {$::fileopendir eq $before}]
 
     # A shown box that changes its inlets is drawn again with its wires.
-    set c [canvas_window].c
+    set c [window *gui.pd*].c
     set inlets [llength [$c find withtag inlet]]
     set cords [llength [$c find withtag cord]]
     pdsend "vxgui-shape inlets 5"
@@ -83,7 +59,7 @@ proc ::vexa_gui_check::checks {} {
     report inlets-removed [expr {$inlets - [llength [$c find withtag inlet]]}] cords [llength [$c find withtag cord]]/$cords
 
     # Put entries address the window that has the focus.
-    set ::focused_window [canvas_window]
+    set ::focused_window [window *gui.pd*]
     $mb.put invoke [$mb.put index Display]
     $mb.put invoke [$mb.put index GridSee]
 
@@ -93,21 +69,13 @@ proc ::vexa_gui_check::checks {} {
     # The forwarding proc reaches the patch.
     pd vxgui forwarded \;
     $mb.help invoke [$mb.help index {Vexa About}]
-    after 100 ::vexa_gui_check::wait_about
+    when {[::vxtest::window *about.pd*] ne ""} {
+        ::vxtest::report about-opened
+        after 200 {pdsend "pd quit"}
+    } {
+        ::vxtest::report about-not-opened
+        pdsend "pd quit"
+    } 100 150
 }
 
-proc ::vexa_gui_check::wait_about {} {
-    variable tries
-    foreach w [winfo children .] {
-        if {[string match .x* $w] && [string match *about.pd* [wm title $w]]} {
-            report about-opened
-            after 200 {pdsend "pd quit"}
-            return
-        }
-    }
-    if {[incr tries] < 150} {after 100 ::vexa_gui_check::wait_about; return}
-    report about-not-opened
-    pdsend "pd quit"
-}
-
-after 100 ::vexa_gui_check::start
+after 100 {::vxtest::when {[info exists ::vxdir] && [::vxtest::window *gui.pd*] ne ""} ::vexa_gui_check::run ::vexa_gui_check::run}
