@@ -64,14 +64,17 @@ struct GridOp : FObject {
         // the outlet's packets, sized by the receivers, which registered at
         // the announcement.
         long size = in.prod <= GridOut::MAX_PACKET_SIZE ? in.prod : in.output()->packet_size();
-        t.stretch = std::max(k, size - size % k);
+        t.stretch = k == 1 ? std::max(1L, size) : std::max(k, size - size % k);
         scratch_of<T>(work, t.stretch);
         if (binary && t.s > 1 && t.s < in.prod) scratch_of<T>(tiled, t.stretch);
     }
+    // The count of vectors of k in m elements: most operators take single
+    // elements, which need no division.
+    static long vectors(long m, long k) { return k == 1 ? m : m / k; }
     // m elements of vectors of k.
     template <class T> void apply1(GridOut& out, const Numop1::On<T>& rec, long k, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
-        rec.map_to(m / k, data, w);
+        rec.map_to(vectors(m, k), data, w);
         out.send(m, w);
     }
     // m elements from position p0 of the left grid; s elements in r.
@@ -92,9 +95,9 @@ struct GridOp : FObject {
                 }
                 bs = t;
             }
-            rec.zip_to(m / k, data, bs, w);
+            rec.zip_to(vectors(m, k), data, bs, w);
         } else {
-            rec.map_to(m / k, data, s ? rs[0] : T(0), w);
+            rec.map_to(vectors(m, k), data, s ? rs[0] : T(0), w);
         }
         out.send(m, w);
     }

@@ -159,7 +159,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
             dex += f;
         }
     }
-    long m = n / f * f;
+    long m = f == 1 ? n : n / f * f;  // most inlets take any count: no division
     if (m > 0) {
         call_handler(m, data);
         if (from != s) return;
