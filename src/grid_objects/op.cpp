@@ -10,10 +10,14 @@ struct GridOp : FObject {
     // complete, so a left grid never reads elements that did not come.
     P<Grid> incoming;
     // A left grid's own: the operator it was checked for (an op message
-    // during a grid applies from the next one) and the stretch the loops
-    // take at once (the outlet's packet size, in whole vectors).
+    // during a grid applies from the next one), its record for the grid's
+    // type, the right grid's element count and the stretch the loops take at
+    // once (the outlet's packet size, in whole vectors).
     struct Pass {
         Numop* op;
+        const void* rec;  // Numop1::On<T> or Numop2::On<T> of the grid's type
+        bool binary;
+        long s;
         long stretch;
     };
     // Scratch blocks of one stretch: the results, which the loops write
@@ -29,16 +33,15 @@ struct GridOp : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) return begin<T>(in);
         if (!grid_data(n)) return;
-        // What stays the same through the packet is looked up once for it.
         const Pass& t = in.kept<Pass>();
         GridOut& out = *in.output();
         const long stretch = t.stretch, k = t.op->size;
-        if (t.op->arity() == 2) {
-            auto& rec = static_cast<Numop2*>(t.op)->on(T());
-            long s = long(r->dim.prod());
-            for (long i = 0; i < n; i += stretch) apply2(out, rec, k, s, in.dex + i, std::min(stretch, n - i), data + i);
+        if (t.binary) {
+            auto& rec = *static_cast<const Numop2::On<T>*>(t.rec);
+            for (long i = 0; i < n; i += stretch)
+                apply2(out, rec, k, t.s, in.dex + i, std::min(stretch, n - i), data + i);
         } else {
-            auto& rec = static_cast<Numop1*>(t.op)->on(T());
+            auto& rec = *static_cast<const Numop1::On<T>*>(t.rec);
             for (long i = 0; i < n; i += stretch) apply1(out, rec, k, std::min(stretch, n - i), data + i);
         }
     }
@@ -53,19 +56,25 @@ struct GridOp : FObject {
         if (k > 1 && (!ends_in_k(in.dim) || (binary && !ends_in_k(r->dim))))
             RAISE("using %s requires Dim(...,%ld) in both inlets but got: left=%s right=%s", op->name, k,
                   in.dim.to_s().c_str(), r->dim.to_s().c_str());
-        if (binary) static_cast<Numop2*>(op)->on(T());
-        else static_cast<Numop1*>(op)->on(T());
+        const void* rec = binary ? static_cast<const void*>(&static_cast<Numop2*>(op)->on(T()))
+                                 : static_cast<const void*>(&static_cast<Numop1*>(op)->on(T()));
         if (k > 1) in.set_chunk(-1);  // whole vectors only, so no stretch splits one
-        Pass& t = in.begin_out(0, in.dim, in.nt, Pass{op, 0});
-        long size = in.output()->packet_size();  // sized by the receivers, which registered at the announcement
-        t.stretch = std::max(k, size - size % k);
+        Pass& t = in.begin_out(0, in.dim, in.nt, Pass{op, rec, binary, long(r->dim.prod()), 0});
+        // A grid that fits in one packet is taken at once; a larger one in
+        // the outlet's packets, sized by the receivers, which registered at
+        // the announcement.
+        long size = in.prod <= GridOut::MAX_PACKET_SIZE ? in.prod : in.output()->packet_size();
+        t.stretch = k == 1 ? std::max(1L, size) : std::max(k, size - size % k);
         scratch_of<T>(work, t.stretch);
-        scratch_of<T>(tiled, t.stretch);
+        if (binary && t.s > 1 && t.s < in.prod) scratch_of<T>(tiled, t.stretch);
     }
+    // The count of vectors of k in m elements: most operators take single
+    // elements, which need no division.
+    static long vectors(long m, long k) { return k == 1 ? m : m / k; }
     // m elements of vectors of k.
     template <class T> void apply1(GridOut& out, const Numop1::On<T>& rec, long k, long m, const T* data) {
         T* w = reinterpret_cast<T*>(work.data());
-        rec.map_to(m / k, data, w);
+        rec.map_to(vectors(m, k), data, w);
         out.send(m, w);
     }
     // m elements from position p0 of the left grid; s elements in r.
@@ -86,9 +95,9 @@ struct GridOp : FObject {
                 }
                 bs = t;
             }
-            rec.zip_to(m / k, data, bs, w);
+            rec.zip_to(vectors(m, k), data, bs, w);
         } else {
-            rec.map_to(m / k, data, s ? rs[0] : T(0), w);
+            rec.map_to(vectors(m, k), data, s ? rs[0] : T(0), w);
         }
         out.send(m, w);
     }

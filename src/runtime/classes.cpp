@@ -29,6 +29,10 @@ static void bfobject_loadbang(t_object* x, t_floatarg action) {
     BFObject_loadbang(reinterpret_cast<BFObject*>(x), action);
 }
 
+bool is_library_object(const t_object* o) {
+    return pd_class(&o->ob_pd)->c_anymethod == host_fn<t_anymethod>(bfobject_anything);
+}
+
 void install2(FClass* fc, const char* name, int ninlets, int noutlets, int flags) {
     fc->ninlets = ninlets;
     fc->noutlets = noutlets;

@@ -13,10 +13,10 @@ Dim::Dim(int n, const int32* v) : n(0), v{} {
     check();
 }
 
-void Dim::check() const {
+void Dim::refuse() const {
     if (n > MAX_DIM) RAISE("too many dimensions");
-    for (int i = 0; i < n; i++)
-        if (v[i] < 0) RAISE("Dim: negative dimension");
+    if (n < 0) RAISE("Dim: negative number of dimensions");
+    RAISE("Dim: negative dimension");
 }
 
 int64 Dim::prod(int start, int end) const {
@@ -49,11 +49,10 @@ std::string Dim::to_s() const {
     return s;
 }
 
-void check_grid_size(const Dim& dim) {
+void refuse_grid_size(const Dim& dim) {
     int64 count = dim.prod();
-    if (count > MAX_GRID_ELEMENTS)
-        RAISE("grid too big: %s would have %lld elements (at most %lld)",
-              dim.to_s().c_str(), (long long)count, (long long)MAX_GRID_ELEMENTS);
+    RAISE("grid too big: %s would have %lld elements (at most %lld)",
+          dim.to_s().c_str(), (long long)count, (long long)MAX_GRID_ELEMENTS);
 }
 
 NumberTypeE NumberTypeE_find(const std::string& s) {

@@ -25,16 +25,28 @@ struct Resolved {
     FClass* fc = nullptr;
     Route route = unrouted;
     FMethod m = nullptr;
+    const GridHandler* grid = nullptr;  // for "grid" at a grid inlet: its handlers
 };
 Resolved routes[1024];
+
+// The handlers of the grid inlet whose "grid" method m is, in the class or
+// one it derives from; null for any other method.
+const GridHandler* grid_inlet_of(FClass* fc, int inlet, FMethod m) {
+    for (; fc; fc = fc->super)
+        for (const GridInletEntry& e : fc->grid_inlets)
+            if (e.inlet == inlet && e.begin == m) return e.handler;
+    return nullptr;
+}
 
 const Resolved& resolve(BFObject* bself, int winlet, t_symbol* sel) {
     t_class* pc = pd_class(&bself->te.ob_pd);
     size_t h = (reinterpret_cast<uintptr_t>(pc) >> 4) ^ (reinterpret_cast<uintptr_t>(sel) >> 3) ^
                (size_t(unsigned(winlet)) * 0x9e3779b1u);
     Resolved& r = routes[(h ^ (h >> 10)) & 1023];
-    if (r.pc == pc && r.inlet == winlet && r.sel == sel && r.generation == method_generation && r.fc) return r;
+    if (r.pc == pc && r.inlet == winlet && r.sel == sel && r.generation == method_generation) return r;
     r = Resolved();
+    r.pc = pc, r.inlet = winlet, r.sel = sel, r.generation = method_generation;
+    // Not a library class (a host object that an announcement reaches): remembered as such.
     FClass* fc = fclass_of(bself);
     if (!fc) return r;
     Route route = unrouted;
@@ -42,8 +54,8 @@ const Resolved& resolve(BFObject* bself, int winlet, t_symbol* sel) {
     if (m) route = to_inlet;
     else if ((m = method_lookup(fc, INLET_ANY, sel))) route = to_any_inlet;
     else if ((m = method_lookup(fc, INLET_NONE, &s_anything))) route = to_anything;
-    r.pc = pc, r.inlet = winlet, r.sel = sel, r.generation = method_generation;
     r.fc = fc, r.route = route, r.m = m;
+    if (sel == s_grid && route == to_inlet) r.grid = grid_inlet_of(fc, winlet, m);
     return r;
 }
 }  // namespace
@@ -97,21 +109,38 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
              fc->name ? fc->name->s_name : "?");
 }
 
-void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+namespace {
+// Held through a method: deleted meanwhile (by what its outlets set off),
+// the object is destroyed once the method returns.
+struct Hold {
+    FObject* o;
+    explicit Hold(FObject* o) : o(o) { if (o) grid_object_enter(o); }
+    ~Hold() { if (o) grid_object_leave(o); }
+};
+// Runs a method of an object: a failure ends the grids it started and left
+// short, and is reported against its box (while it has one).
+template <class F> void run_method(BFObject* bself, int winlet, t_symbol* sel, F&& f) {
     FObject* self = bself->self;
-    // Held through the method: deleted meanwhile (by what its outlets set
-    // off), it is destroyed once the method returns.
-    struct Hold {
-        FObject* o;
-        explicit Hold(FObject* o) : o(o) { if (o) grid_object_enter(o); }
-        ~Hold() { if (o) grid_object_leave(o); }
-    } hold(self);
+    Hold hold(self);
     const uint64 mark = grid_serial_now();
-    guarded([&] { dispatch(bself, winlet, sel, argc, argv); },
-            [&](const Barf& b) {
-                grid_end_since(self, mark);
-                b.error(self && self->gone ? nullptr : bself, winlet, sel);
-            });
+    guarded(f, [&](const Barf& b) {
+        grid_end_since(self, mark);
+        b.error(self && self->gone ? nullptr : bself, winlet, sel);
+    });
+}
+}  // namespace
+
+void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    run_method(bself, winlet, sel, [&] { dispatch(bself, winlet, sel, argc, argv); });
+}
+
+const GridHandler* grid_left_inlet_of(t_object* o) {
+    return is_library_object(o) ? resolve(reinterpret_cast<BFObject*>(o), 0, s_grid).grid : nullptr;
+}
+
+void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go) {
+    BFObject* bself = reinterpret_cast<BFObject*>(receiver);
+    run_method(bself, 0, s_grid, [&] { grid_inlet_at(bself->self, 0, handler).begin(go); });
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

@@ -33,11 +33,14 @@ bool GridInlet::supports_type(NumberTypeE t) const {
     }
 }
 
+// What an idle inlet says of its grid.
+static const Dim idle_dim(0);
+
 void GridInlet::go_idle() {
     from = nullptr;
     out = nullptr;  // the object still holds its grid on that outlet
     drop_kept();
-    dim = Dim(0);
+    dim = idle_dim;
     dex = 0;
     prod = 0;
     if (buf) spare = std::move(buf);
@@ -156,7 +159,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
             dex += f;
         }
     }
-    long m = n / f * f;
+    long m = f == 1 ? n : n / f * f;  // most inlets take any count: no division
     if (m > 0) {
         call_handler(m, data);
         if (from != s) return;

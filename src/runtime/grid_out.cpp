@@ -63,10 +63,8 @@ struct SenderTable {
     std::vector<Slot> slots;
     std::vector<uint32> free;
 };
-SenderTable& table() {
-    static auto* t = new SenderTable;
-    return *t;
-}
+SenderTable* const the_table = new SenderTable;
+inline SenderTable& table() { return *the_table; }
 uint64 last_order = 0;
 
 uint64 enlist(GridOut* go) {
@@ -82,6 +80,15 @@ uint64 enlist(GridOut* go) {
     }
     t.slots[i].go = go;
     return uint64(t.slots[i].reuse) << 32 | i;
+}
+
+// The serial of a sender starting its next grid in the same slot: the
+// slot's count moves on, so the announcements of its earlier grids are refused.
+uint64 reissue(uint64 serial, GridOut* go) {
+    Slot& s = table().slots[uint32(serial)];
+    if (++s.reuse != 0) return uint64(s.reuse) << 32 | uint32(serial);
+    s.go = nullptr;  // the count wrapped: the slot is retired
+    return enlist(go);
 }
 
 void delist(uint64 serial) {
@@ -225,26 +232,60 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool 
     prod = long(dim_.prod());
     order = ++last_order;
     if (!local) serial = enlist(this);
+    // Started by an object the host deleted while its code runs: nobody hears it.
+    cut = parent && grid_object_running(parent);
 }
 
 P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt) {
-    P<GridOut> g(new GridOut(parent, outlet, dim, nt));
+    // The object's last grid on this outlet, over and held by nothing else,
+    // carries the next one: a source at message rate allocates nothing.
+    GridOut* last = parent ? grid_held_sender(parent, outlet) : nullptr;
+    P<GridOut> g;
+    if (pooled && last && last->refcount == 1 && !last->busy_ && !last->use) {
+        last->restart(dim, nt);
+        g = last;
+    } else {
+        g = new GridOut(parent, outlet, dim, nt);
+        g->take_outlet(last);
+    }
     g->announce();
     return g;
 }
 
-void GridOut::announce() {
-    if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
+void GridOut::restart(const Dim& d, NumberTypeE t) {
+    d.check();
+    const int64 p = d.prod();
+    if (p > MAX_GRID_ELEMENTS) refuse_grid_size(d);
+    dim_ = d;
+    nt_ = t;
+    prod = long(p);
+    order = ++last_order;
+    serial = reissue(serial, this);
+    busy_ = true;
+    dex = 0;
+    bufi = 0;
+    bufn = 0;
+    fresh = true;
+    finishing = false;
+    abort_wanted = false;
+    cut = grid_object_running(parent);
+}
+
+void GridOut::take_outlet(GridOut* held) {
+    if (!parent) return;
     // The object starts a grid on an outlet whose previous grid stopped short
     // and is not in use any more (its method failed or gave up): that one is
     // over, so its receivers are free for this one. One still announcing,
     // delivering or finishing further up the stack completes; this one meets
     // its receivers busy and is refused by them.
-    P<GridOut> old = grid_held_sender(parent, outlet);
-    if (old && old != this && old->outlet == outlet && old->busy() && !old->use) old->abort();
+    P<GridOut> old = held;
+    if (old && old->outlet == outlet && old->busy() && !old->use) old->abort();
     // Held by the object before anything can react to it.
     grid_hold_sender(parent, outlet, this);
-    old = nullptr;
+}
+
+void GridOut::announce() {
+    if (!parent) return;  // fed by hand (GridInlet::from_grid), which finishes it
     Use keep(this);
     {
         Depth announcing(delivering);
@@ -277,7 +318,7 @@ void GridOut::abort() {
         return;
     }
     abort_wanted = false;
-    if (dex != prod) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
+    if (dex != prod && !cut) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     if (busy()) go_idle();
 }
@@ -359,7 +400,13 @@ template <class T> void GridOut::send_2(long n, T* data) {
     }
     dex += n;
     if (delivering) return queue(n, data);
-    pass(n, data);
+    // The rest of the grid in one packet, nothing gathered before it, for at
+    // most one receiver (a small grid sent whole): passed on as given.
+    if (dex == prod && bufi == 0 && !npending && inlets.size() <= 1 && NumberTypeOf<T>::e == nt_) {
+        if (!inlets.empty()) deliver(n, data);
+    } else {
+        pass(n, data);
+    }
     drain();
     if (busy() && dex == prod) finish();
 }
@@ -370,7 +417,7 @@ template <class T> void GridOut::pass(long n, T* data) {
     auto in_blocks = [&](auto* type) {
         using To = std::remove_pointer_t<decltype(type)>;
         To block[MAX_PACKET_SIZE];
-        for (long i = 0; i < n && busy(); i += MAX_PACKET_SIZE) {
+        for (long i = 0; i < n && busy() && !cut; i += MAX_PACKET_SIZE) {
             long m = std::min(n - i, MAX_PACKET_SIZE);
             convert_packet(m, data + i, block);
             pass_same(m, block);
@@ -425,7 +472,7 @@ template <class T> void GridOut::queue(long n, T* data) {
     npending += n;
 }
 
-void GridOut::drain() {
+void GridOut::drain_queue() {
     while (npending && busy() && !delivering) {
         std::vector<uint64> q;  // held here while it is delivered
         q.swap(pending);
@@ -440,10 +487,7 @@ void GridOut::drain() {
     }
 }
 
-void GridOut::callback(GridInlet* in) {
-    if (!busy()) RAISE("outlet not busy");
-    inlets.push_back(in);
-}
+void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)
@@ -480,7 +524,7 @@ long GridOut::packet_size() {
     return bufn;
 }
 
-void GridOut::flush() {
+void GridOut::flush_buf() {
     if (fresh || bufi == 0) return;
     long n = bufi;
     bufi = 0;

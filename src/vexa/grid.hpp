@@ -32,17 +32,34 @@ struct Dim {
     int operator[](int i) const { return v[i]; }
     // Product of the sizes start..end inclusive; negative indices count from
     // the end. An empty range gives 1. Saturates at INT64_MAX.
-    int64 prod(int start = 0, int end = -1) const;
+    int64 prod(int start, int end = -1) const;
+    // Of all the sizes: asked for at every grid, so the usual case is inline.
+    int64 prod() const {
+        int64 r = 1;
+        for (int i = 0; i < n; i++)
+            if (__builtin_mul_overflow(r, int64(v[i]), &r)) return prod(0, -1);
+        return r;
+    }
     bool operator==(const Dim& o) const;
     bool operator!=(const Dim& o) const { return !(*this == o); }
-    void check() const;
+    void check() const {
+        bool bad = n > MAX_DIM || n < 0;
+        for (int i = 0; i < n && i < MAX_DIM; i++) bad |= v[i] < 0;
+        if (bad) refuse();
+    }
     std::string to_s() const;  // "Dim[240,320,3]"
+
+private:
+    [[noreturn]] void refuse() const;  // the error check() found
 };
 
 // The largest element count a grid may have: sizes beyond it are refused
 // before anything is allocated or sent.
 const int64 MAX_GRID_ELEMENTS = 2147483647;
-void check_grid_size(const Dim& dim);
+[[noreturn]] void refuse_grid_size(const Dim& dim);
+inline void check_grid_size(const Dim& dim) {
+    if (dim.prod() > MAX_GRID_ELEMENTS) refuse_grid_size(dim);
+}
 
 // ---------------------------------------------------------------- number types
 

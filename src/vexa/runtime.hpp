@@ -177,6 +177,15 @@ struct SymbolLess {
     bool operator()(t_symbol* a, t_symbol* b) const { return std::less<t_symbol*>()(a, b); }
 };
 
+struct GridHandler;
+// A grid inlet of a class: the method that begins it on "grid" and its
+// handlers, so that an announcement can reach it without the host's lookup.
+struct GridInletEntry {
+    int inlet;
+    FMethod begin;
+    const GridHandler* handler;
+};
+
 // The static record of one class.
 struct FClass {
     t_allocator allocator;
@@ -190,6 +199,7 @@ struct FClass {
     std::map<t_symbol*, AttrDecl*, SymbolLess> attrs;
     int flags = 0;
     FMethod constructor = nullptr;  // glue of the class's creation parameters, if declared
+    std::vector<GridInletEntry> grid_inlets;
     FClass(t_allocator allocator, void (*startup)(FClass*)) : allocator(allocator), startup(startup) {}
 };
 
@@ -320,6 +330,8 @@ template <class Body, class Report> void guarded(Body&& body, Report&& report) {
 
 // Finds the record of an existing object through its host class.
 FClass* fclass_of(BFObject* bself);
+// Whether a host object is one of this library's (a BFObject); a cheap test.
+bool is_library_object(const t_object* o);
 
 // ---------------------------------------------------------------- start-up
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace vexa {
@@ -128,20 +129,33 @@ private:
     // A local sender (one fed by hand into an inlet) is never announced and
     // is not listed among those an announcement can name.
     GridOut(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt, bool local = false);
+    void take_outlet(GridOut* held);  // from the grid the object held there
     void announce();
+    void restart(const Dim& dim, NumberTypeE nt);  // a finished sender takes its object's next grid
     template <class T> void send_2(long n, T* data);
     template <class T> void pass(long n, T* data);
     template <class T> void pass_same(long n, T* data);
     template <class T> void deliver(long n, T* data);
     template <class T> void queue(long n, T* data);
-    void drain();
+    // Both are called on every path; most calls find nothing to do.
+    void drain() {
+        if (npending) drain_queue();
+    }
+    void drain_queue();
     void create_buf();
-    void flush();
+    void flush() {
+        if (bufi) flush_buf();
+    }
+    void flush_buf();
     void finish();
     void go_idle();
     void release_buf();
     void drop_block();
-    void callback(GridInlet* in);
+    void callback(GridInlet* in) {  // a receiver registers as it begins
+        if (!busy_) refuse_not_busy();
+        inlets.push_back(in);
+    }
+    [[noreturn]] static void refuse_not_busy();
     void unregister(GridInlet* in);
     struct Use;
 
@@ -236,6 +250,7 @@ struct GridInlet : CObject {
             h = new (kept_room) Held<S>(std::move(state));
         else
             h = new Held<S>(std::move(state));
+        kept_plain = std::is_trivially_destructible_v<S>;
         kept_ = h;
         kept_tag = tag_of<S>();
         return h->s;
@@ -247,11 +262,13 @@ struct GridInlet : CObject {
 
 private:
     void drop_kept() {
+        if (!kept_) return;
         TransferState* k = kept_;
         kept_ = nullptr;
         kept_tag = nullptr;
-        if (static_cast<void*>(k) == kept_room) k->~TransferState();
-        else delete k;
+        // A few words of plain state (most classes keep that) need no destructor call.
+        if (static_cast<void*>(k) != kept_room) delete k;
+        else if (!kept_plain) k->~TransferState();
     }
     template <class S> struct Held : TransferState {
         S s;
@@ -274,6 +291,7 @@ private:
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
     TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
+    bool kept_plain = false;     // what is kept needs no destructor
     alignas(std::max_align_t) unsigned char kept_room[64];
 
     friend struct GridOut;
@@ -289,6 +307,12 @@ std::string grid_object_text(FObject* o);
 void grid_report(FObject* o, const Barf& b);
 void grid_announce(FObject* parent, int outlet, GridOut* go);
 GridOut* grid_held_sender(FObject* o, int outlet);
+// The handlers of the left inlet of a host object when it is a library
+// object whose "grid" method there begins a grid inlet (null otherwise), and
+// that beginning with a sender announced to it, as the method would do it,
+// reporting a refusal against the object.
+const GridHandler* grid_left_inlet_of(t_object* o);
+void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go);
 void grid_hold_sender(FObject* o, int outlet, GridOut* go);
 // The runtime holds an object while it runs one of its handlers: deleted
 // meanwhile, it is destroyed when the outermost hold lets go.
@@ -379,6 +403,7 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
     GridHandler& h = GridInletGlue<C, N>::hand;
     ((h.*HandlerSlot<Ts>::slot = trampoline), ...);
     c.entry(N, "grid", &GridInletGlue<C, N>::grid_wrap);
+    c.fc->grid_inlets.push_back({N, &GridInletGlue<C, N>::grid_wrap, &h});
     c.entry(N, "float", &GridInletGlue<C, N>::float_wrap);
     c.entry(N, "list", &GridInletGlue<C, N>::list_wrap);
 }

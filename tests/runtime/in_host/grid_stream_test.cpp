@@ -280,6 +280,65 @@ TEST_F(GridHost, AnAnnouncementKeptAndReplayedIsRefused) {
     EXPECT_EQ(log_of("a"), two);
 }
 
+TEST_F(GridHost, AnAnnouncementReachesEveryKindOfReceiverInConnectionOrder) {
+    // Left grid inlets of library objects hear of a grid directly, the rest
+    // through the host (a host object, a right inlet): all in the order the
+    // connections were made, and a refusal is reported against its box.
+    t_object* src = box("vxtest/gsrc");
+    t_object* a = box("vxtest/gsink a");
+    t_object* relay = box("t a");
+    t_object* b = box("vxtest/gsink b");
+    t_object* plus = box("# + 0");
+    t_object* c = box("vxtest/gsink c");
+    t_object* fl = box("#store");
+    p.connect(src, 0, a, 0);
+    p.connect(src, 0, relay, 0);
+    p.connect(relay, 0, b, 0);
+    p.connect(src, 0, plus, 1);
+    p.connect(src, 0, c, 0);
+    p.connect(src, 0, fl, 0);
+    p.send(src, 0, "outtype float32");
+    p.send(src, 0, "send 2");
+    Lines begins;
+    for (const std::string& l : grid_log)
+        if (l.find(" begin ") != std::string::npos) begins.push_back(l);
+    EXPECT_EQ(begins, (Lines{"a begin Dim[2] float32", "b begin Dim[2] float32", "c begin Dim[2] float32"}));
+    EXPECT_TRUE(con.has("[#store] inlet 0 method grid: number type float32 not supported here")) << con.text;
+    for (const char* s : {"a", "b", "c"})
+        EXPECT_EQ(log_of(s), (Lines{"begin Dim[2] float32", "data 2@0: 0 1", "end 2"})) << s;
+}
+
+TEST_F(GridHost, AnAnnouncementOfAnEarlierGridIsRefusedWhenItsSenderCarriesTheNext) {
+    // A finished sender held by its object alone carries the object's next
+    // grid on that outlet. The announcement of the earlier grid names that
+    // grid, not the sender: replayed, it finds nothing.
+    t_object* src = box("vxtest/gsrc");
+    t_object* gate = box("spigot 1");
+    t_object* shut = box("f 0");
+    t_object* keep = box("list append");
+    t_object* trim = box("list trim");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(shut, 0, gate, 1);
+    p.connect(src, 0, gate, 0);
+    p.connect(gate, 0, keep, 1);
+    p.connect(keep, 0, trim, 0);
+    p.connect(trim, 0, a, 0);
+    p.send(src, 0, "send 3");
+    const void* first = held_grid(self_of(src), 0).get();
+    p.send(shut, 0, "bang");  // the first announcement stays kept
+    p.connect(src, 0, a, 0);
+    p.send(src, 0, "send 2");
+    EXPECT_EQ(log_of("a"), two);
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_EQ(held_grid(self_of(src), 0).get(), first);  // the same sender (the sanitizer's build allocates anew)
+#endif
+    (void)first;
+    p.send(keep, 0, "bang");
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
+        << con.text;
+    EXPECT_EQ(log_of("a"), two);
+}
+
 TEST_F(GridHost, AnObjectDeletedWhileItFeedsItselfEndsItsGridWhileWhole) {
     // Its own inlet is registered with its stopped sender: that transfer
     // ends before any of the object is destroyed.
