@@ -154,7 +154,7 @@ ABOUT = """#N canvas 80 60 760 700 12;
 #X msg 18 450 get version;
 #X obj 18 510 vexa;
 #X obj 18 570 route version;
-#X msg 18 600 symbol \\$1.\\$2;
+#X obj 18 600 vx/sprintf %d.%d;
 #X symbolatom 18 630 10 0 0 0 - - - 0;
 #X text 120 630 <- the version of this library \\, as it tells it itself;
 #X text 130 420 click to ask the library more (the answers go to the Pd window):, f 64;

@@ -7,7 +7,10 @@ timeout, a sanitizer report, or an error line that the click adds to what
 opening the patch prints and that no comment of the patch announces.
 
 A message box that is fed by a wire and has $ in it is a template that what
-arrives fills in, no box to click: it is left out.
+arrives fills in, no box to click: it is left out. Not so when every wire
+into it comes from an outlet that only ever sends a bang (a [loadbang], a
+[bng], a [t b] outlet, a [bang( box ...): nothing arrives that could fill
+its $ in, so it fails by a wire as it fails by a click, and it is clicked.
 
 A comment announces an error by quoting it: "no such canvas". In a quote,
 ... and <a placeholder> stand for any text."""
@@ -23,12 +26,14 @@ import pdfile  # noqa: E402
 build, plugin, sanitized, patch = sys.argv[1:5]
 build, plugin = os.path.abspath(build), os.path.abspath(plugin)
 patch = os.path.abspath(patch)
-# the folder the patch belongs to (doc/ or examples/), copied: a click may
-# write files beside the patch, and the help patches find what they ship
-# with relative to themselves
+# the folder the patch belongs to (doc/ or examples/; a test's own patch:
+# its folder), copied: a click may write files beside the patch, and the
+# help patches find what they ship with relative to themselves
 folder = os.path.dirname(patch)
 while os.path.basename(folder) not in ("doc", "examples") and folder != "/":
     folder = os.path.dirname(folder)
+if folder == "/":
+    folder = os.path.dirname(patch)
 rel = os.path.relpath(patch, folder)
 
 
@@ -51,6 +56,35 @@ def errors(out):
     return got
 
 
+BANGERS = {"loadbang", "bang", "b", "bng", "metro", "delay", "del", "until", "vx/tk_button", "vx/propertybang"}
+
+
+def bang_only(box, outlet):
+    """Whether outlet of box sends bangs and nothing else."""
+    words = box[3].split()
+    if not words:
+        return False
+    if box[0] == "msg":
+        return box[3].strip() == "bang"
+    if box[0] != "obj":
+        return False
+    cls, args = words[0], words[1:]
+    if cls in BANGERS:
+        return True
+    if cls in ("t", "trigger"):
+        return outlet < len(args) and args[outlet] in ("b", "bang")
+    if cls in ("sel", "select"):
+        # one outlet per value matched; the last passes the rest on
+        return outlet < max(1, len(args))
+    return False
+
+
+def template(c, i):
+    """A $ box that something arriving by a wire fills in."""
+    ins = [w for w in c.wires if w[2] == i]
+    return "$" in c.boxes[i][3] and any(not bang_only(c.boxes[w[0]], w[1]) for w in ins)
+
+
 top = pdfile.read(patch)
 name = os.path.basename(patch)
 targets = []  # (canvas name, index, text)
@@ -58,9 +92,8 @@ for c in pdfile.walk(top):
     cname = "pd-" + name if c is top else "pd-" + c.name
     if c is not top and sum(1 for k in pdfile.walk(top) if k.name == c.name) > 1:
         continue
-    fed = set(w[2] for w in c.wires)
     for i, b in enumerate(c.boxes):
-        if b[0] == "msg" and not (i in fed and "$" in b[3]):
+        if b[0] == "msg" and not template(c, i):
             targets.append((cname, i, b[3]))
 
 pats = announced_patterns(top)
