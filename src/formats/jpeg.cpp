@@ -12,6 +12,7 @@
 #include <vector>
 extern "C" {
 #include <jpeglib.h>
+#include <jerror.h>
 }
 
 namespace vexa {
@@ -41,6 +42,36 @@ static void jpeg_errors(JpegError& e) {
     e.text[0] = 0;
 }
 
+// The file destination. The library's own hands the file 4096 bytes at a
+// time, and every block of a picture became a write of the system; this
+// one gathers 64 KiB. It fails and flushes as the library's does.
+struct JpegDest {
+    jpeg_destination_mgr pub;
+    FILE* file = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(65536);
+};
+
+static void jpeg_dest_init(j_compress_ptr c) {
+    JpegDest* d = reinterpret_cast<JpegDest*>(c->dest);
+    d->pub.next_output_byte = d->buffer.data();
+    d->pub.free_in_buffer = d->buffer.size();
+}
+
+static boolean jpeg_dest_empty(j_compress_ptr c) {
+    JpegDest* d = reinterpret_cast<JpegDest*>(c->dest);
+    if (fwrite(d->buffer.data(), 1, d->buffer.size(), d->file) != d->buffer.size()) ERREXIT(c, JERR_FILE_WRITE);
+    jpeg_dest_init(c);
+    return TRUE;
+}
+
+static void jpeg_dest_term(j_compress_ptr c) {
+    JpegDest* d = reinterpret_cast<JpegDest*>(c->dest);
+    size_t n = d->buffer.size() - d->pub.free_in_buffer;
+    if (n > 0 && fwrite(d->buffer.data(), 1, n, d->file) != n) ERREXIT(c, JERR_FILE_WRITE);
+    fflush(d->file);
+    if (ferror(d->file)) ERREXIT(c, JERR_FILE_WRITE);
+}
+
 static const uint32 rgb_masks[3] = {0x0000ff, 0x00ff00, 0xff0000};
 
 struct FormatJPEG : Format {
@@ -48,6 +79,7 @@ struct FormatJPEG : Format {
     jpeg_compress_struct cjpeg;
     // The writer's own: a receiver of a row read may start a picture to write.
     JpegError werr;
+    JpegDest dest;  // kept from picture to picture
     int16 quality = 75;
 
     bool compressing = false;  // cjpeg holds a picture being written
@@ -102,7 +134,11 @@ struct FormatJPEG : Format {
         }
         jpeg_create_compress(&cjpeg);
         compressing = true;
-        jpeg_stdio_dest(&cjpeg, f);
+        dest.file = f;
+        dest.pub.init_destination = jpeg_dest_init;
+        dest.pub.empty_output_buffer = jpeg_dest_empty;
+        dest.pub.term_destination = jpeg_dest_term;
+        cjpeg.dest = &dest.pub;
         cjpeg.image_width = JDIMENSION(columns);
         cjpeg.image_height = JDIMENSION(rows);
         cjpeg.input_components = 3;

@@ -3,6 +3,7 @@
 #include "vexa/grid_truncate.hpp"
 #include "vexa/isa.hpp"
 #include <algorithm>
+#include <immintrin.h>
 #include <unordered_map>
 
 namespace vexa {
@@ -27,7 +28,23 @@ template <class T, class To> void convert_sse2(long n, const T* from, To* to) {
     for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
 }
 template <class T, class To> VXK_AVX2 void convert_avx2(long n, const T* from, To* to) {
-    for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
+    long i = 0;
+    if constexpr (std::is_same<T, uint8>::value && std::is_same<To, int32>::value) {
+        // Bytes widened straight from memory, eight per instruction: the
+        // compiler's own loop widens through 16 bits and takes half as many
+        // instructions again.
+        for (; i + 32 <= n; i += 32) {
+            __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i)));
+            __m256i b = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + 8)));
+            __m256i c = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + 16)));
+            __m256i d = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + 24)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 8), b);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), c);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 24), d);
+        }
+    }
+    for (; i < n; i++) to[i] = convert_element<To>(from[i]);
 }
 template <class T, class To> VXK_AVX512 void convert_avx512(long n, const T* from, To* to) {
     for (long i = 0; i < n; i++) to[i] = convert_element<To>(from[i]);
