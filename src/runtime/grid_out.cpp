@@ -391,7 +391,7 @@ template <class T> void GridOut::send_2(long n, T* data) {
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     if (finishing) return;  // a receiver answers the end: the grid is complete
-    if (inlets.empty() && n == prod - dex && !delivering && !npending && !bufi) {
+    if (inlets.empty() && n == prod - dex && NumberTypeOf<T>::e == nt_ && !delivering && !npending && !bufi) {
         // The rest of a grid that no grid inlet takes (its receivers are host
         // objects, or none): nothing to pass on, and its end is only going idle.
         dex = prod;
