@@ -114,8 +114,12 @@ namespace {
 // the object is destroyed once the method returns.
 struct Hold {
     FObject* o;
-    explicit Hold(FObject* o) : o(o) { if (o) grid_object_enter(o); }
-    ~Hold() { if (o) grid_object_leave(o); }
+    explicit Hold(FObject* o) : o(o) {
+        if (o) object_hold(o);
+    }
+    ~Hold() {
+        if (o) object_release(o);
+    }
 };
 // Runs a method of an object: a failure ends the grids it started and left
 // short, and is reported against its box (while it has one).

@@ -70,11 +70,9 @@ void grid_hold_sender(FObject* o, int outlet, GridOut* go) {
     o->grid_out[size_t(outlet)] = go;
 }
 
-void grid_object_enter(FObject* o) { o->holds++; }
+void grid_object_enter(FObject* o) { object_hold(o); }
 
 bool grid_object_running(FObject* o) { return o->gone && o->holds > 0; }
 
-void grid_object_leave(FObject* o) {
-    if (--o->holds == 0 && o->gone) object_destroy_gone(o);
-}
+void grid_object_leave(FObject* o) { object_release(o); }
 }  // namespace vexa

@@ -270,12 +270,17 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
 }
 
 void GridOut::restart(const Dim& d, NumberTypeE t) {
-    d.check();
-    const int64 p = d.prod();
-    if (p > MAX_GRID_ELEMENTS) refuse_grid_size(d);
-    dim_ = d;
+    // Message-rate sources mostly send grids of one shape: that one was checked.
+    bool same = d.n == dim_.n;
+    for (int i = 0; same && i < d.n; i++) same = d.v[i] == dim_.v[i];
+    if (!same) {
+        d.check();
+        const int64 p = d.prod();
+        if (p > MAX_GRID_ELEMENTS) refuse_grid_size(d);
+        dim_ = d;
+        prod = long(p);
+    }
     nt_ = t;
-    prod = long(p);
     order = ++last_order;
     serial = reissue(serial, this);
     busy_ = true;
@@ -403,6 +408,14 @@ template <class T> void GridOut::send_2(long n, T* data) {
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     if (finishing) return;  // a receiver answers the end: the grid is complete
+    if (inlets.empty() && n == prod - dex && NumberTypeOf<T>::e == nt_ && !delivering && !npending && !bufi) {
+        // The rest of a grid that no grid inlet takes (its receivers are host
+        // objects, or none): nothing to pass on, and its end is only going idle.
+        dex = prod;
+        go_idle();
+        release_buf();
+        return;
+    }
     Use keep(this);
     long room = prod - dex;
     if (n > room) {

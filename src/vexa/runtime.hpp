@@ -302,6 +302,12 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv);
 void BFObject_delete(BFObject* bself);
 // Destroys an object the host deleted while it was held, once nothing holds it.
 void object_destroy_gone(FObject* self);
+// The holds of an object while its code runs: deleted meanwhile, it goes
+// when the last one lets go.
+inline void object_hold(FObject* o) { o->holds++; }
+inline void object_release(FObject* o) {
+    if (--o->holds == 0 && o->gone) object_destroy_gone(o);
+}
 void BFObject_loadbang(BFObject* bself, t_floatarg action);
 int handle_parens(int argc, t_atom* argv);
 int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made);

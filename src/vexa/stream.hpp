@@ -361,7 +361,12 @@ inline GridOut* convert(const t_atom2& a, GridOut**) {
 // ---------------------------------------------------------------- glue
 
 // The grid inlet n of an object, made on first use with the handler record gh.
-GridInlet& grid_inlet_at(FObject* self, int n, const GridHandler* gh);
+GridInlet& grid_inlet_make(FObject* self, int n, const GridHandler* gh);
+inline GridInlet& grid_inlet_at(FObject* self, int n, const GridHandler* gh) {
+    // Asked at every grid and every float or list reaching a grid inlet.
+    if (size_t(n) < self->in.size() && self->in[size_t(n)]) return *self->in[size_t(n)];
+    return grid_inlet_make(self, n, gh);
+}
 
 namespace vx {
 
