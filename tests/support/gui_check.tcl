@@ -19,9 +19,10 @@ proc ::vxtest::sleep {ms} {
     vwait ::vxtest::wake
 }
 
-# Waits until cond holds in the caller's scope, for at most five seconds.
+# Waits until cond holds in the caller's scope, for at most fifteen seconds
+# (a sanitizer build among many parallel tests is slow to draw).
 proc ::vxtest::await {cond} {
-    for {set i 0} {$i < 100 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
+    for {set i 0} {$i < 300 && ![uplevel 1 [list expr $cond]]} {incr i} {sleep 50}
 }
 
 # The patch window whose title matches pattern, or "".
@@ -33,9 +34,10 @@ proc ::vxtest::window {pattern} {
 }
 
 # Runs script once condition holds, polling every ms milliseconds; when it
-# still does not after tries polls, runs otherwise instead. Both run, and
-# condition is tested, at global level: the GUI's event loop calls them.
-proc ::vxtest::when {condition script otherwise {ms 100} {tries 100}} {
+# still does not after tries polls (30 seconds by default), runs otherwise
+# instead. Both run, and condition is tested, at global level: the GUI's
+# event loop calls them.
+proc ::vxtest::when {condition script otherwise {ms 100} {tries 300}} {
     if {[uplevel #0 [list expr $condition]]} {
         uplevel #0 $script
     } elseif {$tries > 1} {
