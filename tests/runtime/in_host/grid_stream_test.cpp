@@ -290,13 +290,13 @@ TEST_F(GridHost, AnAnnouncementReachesEveryKindOfReceiverInConnectionOrder) {
     t_object* b = box("vxtest/gsink b");
     t_object* plus = box("# + 0");
     t_object* c = box("vxtest/gsink c");
-    t_object* fl = box("#store");
+    t_object* refuses = box("#store");  // takes no float32 grid
     p.connect(src, 0, a, 0);
     p.connect(src, 0, relay, 0);
     p.connect(relay, 0, b, 0);
     p.connect(src, 0, plus, 1);
     p.connect(src, 0, c, 0);
-    p.connect(src, 0, fl, 0);
+    p.connect(src, 0, refuses, 0);
     p.send(src, 0, "outtype float32");
     p.send(src, 0, "send 2");
     Lines begins;
