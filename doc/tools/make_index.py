@@ -34,10 +34,10 @@ FAMILIES = [
 ]
 # the examples, in the order of the index, each with what it shows
 EXAMPLES = [
-    ("demo", "grids, a picture drawn, written, read back and measured"),
+    ("demo", "grids and a picture: drawn, written, read back and measured"),
     ("picture-filter", "a picture file through a blur into the patch window"),
-    ("expr-on-grids", "#expr on every element of a grid, and on a mean colour"),
-    ("fft-of-picture", "the spectrum of a picture, centred, in the patch window"),
+    ("expr-on-grids", "#expr on every element of a grid and on a mean colour"),
+    ("fft-of-picture", "the spectrum of a picture in the patch window"),
     ("frames-to-jpeg", "numbered picture files read and written as JPEG"),
 ]
 W = 760          # every window of the index
@@ -105,8 +105,11 @@ def sort_key(name):
 
 
 def symbol(s):
-    """Text as one atom of a box: its spaces, commas and semicolons escaped."""
-    return esc(s).replace(" \\, ", "\\, ").replace(" \\; ", "\\; ").replace(" ", "\\ ")
+    """Text as one atom of a box, its spaces escaped. A comma or semicolon in
+    a symbol is saved by Pd escaped again at every save: a dash stands in; a
+    label would show $0 as the abstraction's number."""
+    s = re.sub(r"\s*[,;]\s*", " - ", s).replace("$0", "dollar-zero")
+    return esc(s).replace(" ", "\\ ")
 
 
 def link(x, y, label, file, folder, what):
@@ -145,7 +148,7 @@ def index(names, units, folder):
              "signals) and the messages around them. Help on any box of the library opens the same patches. "
              "Every window here opens with a click on it (in run mode: Ctrl+E switches)., f 104;"]
     y = 124
-    lines.append(link(18, y, "about", "about.pd", ".", "the version, how to load the library"))
+    lines.append(link(18, y, "about", "about.pd", ".", "the version and how to load the library"))
     lines.append(link(18, y + ROW, "vexa_keyhook", "vexa_keyhook-help.pd", ".", "keys of other alphabets"))
     y += 2 * ROW + 18
     lines.append("#X text 18 %d Examples: complete patches to start from;" % y)
