@@ -34,7 +34,7 @@ FAMILIES = [
 ]
 # the examples, in the order of the index, each with what it shows
 EXAMPLES = [
-    ("demo", "grids and a picture: drawn, written, read back and measured"),
+    ("demo", "grids and a picture drawn into a file and read back"),
     ("picture-filter", "a picture file through a blur into the patch window"),
     ("expr-on-grids", "#expr on every element of a grid and on a mean colour"),
     ("fft-of-picture", "the spectrum of a picture in the patch window"),
@@ -236,7 +236,7 @@ def about():
              "#X obj 300 480 vexa;",
              "#X obj 300 510 print vexa;"]
     y = 580
-    lines.append(link(18, y, "index", "index.pd", ".", "every class of the library, by family"))
+    lines.append(link(18, y, "index", "index.pd", ".", "every class of the library by family"))
     y += ROW + 14
     lines.append("#X text 18 %d Examples: complete patches to start from;" % y)
     y += 24
@@ -244,7 +244,7 @@ def about():
         lines.append(link(18, y, name, name + ".pd", "../examples", what))
         y += ROW
     wires = [(8, 9), (9, 10), (10, 11), (11, 12), (12, 13), (16, 20), (17, 20), (18, 20), (19, 20), (20, 21)]
-    return "\n".join(["#N canvas 80 60 %d %d 12;" % (W, y + 14)] + lines +
+    return "\n".join(["#N canvas 120 90 %d %d 12;" % (W, y + 14)] + lines +
                      ["#X connect %d 0 %d 0;" % w for w in wires]) + "\n"
 
 
