@@ -112,7 +112,13 @@ def symbol(s):
     return esc(s).replace(" ", "\\ ")
 
 
+NAME_W, WHAT_X = 180, 190   # vexa-help-link.pd: the name's room, where the summary starts
+
+
 def link(x, y, label, file, folder, what):
+    # the labels do not wrap: what does not fit runs out of the entry
+    if 8 + 7 * len(label) > NAME_W or WHAT_X + 7 * len(symbol(what).replace("\\", "")) > LINK - 4:
+        sys.exit("make_index.py: the entry %s - %s is too long for its box (vexa-help-link.pd)" % (label, what))
     return "#X obj %d %d vexa-help-link %s %s %s %s;" % (x, y, esc(label), esc(file), folder, symbol(what))
 
 
