@@ -12,9 +12,10 @@ CELL = {8: (5, 10), 10: (6, 13), 12: (7, 15), 16: (10, 19)}
 WRAP = 60          # characters per line of a box without a width of its own
 GAP = 2            # boxes closer than this touch
 # pd-gui puts its menu bar above the canvas a patch's "#N canvas X Y W H"
-# gives: the window is W x (H + MENU) at X Y (measured under Xvfb, no window
-# manager)
-MENU = 32
+# gives: the window is W x (H + MENU) at X Y, a window narrower than
+# MENU_ROW breaks the bar into two rows (MENU2) (measured under Xvfb, no
+# window manager: a bar of 330 pixels holds one row, of 325 two)
+MENU, MENU2, MENU_ROW = 32, 62, 330
 # the largest window that fits a laptop's screen with the window manager's
 # title bar and panel
 MAX_W, MAX_H = 1200, 900
@@ -219,7 +220,7 @@ def window(canvas_line):
     """The window (x, y, width, height) pd-gui opens for a '#N canvas' line."""
     t = atoms(canvas_line)
     x, y, w, h = (int(float(v)) for v in t[2:6])
-    return x, y, w, h + MENU
+    return x, y, w, h + (MENU if w >= MENU_ROW else MENU2)
 
 
 class Canvas:
@@ -425,7 +426,7 @@ def check_canvas(c, where):
     io_counts(c)
     boxes = [(k, b) for k, b in enumerate(c.boxes) if b is not None]
     # every canvas opens a window: a subpatch when clicked, a graph from its menu
-    wx, wy, ww, wh = c.x, c.y, c.w, c.h + MENU
+    wx, wy, ww, wh = c.x, c.y, c.w, c.h + (MENU if c.w >= MENU_ROW else MENU2)
     if ww > MAX_W or wh > MAX_H:
         faults.append("%s: its window is %d x %d, more than a screen holds (%d x %d)" % (where, ww, wh, MAX_W, MAX_H))
     if wx < CORNER and wy < CORNER:

@@ -66,6 +66,10 @@ WINDOWS = [
     ("#N canvas 100 80 760 600 12;", (100, 80, 760, 632)),
     ("#N canvas 40 40 1200 868 10;", (40, 40, 1200, 900)),
     ("#N canvas 300 200 500 400 sub 1;", (300, 200, 500, 432)),
+    ("#N canvas 100 100 330 200 12;", (100, 100, 330, 232)),
+    # narrower, the menu bar takes two rows
+    ("#N canvas 100 100 325 200 12;", (100, 100, 325, 262)),
+    ("#N canvas 100 100 300 200 12;", (100, 100, 300, 262)),
 ]
 for line, want in WINDOWS:
     if pdbox.window(line) != want:
