@@ -1,7 +1,7 @@
 """Gives hand-written help patches the links of the generated ones to the
 index and the about patch (helpgen.footer) in place of the line that names
 them: python3 doc/tools/link_help.py [HELP_PATCH ...] (every hand-written
-help patch under doc/flow_classes by default). A patch that has the links
+help patch under doc/flow_classes and doc/vexa_keyhook-help.pd by default). A patch that has the links
 already is left as it is; one with neither is named on the console."""
 import glob
 import importlib
@@ -43,8 +43,8 @@ def link(path):
     if at is None:
         print("%s: no line naming the index to put the links in" % path)
         return
-    rel = os.path.relpath(path, folder)
-    new, _, bottom = helpgen.footer(x, y, "/".join([".."] * (1 + rel.count("/"))))
+    up = os.path.relpath(os.path.join(here, ".."), os.path.dirname(os.path.abspath(path)))
+    new, _, bottom = helpgen.footer(x, y, up)
     lines[at] = new[0]
     # the other boxes come after every box there is: no number changes
     lines += new[1:] + ["#X connect %d 0 %d 0;" % (k, n + 2), "#X connect %d 0 %d 0;" % (n, n + 2)]
@@ -57,6 +57,7 @@ def link(path):
 
 gen = generated()
 paths = sys.argv[1:] or [p for p in glob.glob(os.path.join(folder, "**", "*-help.pd"), recursive=True)
-                         if os.path.relpath(p, folder)[:-len("-help.pd")] not in gen]
+                         if os.path.relpath(p, folder)[:-len("-help.pd")] not in gen] + \
+    [os.path.join(here, "..", "vexa_keyhook-help.pd")]
 for p in sorted(paths):
     link(p)
