@@ -29,6 +29,13 @@ done < <(comm -13 "$work/wanted" "$work/present")
 while read -r h; do
   echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
 done < <(comm -23 "$work/wanted" "$work/present")
+# Every help patch links back to the index and the about patch (a click on
+# them opens those: the click test clicks them).
+while read -r h; do
+  f=$docs/$h-help.pd
+  grep -qE '^#X msg [0-9]+ [0-9]+ index\.pd;$' "$f" && grep -qE '^#X msg [0-9]+ [0-9]+ about\.pd;$' "$f" &&
+    grep -q ' pd open-doc;$' "$f" || { echo "FAIL: $h-help.pd has no link to the index (doc/tools/link_help.py)"; fail=1; }
+done <"$work/present"
 # The index (doc/index.pd) has a link to the help of every class ...
 while read -r h; do
   grep -qF -- " $(basename "$h")-help.pd flow_classes$(dirname "/$h" | sed 's|^/$||') " "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
