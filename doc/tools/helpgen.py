@@ -224,7 +224,8 @@ def more_messages(msgs):
             outs.append(t)
     # each row further right than the one above: the wires to the outlets
     # at the bottom left pass by the rows below
-    rows, y = message_rows(msgs, 60 + 60 * (len(outs) - 1), 18, 0, 600, 14)
+    rows, y = message_rows(msgs, 60 + 60 * (len(outs) - 1), 42, 0, 600, 14)
+    rows.insert(0, ("text", 18, 14, "more messages (click them): each goes out to the example of the help patch", 80))
     body, n = [], 0
     for row in rows:
         if row[0] == "msg":
