@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-demo
 bash "$root/scripts/setup.sh"
 bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEXA_TESTS=OFF -DVEXA_BENCH=OFF
-# The patch writes its picture into the folder pd runs in: a temporary one.
+# The patch writes its picture into the temporary folder; pd runs in one of its own.
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
 cd "$work"
 SDL_VIDEODRIVER=dummy timeout -k 5 120 pd -nogui -batch -nrt -noprefs -stderr -noaudio -nomidi \

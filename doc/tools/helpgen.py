@@ -75,6 +75,32 @@ class Patch:
         self.wires.append("#X connect %d %d %d %d;" % (a, o, b, i))
 
 
+def footer(x, y, up):
+    """The links of a help patch to the index and the about patch, at x y:
+    (its lines, four boxes of the patch; wires (a, b) counted from the first
+    of them; its bottom). up is the way from the help patch's folder to doc/ (.. or
+    ../..); [pdcontrol] finds the patch's folder wherever it is installed."""
+    lines = ["#X msg %d %d index.pd;" % (x, y),
+             "#X msg %d %d about.pd;" % (x + 86, y),
+             "#X text %d %d <- click: every class of Vexa (the index) \\, its version (the about patch), f 50;" % (x + 172, y),
+             "#N canvas 120 120 460 260 open-doc 0;",
+             "#X obj 18 18 inlet;",
+             "#X obj 18 48 t a b;",
+             "#X msg 60 78 dir 0 %s;" % up,
+             "#X obj 60 108 pdcontrol;",
+             "#X obj 18 138 list append;",
+             "#X msg 18 168 \\; pd open \\$1 \\$2;",
+             "#X text 18 210 opens the file it is given from the library's doc folder, f 50;",
+             "#X connect 0 0 1 0;",
+             "#X connect 1 1 2 0;",
+             "#X connect 1 0 4 0;",
+             "#X connect 2 0 3 0;",
+             "#X connect 3 0 4 1;",
+             "#X connect 4 0 5 0;",
+             "#X restore %d %d pd open-doc;" % (x + 40, y + 40)]
+    return lines, [(0, 3), (1, 3)], y + 60
+
+
 def parse_end(s):
     if ":" in s:
         a, b = s.split(":")
@@ -140,27 +166,89 @@ def help_patch(c, try_mode=False):
     column goes lower while a wire from it runs across or by a box of the
     example, its rows further apart while a wire from one runs by another."""
     name = c["names"][0]
-    lower, spread = 0, 0
-    for _ in range(200):
-        text, rows = layout(c, try_mode, lower, spread)
-        if try_mode:
-            return text
-        canvas = pdbox.parse(name, text)[0]
-        pdbox.io_counts(canvas)
-        hit = [k for a, _, k, _ in pdbox.wire_hits(canvas) if a in rows]
-        if not hit:
+    msgs = len(c.get("msgs", []))
+    # a patch taller than a screen keeps fewer messages in its column, the
+    # rest in a subpatch of their own
+    for keep in range(msgs, -1, -1):
+        if keep < msgs and msgs - keep < 2:
+            continue        # a subpatch for one message saves no room
+        lower, spread = 0, 0
+        for _ in range(200):
+            text, rows = layout(c, try_mode, lower, spread, keep)
+            if try_mode:
+                return text
+            canvas = pdbox.parse(name, text)[0]
+            pdbox.io_counts(canvas)
+            hit = [k for a, _, k, _ in pdbox.wire_hits(canvas) if a in rows]
+            if not hit:
+                break
+            if [k for k in hit if k in rows]:
+                spread += 2
+            else:
+                lower += 10
+        if pdbox.window(text.split("\n")[0])[3] <= pdbox.MAX_H:
             break
-        if [k for k in hit if k in rows]:
-            spread += 2
-        else:
-            lower += 10
     return text
 
 
-def layout(c, try_mode, lower, spread):
+def message_rows(msgs, x0, y, spread, width, step=0):
+    """The rows of a column of messages from x0 y in a window width wide: a
+    message and its comment beside it, or below it when there is no room;
+    each row step pixels further right; and where the column ends."""
+    rows = []
+    for r, entry in enumerate(msgs):
+        y += spread if r else 0
+        x = x0 + step * r
+        text, comment = entry[0], prose(entry[1])
+        ext = extent("msg", x, y, text)
+        cx = ext.x2 + 10
+        cols = (width - 16 - cx) // 7
+        if cols >= 16:
+            rows.append(("msg", x, y, text, entry))
+            rows.append(("text", cx, ext.y1, comment, cols))
+            y = max(ext.y2, extent("text", cx, ext.y1, comment, cols).y2) + 8
+        else:
+            rows.append(("msg", x, y, text, entry))
+            rows.append(("text", x + 20, ext.y2 + 4, comment, 46))
+            y = extent("text", x + 20, ext.y2 + 4, comment, 46).y2 + 8
+    return rows, y
+
+
+def more_messages(msgs):
+    """A subpatch [pd more-messages] of the messages that do not fit: its
+    lines, and its outlets' (target, inlet) from left to right."""
+    outs = []
+    for e in msgs:
+        t = (e[3] if len(e) > 3 else "m", e[2] if len(e) > 2 else 0)
+        if t not in outs:
+            outs.append(t)
+    # each row further right than the one above: the wires to the outlets
+    # at the bottom left pass by the rows below
+    rows, y = message_rows(msgs, 60 + 60 * (len(outs) - 1), 42, 0, 600, 14)
+    rows.insert(0, ("text", 18, 14, "more messages (click them): each goes out to the example of the help patch", 80))
+    body, n = [], 0
+    for row in rows:
+        if row[0] == "msg":
+            body.append("#X msg %d %d %s;" % (row[1], row[2], esc(row[3])))
+        else:
+            body.append("#X text %d %d %s, f %d;" % (row[1], row[2], esc(row[3]), row[4]))
+    wires = []
+    k = len(body)
+    for i, t in enumerate(outs):
+        body.append("#X obj %d %d outlet;" % (18 + 60 * i, y + 20))
+    for r, row in enumerate(rows):
+        if row[0] == "msg":
+            e = row[4]
+            t = (e[3] if len(e) > 3 else "m", e[2] if len(e) > 2 else 0)
+            wires.append("#X connect %d 0 %d 0;" % (r, k + outs.index(t)))
+    lines = ["#N canvas 140 140 600 %d more-messages 0;" % (y + 60)] + body + wires
+    return lines, outs
+
+
+def layout(c, try_mode, lower, spread, keep=None):
     """The patch's text, with the message column lowered by lower and spread
-    pixels more between its rows; and the boxes of the column (their
-    numbers)."""
+    pixels more between its rows, keep of its messages in the column and the
+    others in a subpatch; and the boxes of the column (their numbers)."""
     p = Patch()
     # header
     # the header's outline stays inside the window: pd-gui scrolls otherwise
@@ -188,25 +276,22 @@ def layout(c, try_mode, lower, spread):
     targets = {(e[3] if len(e) > 3 else "m") for e in c.get("msgs", [])}
     y = body + lower
     msgs = c.get("msgs", [])
+    keep = len(msgs) if keep is None else keep
     rows = []
     if msgs:
         p_label = ("text", MSG_X, y, "messages and attributes (click them):")
         rows.append(p_label)
         y += 24
-    for r, entry in enumerate(msgs):
-        y += spread if r else 0
-        text, comment = entry[0], prose(entry[1])
-        ext = extent("msg", MSG_X, y, text)
-        cx = ext.x2 + 10
-        cols = (W - 16 - cx) // 7
-        if cols >= 16:
-            rows.append(("msg", MSG_X, y, text, entry))
-            rows.append(("text", cx, ext.y1, comment, cols))
-            y = max(ext.y2, extent("text", cx, ext.y1, comment, cols).y2) + 8
-        else:
-            rows.append(("msg", MSG_X, y, text, entry))
-            rows.append(("text", MSG_X + 20, ext.y2 + 4, comment, 46))
-            y = extent("text", MSG_X + 20, ext.y2 + 4, comment, 46).y2 + 8
+    more, y = message_rows(msgs[:keep], MSG_X, y, spread, W)
+    rows += more
+    if keep < len(msgs):
+        y += spread
+        sub, outs = more_messages(msgs[keep:])
+        rows.append(("sub", MSG_X, y, sub, outs))
+        note = "<- more (click it to open them)"
+        ext = extent("obj", MSG_X, y, "pd more-messages")
+        rows.append(("text", ext.x2 + 10, y, note, 34))
+        y = ext.y2 + 8
     # every box the messages are wired to lies below the last of them, so
     # that no wire runs back up across the example
     if targets:
@@ -234,7 +319,7 @@ def layout(c, try_mode, lower, spread):
             bottom = max(bottom, extent("text", bx, by, text, cols).y2)
         elif kind == "obj" and re.match(r"pd \S+$", text):
             # a subpatch box, as the host saves it: an empty canvas
-            p.raw("#N canvas 0 50 450 300 %s 0;" % text[3:], counts=False)
+            p.raw("#N canvas 100 80 450 300 %s 0;" % text[3:], counts=False)
             ids[ident] = p.raw("#X restore %d %d %s;" % (bx, by, esc(text)))
             bottom = max(bottom, extent(kind, bx, by, text).y2)
         else:
@@ -248,6 +333,13 @@ def layout(c, try_mode, lower, spread):
             b = p.add("msg", row[1], row[2], row[3])
             starts.append(b)
             p.wire(b, 0, ids[entry[3] if len(entry) > 3 else "m"], entry[2] if len(entry) > 2 else 0)
+            column.add(b)
+        elif row[0] == "sub":
+            for line in row[3]:
+                p.raw(line, counts=False)
+            b = p.raw("#X restore %d %d pd more-messages;" % (row[1], row[2]))
+            for k, (target, inlet) in enumerate(row[4]):
+                p.wire(b, k, ids[target], inlet)
             column.add(b)
         else:
             column.add(p.add(*row))
@@ -286,8 +378,14 @@ def layout(c, try_mode, lower, spread):
         sx = ext.x2 + 12
     last += 20
     # the version is the library's to tell (about.pd asks it), not a copy here
-    p.add("text", 18, last, "every class of Vexa: doc/index.pd, its version: doc/about.pd")
-    height = last + 40
+    lines, links, last = footer(18, last, "/".join([".."] * (1 + name.count("/"))))
+    first = p.n
+    for line in lines:
+        p.raw(line, counts=False)
+    p.n = first + 4     # two messages, the comment and the subpatch
+    for a, b in links:
+        p.wire(first + a, 0, first + b, 0)
+    height = last + 20
     if try_mode and not c.get("no_try"):
         lb = p.add("obj", 700, 60, "loadbang")
         for s in starts:

@@ -11,6 +11,17 @@ import re
 CELL = {8: (5, 10), 10: (6, 13), 12: (7, 15), 16: (10, 19)}
 WRAP = 60          # characters per line of a box without a width of its own
 GAP = 2            # boxes closer than this touch
+# pd-gui puts its menu bar above the canvas a patch's "#N canvas X Y W H"
+# gives: the window is W x (H + MENU) at X Y, a window narrower than
+# MENU_ROW breaks the bar into two rows (MENU2) (measured under Xvfb, no
+# window manager: a bar of 330 pixels holds one row, of 325 two)
+MENU, MENU2, MENU_ROW = 32, 62, 330
+# the largest window that fits a laptop's screen with the window manager's
+# title bar and panel
+MAX_W, MAX_H = 1200, 900
+# Pd's own window opens at the screen's top left: a patch opening closer to
+# that corner covers it
+CORNER = 40
 
 class Box:
     def __init__(self, kind, x1, y1, x2, y2, label, body_x2=None, cls=None, args=(), background=False):
@@ -205,9 +216,17 @@ def iem_box(cls, x, y, a, cw, lh):
     return b
 
 
+def window(canvas_line):
+    """The window (x, y, width, height) pd-gui opens for a '#N canvas' line."""
+    t = atoms(canvas_line)
+    x, y, w, h = (int(float(v)) for v in t[2:6])
+    return x, y, w, h + (MENU if w >= MENU_ROW else MENU2)
+
+
 class Canvas:
-    def __init__(self, w, h, name, font):
+    def __init__(self, w, h, name, font, x=0, y=0):
         self.w, self.h, self.name, self.font = w, h, name, font
+        self.x, self.y = x, y
         self.boxes = []         # index = Pd's object number; None for what isn't drawn
         self.wires = []
         self.gop = None         # (width, height) when it shows on its parent
@@ -262,10 +281,11 @@ def parse(path, text=None):
                 font = int(toks[6]) if len(toks) > 6 else 12
                 if font not in CELL:
                     raise SystemExit("%s: font size %d: its cell was never measured (pdbox.CELL)" % (path, font))
-                c = Canvas(int(toks[4]), int(toks[5]), "main", font)
+                c = Canvas(int(toks[4]), int(toks[5]), "main", font, int(toks[2]), int(toks[3]))
                 top = c
             else:
-                c = Canvas(int(toks[4]), int(toks[5]), toks[6] if len(toks) > 6 else "?", font)
+                c = Canvas(int(toks[4]), int(toks[5]), toks[6] if len(toks) > 6 else "?", font,
+                           int(toks[2]), int(toks[3]))
             stack.append(c)
             canvases.append(c)
             continue
@@ -405,6 +425,12 @@ def check_canvas(c, where):
     faults = []
     io_counts(c)
     boxes = [(k, b) for k, b in enumerate(c.boxes) if b is not None]
+    # every canvas opens a window: a subpatch when clicked, a graph from its menu
+    wx, wy, ww, wh = c.x, c.y, c.w, c.h + (MENU if c.w >= MENU_ROW else MENU2)
+    if ww > MAX_W or wh > MAX_H:
+        faults.append("%s: its window is %d x %d, more than a screen holds (%d x %d)" % (where, ww, wh, MAX_W, MAX_H))
+    if wx < CORNER and wy < CORNER:
+        faults.append("%s: its window opens at %d %d, over Pd's own window" % (where, wx, wy))
     for k, b in boxes:
         # pd-gui shows scrollbars as soon as an item's Tk bounding box leaves
         # the window: a box's outline reaches 2 pixels beyond it, a

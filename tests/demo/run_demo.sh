@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # run_demo.sh BUILD_DIR SANITIZED: runs examples/demo.pd as scripts/demo.sh does,
-# in a temporary folder that takes the picture the patch writes.
+# in a temporary folder of its own.
 build=$1; sanitized=$2
 here=$(cd "$(dirname "$0")" && pwd)
 tests=$(dirname "$here")

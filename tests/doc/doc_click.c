@@ -4,7 +4,7 @@
      boxes CANVAS    one line per box of CANVAS (pd-NAME.pd):
                      "vexa-box INDEX KIND X Y INLETS OUTLETS CLASS TEXT"
      click CANVAS I  what a click on message box I does (message_click sends
-                     the box a float 0), or on the [bng] I
+                     the box a float 0), or on the [bng] or [hsl] I
      clickin CANVAS I J  the same for box J of the subpatch or abstraction I
      canvases        one line per patch window open:
                      "vexa-canvas NAME FOLDER"
@@ -60,6 +60,8 @@ static void click_in(t_canvas* c, int n) {
             pd_float(&g->g_pd, 0);
         else if (pd_class(&g->g_pd)->c_name == gensym("bng"))
             pd_bang(&g->g_pd); /* a click on a [bng] bangs its outlet */
+        else if (pd_class(&g->g_pd)->c_name == gensym("hsl"))
+            pd_float(&g->g_pd, 0); /* a click on a slider sends where it is */
         else
             pd_error(0, "vexa-doc: box %d is no message box or bng", i);
         return;

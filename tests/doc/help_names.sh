@@ -29,24 +29,38 @@ done < <(comm -13 "$work/wanted" "$work/present")
 while read -r h; do
   echo "FAIL: no help patch for $h (doc/flow_classes/$h-help.pd)"; fail=1
 done < <(comm -23 "$work/wanted" "$work/present")
+# Every help patch links back to the index and the about patch (a click on
+# them opens those: the click test clicks them).
+while read -r h; do
+  f=$docs/$h-help.pd
+  grep -qE '^#X msg [0-9]+ [0-9]+ index\.pd;$' "$f" && grep -qE '^#X msg [0-9]+ [0-9]+ about\.pd;$' "$f" &&
+    grep -q ' pd open-doc;$' "$f" || { echo "FAIL: $h-help.pd has no link to the index (doc/tools/link_help.py)"; fail=1; }
+done <"$work/present"
 # The index (doc/index.pd) has a link to the help of every class ...
 while read -r h; do
-  grep -qF -- " $(basename "$h")-help.pd flow_classes$(dirname "/$h" | sed 's|^/$||');" "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
+  grep -qF -- " $(basename "$h")-help.pd flow_classes$(dirname "/$h" | sed 's|^/$||') " "$src/doc/index.pd" || { echo "FAIL: doc/index.pd has no entry for $h"; fail=1; }
 done <"$work/wanted"
 # ... and a click on each link opens it: a help patch opened has a canvas of
-# its name. The links are the [vexa-help-link NAME FILE FOLDER] boxes of the index;
-# box 1 inside one, a [bng], is what a user clicks.
+# its name. The links are the [vexa-help-link NAME FILE FOLDER SUMMARY] boxes
+# of the index's pages (its subpatches, pd-PAGE) and of the index itself (the
+# about patch, the examples); box 0 inside one, a slider under the whole
+# entry, is what a user clicks. The demo is not opened: it names a class
+# that does not exist, by design.
 isends=()
-i=0
+page=index.pd
+i=0 main=0
 while IFS= read -r line; do
   case $line in
+    "#N canvas "*) page=$(echo "$line" | awk '{ print $7 }'); main=$i; i=0 ;;
+    "#X restore "*) page=index.pd; i=$((main + 1)) ;;
+    "#X obj "*" vexa-help-link demo "*) i=$((i + 1)) ;;
     "#X obj "*" vexa-help-link "*)
-      isends+=(-send "vexa-doc clickin pd-index.pd $i 1")
+      isends+=(-send "vexa-doc clickin pd-$page $i 0")
       i=$((i + 1)) ;;
-    "#X obj "*|"#X msg "*|"#X text "*|"#X floatatom "*|"#X symbolatom "*|"#X restore "*) i=$((i + 1)) ;;
+    "#X obj "*|"#X msg "*|"#X text "*|"#X floatatom "*|"#X symbolatom "*) i=$((i + 1)) ;;
   esac
-done < <(awk '/^#N canvas/ { d++ } d <= 1 || /^#X restore/ { print } /^#X restore/ { d-- }' "$src/doc/index.pd")
-(cd "$work" && bash "$tests/run_pd.sh" "$build" "$sanitized" 120 -path "$plugin" -lib vexa_doc_click -verbose \
+done < <(tail -n +2 "$src/doc/index.pd")
+(cd "$work" && SDL_VIDEODRIVER=dummy bash "$tests/run_pd.sh" "$build" "$sanitized" 120 -path "$plugin" -lib vexa_doc_click -verbose \
    -open "$src/doc/index.pd" "${isends[@]}" -send "vexa-doc canvases" -send "pd quit") >"$work/index.txt"
 rc=$?
 bash "$tests/check_output.sh" "$work/index.txt" $rc || fail=1
@@ -55,6 +69,12 @@ while read -r h; do
   grep -qxF "vexa-canvas $(basename "$h")-help.pd $src/doc/flow_classes$(dirname "/$h" | sed 's|^/$||')" "$work/index.txt" ||
     { echo "FAIL: the index's link to $h does not open $h-help.pd"; fail=1; }
 done <"$work/wanted"
+# the index's own links name folders relative to it (doc/., doc/../examples)
+for p in about.pd:doc vexa_keyhook-help.pd:doc picture-filter.pd:examples frames-to-jpeg.pd:examples \
+         expr-on-grids.pd:examples fft-of-picture.pd:examples; do
+  awk -v f="${p%%:*}" '$1 == "vexa-canvas" && $2 == f { print $3 }' "$work/index.txt" | xargs -r realpath -m |
+    grep -qxF "$src/${p#*:}" || { echo "FAIL: the index's link to ${p%%:*} does not open it"; fail=1; }
+done
 
 # One box per name whose class has a help patch, made as its header makes it.
 patch=$work/names.pd

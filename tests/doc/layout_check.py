@@ -15,6 +15,9 @@ size 12 a cell is 7 x 15 pixels; boxes wrap at 60 characters or at their
 - anything lies outside the window that the canvas line gives, in the main
   patch or in a subpatch (pd-gui then shows scrollbars: a header [cnv] at
   0 0 as wide as the window is already too wide by its outline),
+- a window (the main patch's or a subpatch's, pd-gui's menu bar included)
+  is larger than 1200 x 900, or opens within 40 pixels of the screen's top
+  left corner, where Pd's own window is,
 - a comment that starts with "<-" has no box just left of it on its row,
 - a GUI object in the header or among the see-also boxes has no comment
   beside it that names its class.

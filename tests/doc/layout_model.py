@@ -2,7 +2,7 @@
 """The layout check's model of Pd 0.53 against what pd-gui drew.
 
 The extents below were read from pd-gui 0.53.1 under Xvfb (the canvas items'
-coordinates, font size 12, zoom 1). Then one patch with one fault of each
+coordinates, font size 12, zoom 1), the windows' sizes with xwininfo. Then one patch with one fault of each
 kind must give exactly those faults, and the same patch mended none; so
 must the fixtures under layout/ of a wire that touches what it passes.
 """
@@ -59,7 +59,35 @@ for kind, text, want in DRAWN:
     if any(abs(g - w) > tol for g, w in zip(got, want)):
         bad("[%s %s]: the model says %s, pd-gui drew %s" % (kind, text, got, want))
 
-FAULTY = """#N canvas 0 0 400 300 12;
+# Windows as pd-gui 0.53 opened them under Xvfb (xwininfo: the toplevel's
+# geometry): the menu bar comes on top of the height the canvas line gives,
+# whatever the font; a subpatch opened at load the same.
+WINDOWS = [
+    ("#N canvas 100 80 760 600 12;", (100, 80, 760, 632)),
+    ("#N canvas 40 40 1200 868 10;", (40, 40, 1200, 900)),
+    ("#N canvas 300 200 500 400 sub 1;", (300, 200, 500, 432)),
+    ("#N canvas 100 100 330 200 12;", (100, 100, 330, 232)),
+    # narrower, the menu bar takes two rows
+    ("#N canvas 100 100 325 200 12;", (100, 100, 325, 262)),
+    ("#N canvas 100 100 300 200 12;", (100, 100, 300, 262)),
+]
+for line, want in WINDOWS:
+    if pdbox.window(line) != want:
+        bad("%s: the model opens %s, pd-gui opened %s" % (line, pdbox.window(line), want))
+
+# the largest window that fits, one pixel more each way, and one in Pd's corner
+SIZES = """#N canvas 40 40 1200 868 12;
+#N canvas 60 60 1201 869 wide 0;
+#X restore 10 60 pd wide;
+#N canvas 39 10 400 300 corner 0;
+#X restore 10 100 pd corner;
+#N canvas 0 300 400 300 left 0;
+#X restore 10 140 pd left;
+"""
+expect(pdbox.check("sizes", SIZES), ["(subpatch wide): its window is 1201 x 901, more than a screen holds",
+                                     "(subpatch corner): its window opens at 39 10, over Pd's own window"])
+
+FAULTY = """#N canvas 60 60 400 300 12;
 #X obj 0 0 cnv 1 400 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
 #X obj 10 60 print one;
 #X obj 40 65 print two;
@@ -81,7 +109,7 @@ WANT = ["cnv' at 0 0 reaches", "'print one' at 10 60 overlaps obj 'print two'", 
 got = pdbox.check("faulty", FAULTY)
 expect(got, WANT)
 
-MENDED = """#N canvas 0 0 460 300 12;
+MENDED = """#N canvas 60 60 460 300 12;
 #X obj 1 1 cnv 1 458 46 empty empty empty 20 12 0 12 #e4e4e4 #404040 0;
 #X obj 10 60 print one;
 #X obj 100 60 print two;
