@@ -13,7 +13,8 @@ on; it is optional when it says "default" or "optional". Other entries
 argument, any other text a form this test does not try.
 
 The values tried are those of the help patch's own boxes of the class, then
-the entry's "(default X)" or "e.g. X", then 0.
+the entry's "e.g. X" or "the word X", its "(default X)", the first of "a or b", then 0 (x
+for a symbol).
 
 A quoted error of "Errors you may meet:" is a message the library or the
 host has: a format of the library's source (%d %s ... standing for any
@@ -110,10 +111,16 @@ def value(i, entry, boxes):
     for b in boxes:
         if len(b) > i:
             return b[i]
-    m = re.search(r"\(default:? (-?[\d.]+)\b|e\.g\. (\(.*?\)|\S+)", entry)
+    m = re.search(r"e\.g\. (\(.*?\)|[^\s,;]+)|the word (\w+)", entry)
     if m:
-        return (m.group(1) or m.group(2)).rstrip(",;")
-    return "0"
+        return m.group(1) or m.group(2)
+    m = re.search(r"\(default:? (-?[\d.]+|[a-z]\w*)\)", entry)
+    if m:
+        return m.group(1)
+    m = re.match(r"^(\w+)(?: or \w+)+\b", entry)  # "in or out": one of the words
+    if m:
+        return m.group(1)
+    return "x" if re.match(r"^symbols?\b", entry) else "0"
 
 
 # the cases: (class name, arguments, should it create, why)
@@ -135,11 +142,16 @@ for cls, h in sorted(helps.items()):
         continue
     lo, hi, entries = s
     mine = {n for n, c in names.items() if c == cls}
+    # the boxes of the class in the help (a header comment stands for a box
+    # that cannot be made at load)
     boxes = [atoms(b[3])[1:] for k in pdfile.walk(top) for b in k.boxes
-             if b[0] == "obj" and b[3].split() and b[3].split()[0] in mine]
+             if (b[0] == "obj" or (b[0] == "text" and b[2] <= 13 and k is top))
+             and b[3].split() and b[3].split()[0] in mine]
     # the name the help shows first (the header's), else the class's own
     shown = next((b[3].split()[0] for b in top.boxes if b[0] == "obj" and b[2] == 12 and b[3].split()
                   and b[3].split()[0] in mine), cls)
+    if any(b[0] == "text" and b[2] <= 13 and b[3].split()[0] in mine for b in top.boxes if b[3].split()):
+        continue  # a window the box opens: not made in a test
     for b in boxes:
         if len(b) < lo or (hi is not None and len(b) > hi):
             bad("%s: a box of the help has %d arguments, the reference lists %d%s" %
@@ -174,7 +186,7 @@ for line in out.splitlines():
         made[int(m.group(1))] = m.group(2) != "text"
 said, lines = {}, []
 for line in out.splitlines():
-    m = re.match(r"^%s(\d+)$" % MARK, line)
+    m = re.match(r"^(?:verbose\(\d\): )?%s(\d+)$" % MARK, line)
     if m:
         said[int(m.group(1))] = [l for l in lines if l.startswith("error: ")]
         lines = []
