@@ -333,10 +333,10 @@ C.append(dict(
 a msg 18 124 3 f # 1.25 -2.5 300.75
 m obj 18 170 #cast i
 p obj 18 210 #print
-t text 120 210 <- whole numbers
+t text 120 210 <- whole numbers, cut toward 0: 1 -2 300
 a>m m>p
 """,
-    msgs=[("cast b", "to uint8: 0 .. 255"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
+    msgs=[("cast b", "to uint8: wrapped into 0 .. 255, as the low byte: 1 254 44 (then click the grid)"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
     ref=dict(inlets=["0 - grid"], outlets=["0 - grid: same shape, new type"], args=["1) element type (default int32): " + TYPES],
              messages=["cast <type> - the element type", "get cast"], errors=["\"unknown number type \"foo\"\" - the type names are uint8 int16 int32 float32 and b s i f"]),
     see=["#type", "# +"]))

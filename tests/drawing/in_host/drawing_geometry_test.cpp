@@ -260,10 +260,10 @@ TEST_F(GeometryTest, JoinRefusals) {
         std::string box, r, l, error;
     } cases[] = {
         {"#join", "", "1 2 3", "wrong number of dimensions"},
-        {"#join", "", "float 1", "dim number -1 does not exist 0-dimensional grids"},
+        {"#join", "", "float 1", "dim number -1 does not exist on 0-dimensional grids"},
         {"#join", "1 f # 0", "1 2 3", "same type please (in has int32; r has float32)"},
-        {"#join 3", "2 2 2 # 0", "2 2 2 # 0", "dim number 3 does not exist 3-dimensional grids"},
-        {"#join -4", "2 2 2 # 0", "2 2 2 # 0", "dim number -4 does not exist 3-dimensional grids"},
+        {"#join 3", "2 2 2 # 0", "2 2 2 # 0", "dim number 3 does not exist on 3-dimensional grids"},
+        {"#join -4", "2 2 2 # 0", "2 2 2 # 0", "dim number -4 does not exist on 3-dimensional grids"},
         {"#join", "2 4 1 # 0", "2 3 3 # 0", "dimensions mismatch: dim #1, left is 3, right is 4"},
     };
     for (const Case& c : cases) {
