@@ -25,7 +25,7 @@ a>m m>p
           ("wrap 0", "no wrapping: the output is smaller by the kernel's size less one"), ("wrap 1", "wrap around again"), ("get", "answers the attributes, each with its name; a grid attribute (b, the kernel) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, ...): the picture", "1 - grid (rows, columns): the kernel"], outlets=["0 - grid: the result"],
              args=["1) kernel (default: a 1 x 1 kernel of 0, which makes every element 0)"], messages=["op / fold <name> - operators (default * and +)", "seed <number> - start of each fold (default 0)", "b <grid> - the kernel", "wrap <0 | 1> - wrap around the edges", "anti <0 | 1> - kernel centred", "get"],
-             errors=["\"right grid must have two dimensions\" - the kernel is rows x columns", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
+             errors=["\"same type please (in has float32; b has int32)\" - the kernel must have the picture's element type: #cast it, or the picture", "\"right grid must have two dimensions\" - the kernel is rows x columns", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
     see=["#lop_space", "# /", "#inner"]))
 
 C.append(dict(
@@ -41,7 +41,7 @@ a>m m>p
     msgs=[("r 64", "a slower filter"), ("reverse 1", "runs from the end backwards"), ("which_dim 0", "along the first dimension"), ("list 200", "right inlet: the weight; kept: then click the grid on the left", 1), ("get", "answers the attributes, each with its name; a grid attribute (r) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: at least two dimensions", "1 - grid: weight (one, or one per position)"], outlets=["0 - grid: smoothed"],
              args=["1) dimension (default 0)", "2) weight out of 256 (default 256: every element stays as it is)"], messages=["r <grid>", "reverse <0 | 1>", "which_dim <n>", "get"],
-             errors=["\"at least 2 dimensions\" - the grid needs two dimensions", "\"dim number 3 does not exist on 2-dimensional grids\" - which_dim must name a dimension of the grid"]),
+             errors=["\"same type please (in has float32; r has int32)\" - the weight must have the picture's element type: #cast it, or the picture", "\"at least 2 dimensions\" - the grid needs two dimensions", "\"dim number 3 does not exist on 2-dimensional grids\" - which_dim must name a dimension of the grid"]),
     see=["#convolve", "#downscale_by 2"]))
 
 C.append(dict(
@@ -78,7 +78,7 @@ a>m m>p
     msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments; kept: then click the grid on the left", 1), ("order 1", "mean position")],
     ref=dict(inlets=["0 - grid (rows, columns, 1): the weights", "1 - grid (2): the offset"], outlets=["0 - grid: (2) mean, or (2, 2) moments"],
              args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset (offset, a grid attribute, answers 1 when it holds a grid, 0 when it has none)"],
-             errors=["\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
+             errors=["\"number type float32 not supported here\" - integer pictures only: #cast i first", "\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
     see=["#centroid", "#labelling"]))
 
 C.append(dict(
@@ -116,7 +116,7 @@ L>b b>m:2 a>m m>p m:1>q
     ref=dict(inlets=["0 - int32 grid: the labels (dimensions of the vectors' grid, last one 1)", "1 - number: number of clusters", "2 - grid: the vectors"],
              outlets=["0 - grid (clusters, k): means", "1 - grid (clusters): counts; attribute answers"], args=["1) number of clusters (required)"],
              messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)", "get - answers numClusters, r, counts and sums"],
-             errors=["\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
+             errors=["\"number type float32 not supported here\" - integer labels and vectors only: #cast i first", "\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
     see=["#labelling", "#fold +"]))
 
 C.append(dict(

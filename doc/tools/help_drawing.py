@@ -20,7 +20,7 @@ a>g g>h h>m m>p
              outlets=["0 - grid: the picture with the polygon"],
              args=["1) operator (default put)", "2) colour (default 0)", "3) polygon (default none)"],
              messages=["op <name> - how the colour combines with the pixel", "color - the colour, one number per channel (a grid on inlet 1)", "polygon - the corners (a grid on inlet 2)", "draw / omit / rule - attributes answered by get", "get"],
-             errors=["\"expecting Dim[n,2] polygon\" - the polygon is a list of (row column) pairs",
+             errors=["\"same type please (in has float32; color has int32)\" - the colour must have the picture's element type: #cast it, or the picture", "\"expecting Dim[n,2] polygon\" - the polygon is a list of (row column) pairs",
                      "\"image does not have same number of channels (3) as stored color (1)\" - give the colour one number per channel"]),
     see=["#draw_points", "#draw_image", "#layer"]))
 
@@ -36,7 +36,7 @@ a>g g>h h>m m>p
     msgs=[("op +", "adds the colour"), ("3 # 1 1 1", "right inlet: the colour; kept: then click [bang( on the left", 1), ("3 2 # 1 1 2 2 3 3", "third inlet: the points; kept: then click [bang( on the left", 2), ("get", "answers the attributes, each with its name; a grid attribute (color, points) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: the picture", "1 - int32 grid: the colour", "2 - int32 grid (n, 2): the points"], outlets=["0 - grid: the picture with the points"],
              args=["1) operator (default put)", "2) colour (default 0)", "3) points (default: none, give them before a picture comes)"], messages=["op <name>", "color <grid>", "points <grid>", "get"],
-             errors=["\"points should be a 2-D grid\" - one row per point", "\"wrong number of dimensions\" - each point names as many indices as the picture has dimensions besides the colour's"]),
+             errors=["\"same type please (in has float32; color has int32)\" - the colour must have the picture's element type: #cast it, or the picture", "\"points should be a 2-D grid\" - one row per point", "\"wrong number of dimensions\" - each point names as many indices as the picture has dimensions besides the colour's"]),
     see=["#draw_polygon", "#store"]))
 
 C.append(dict(
@@ -53,7 +53,7 @@ a>g g>h h>m m>p
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the image to paste", "2 - int32 grid (2): the position"], outlets=["0 - grid: the picture with the image"],
              args=["1) operator (default put)", "2) image (default: one black pixel)", "3) position (default 0 0), e.g. (2 # 1 3)"],
              messages=["op <name>", "image - the image (a grid on inlet 1)", "position - where it goes (a grid on inlet 2)", "alpha <0 | 1>", "tile <0 | 1>", "get"],
-             errors=["\"expecting 3 dimensions\" - pictures are (rows, columns, channels)", "\"alpha mode works only with 4 channels in right_hand\" - alpha blending needs an RGBA image"]),
+             errors=["\"same type please (in has float32; image has int32)\" - the image must have the picture's element type: #cast it, or the picture", "\"expecting 3 dimensions\" - pictures are (rows, columns, channels)", "\"alpha mode works only with 4 channels in right_hand\" - alpha blending needs an RGBA image"]),
     see=["#layer", "#draw_polygon"]))
 
 C.append(dict(
@@ -129,7 +129,7 @@ b>m:1 a>m m>p
 """,
     msgs=[("which_dim 0", "join along rows (then the right grid needs 2 columns)"), ("2 2 # 5 6 7 8", "right inlet: another grid; kept: then click the grid on the left", 1), ("get", "answers which_dim")],
     ref=dict(inlets=["0 - grid", "1 - grid: joined after it"], outlets=["0 - grid"], args=["1) dimension (default -1: the last)", "2) right grid (default 0: give one before a left grid comes)"], messages=["which_dim <n>", "get"],
-             errors=["\"dimensions mismatch: dim #0, left is 2, right is 1\" - the grids must agree outside the joined dimension", "\"wrong number of dimensions\" - both grids need as many dimensions"]),
+             errors=["\"same type please (in has float32; r has int32)\" - both grids must have the same element type: #cast one", "\"dimensions mismatch: dim #0, left is 2, right is 1\" - the grids must agree outside the joined dimension", "\"wrong number of dimensions\" - both grids need as many dimensions"]),
     see=["#border", "#layer"]))
 
 C.append(dict(
