@@ -25,7 +25,7 @@ a>m m>p
           ("wrap 0", "no wrapping: the output is smaller by the kernel's size less one"), ("wrap 1", "wrap around again"), ("get", "answers the attributes, each with its name; a grid attribute (b, the kernel) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, ...): the picture", "1 - grid (rows, columns): the kernel"], outlets=["0 - grid: the result"],
              args=["1) kernel (default: a 1 x 1 kernel of 0, which makes every element 0)"], messages=["op / fold <name> - operators (default * and +)", "seed <number> - start of each fold (default 0)", "b <grid> - the kernel", "wrap <0 | 1> - wrap around the edges", "anti <0 | 1> - kernel centred", "get"],
-             errors=["\"same type please (in has float32; b has int32)\" - the kernel must have the picture's element type: #cast it, or the picture", "\"right grid must have two dimensions\" - the kernel is rows x columns", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
+             errors=["\"same type please (in has float32; b has int32)\" - the kernel must have the picture's element type: #cast it, or the picture", "\"a kernel has two dimensions (rows columns), not 3\" - the kernel is rows x columns: in the box it is not made, at the right inlet the old one stays", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
     see=["#lop_space", "# /", "#inner"]))
 
 C.append(dict(
@@ -78,7 +78,7 @@ a>m m>p
     msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments; kept: then click the grid on the left", 1), ("order 1", "mean position")],
     ref=dict(inlets=["0 - grid (rows, columns, 1): the weights", "1 - grid (2): the offset"], outlets=["0 - grid: (2) mean, or (2, 2) moments"],
              args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset (offset, a grid attribute, answers 1 when it holds a grid, 0 when it has none)"],
-             errors=["\"number type float32 not supported here\" - integer pictures only: #cast i first", "\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
+             errors=["\"number type float32 not supported here\" - integer pictures only: #cast i first", "\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2\""]),
     see=["#centroid", "#labelling"]))
 
 C.append(dict(
