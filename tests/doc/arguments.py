@@ -223,10 +223,10 @@ def flat(s):
 
 
 literals = [flat(s) for s in formats + pd_bin]
-SPEC = r"%[-+ #0-9.*]*(?:l|ll|z|h)?[dioufgeGxXscp]"
+CONVERSION = r"%[-+ #0-9.*]*(?:l|ll|z|h)?[dioufgeGxXscp]"
 pats = []
 for lit in literals:
-    parts = re.split(SPEC, lit)
+    parts = re.split(CONVERSION, lit)
     if len("".join(parts).strip()) < 4:
         continue
     pats.append((lit, re.compile(r".*?".join(re.escape(p) for p in parts))))
@@ -243,8 +243,8 @@ for h, qs in sorted(errors.items()):
         if not ok and head:
             # the start of a message: the head is what a prefix of a format gives
             for lit, _ in pats:
-                cut = [m.start() for m in re.finditer(SPEC, lit)] + [len(lit)]
-                if any(re.fullmatch(r".*?".join(re.escape(x) for x in re.split(SPEC, lit[:k])) + ".*", head)
+                cut = [m.start() for m in re.finditer(CONVERSION, lit)] + [len(lit)]
+                if any(re.fullmatch(r".*?".join(re.escape(x) for x in re.split(CONVERSION, lit[:k])) + ".*", head)
                        for k in cut):
                     ok = True
                     break
