@@ -21,11 +21,11 @@ p obj 18 210 #print
 t text 18 240 one bright pixel spreads into a cross
 a>m m>p
 """,
-    msgs=[("3 3 # 1 1 1 1 1 1 1 1 1", "right inlet: another kernel", 1), ("op max", "max instead of *"), ("fold max", "fold with max"), ("seed 1", "start of each fold"),
+    msgs=[("3 3 # 1 1 1 1 1 1 1 1 1", "right inlet: another kernel; kept: then click the grid on the left", 1), ("op max", "max instead of *"), ("fold max", "fold with max"), ("seed 1", "start of each fold"),
           ("wrap 0", "no wrapping: the output is smaller by the kernel's size less one"), ("wrap 1", "wrap around again"), ("get", "answers the attributes, each with its name; a grid attribute (b, the kernel) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, ...): the picture", "1 - grid (rows, columns): the kernel"], outlets=["0 - grid: the result"],
-             args=["1) kernel"], messages=["op / fold <name> - operators (default * and +)", "seed <number> - start of each fold (default 0)", "b <grid> - the kernel", "wrap <0 | 1> - wrap around the edges", "anti <0 | 1> - kernel centred", "get"],
-             errors=["\"right grid must have two dimensions\" - the kernel is rows x columns", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
+             args=["1) kernel (default: a 1 x 1 kernel of 0, which makes every element 0)"], messages=["op / fold <name> - operators (default * and +)", "seed <number> - start of each fold (default 0)", "b <grid> - the kernel", "wrap <0 | 1> - wrap around the edges", "anti <0 | 1> - kernel centred", "get"],
+             errors=["\"same type please (in has float32; b has int32)\" - the kernel must have the picture's element type: #cast it, or the picture", "\"a kernel has two dimensions (rows columns), not 3\" - the kernel is rows x columns: in the box it is not made, at the right inlet the old one stays", "\"grid too small (y): 2 < 3\" - the picture must be as large as the kernel"]),
     see=["#lop_space", "# /", "#inner"]))
 
 C.append(dict(
@@ -38,10 +38,10 @@ m obj 18 170 #lop_space 1 128
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("r 64", "a slower filter"), ("reverse 1", "runs from the end backwards"), ("which_dim 0", "along the first dimension"), ("list 200", "right inlet: the weight", 1), ("get", "answers the attributes, each with its name; a grid attribute (r) answers 1 when it holds a grid, 0 when it has none")],
+    msgs=[("r 64", "a slower filter"), ("reverse 1", "runs from the end backwards"), ("which_dim 0", "along the first dimension"), ("list 200", "right inlet: the weight; kept: then click the grid on the left", 1), ("get", "answers the attributes, each with its name; a grid attribute (r) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: at least two dimensions", "1 - grid: weight (one, or one per position)"], outlets=["0 - grid: smoothed"],
-             args=["1) dimension (default 0)", "2) weight out of 256"], messages=["r <grid>", "reverse <0 | 1>", "which_dim <n>", "get"],
-             errors=["\"at least 2 dimensions\" - the grid needs two dimensions", "\"dim number 3 does not exist on 2-dimensional grids\" - which_dim must name a dimension of the grid"]),
+             args=["1) dimension (default 0)", "2) weight out of 256 (default 256: every element stays as it is)"], messages=["r <grid>", "reverse <0 | 1>", "which_dim <n>", "get"],
+             errors=["\"same type please (in has float32; r has int32)\" - the weight must have the picture's element type: #cast it, or the picture", "\"at least 2 dimensions\" - the grid needs two dimensions", "\"dim number 3 does not exist on 2-dimensional grids\" - which_dim must name a dimension of the grid"]),
     see=["#convolve", "#downscale_by 2"]))
 
 C.append(dict(
@@ -75,10 +75,10 @@ m obj 18 170 #moment 1
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments", 1), ("order 1", "mean position")],
+    msgs=[("order 2", "second moments"), ("2 # 1 1", "right inlet: the point of the second moments; kept: then click the grid on the left", 1), ("order 1", "mean position")],
     ref=dict(inlets=["0 - grid (rows, columns, 1): the weights", "1 - grid (2): the offset"], outlets=["0 - grid: (2) mean, or (2, 2) moments"],
              args=["1) order: 1 or 2 (default 1)"], messages=["order <1 | 2>", "offset - the point (a grid on inlet 1)", "get - answers order and offset (offset, a grid attribute, answers 1 when it holds a grid, 0 when it has none)"],
-             errors=["\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2 for now\""]),
+             errors=["\"number type float32 not supported here\" - integer pictures only: #cast i first", "\"expecting 3 dims\" - pictures are (rows, columns, 1)", "\"expecting 1 channel\"", "\"supports only orders 1 and 2\""]),
     see=["#centroid", "#labelling"]))
 
 C.append(dict(
@@ -112,11 +112,11 @@ q obj 120 260 #print counts
 p obj 18 290 #print means
 L>b b>m:2 a>m m>p m:1>q
 """,
-    msgs=[("3", "middle inlet: number of clusters", 1), ("numClusters 2", "the same, as attribute")],
+    msgs=[("3", "middle inlet: number of clusters; kept: then click [4 1 # 0 1 0 1( on the left", 1), ("numClusters 2", "the same, as attribute")],
     ref=dict(inlets=["0 - int32 grid: the labels (dimensions of the vectors' grid, last one 1)", "1 - number: number of clusters", "2 - grid: the vectors"],
              outlets=["0 - grid (clusters, k): means", "1 - grid (clusters): counts; attribute answers"], args=["1) number of clusters (required)"],
              messages=["numClusters <n> - the number of clusters", "r <grid> - the vectors", "counts / sums - the counts and the sums of the last grids (grids: get answers 1 once a grid went through, 0 before)", "get - answers numClusters, r, counts and sums"],
-             errors=["\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
+             errors=["\"number type float32 not supported here\" - integer labels and vectors only: #cast i first", "\"got 0 args instead of 1\" - give the number of clusters", "\"value out of range in left grid\" - labels must be below the number of clusters"]),
     see=["#labelling", "#fold +"]))
 
 C.append(dict(
@@ -145,8 +145,8 @@ p obj 18 210 #print
 t text 120 210 <- 10 30 50
 a>m m>p
 """,
-    msgs=[("5 # 0 1 1 0 0", "right inlet: another mask", 1)],
-    ref=dict(inlets=["0 - grid (n): values", "1 - int32 grid (n): mask"], outlets=["0 - grid: the values kept"], args=["1) mask"], messages=[],
+    msgs=[("5 # 0 1 1 0 0", "right inlet: another mask, kept; then click the grid on the left: 20 30", 1)],
+    ref=dict(inlets=["0 - grid (n): values", "1 - int32 grid (n): mask"], outlets=["0 - grid: the values kept"], args=["1) mask (default: an empty one, which takes only empty grids)"], messages=[],
              errors=["\"left dimension needs to be the same as right dimension\" - mask and values must be as long", "\"need 1 dimension\""]),
     see=["#store", "# !="]))
 
@@ -193,7 +193,7 @@ m obj 18 170 #noise_gate_yuvs 10
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("60", "right inlet: the threshold", 1)],
+    msgs=[("60", "right inlet: the threshold; kept: then click the grid on the left", 1)],
     ref=dict(inlets=["0 - grid (rows, columns, 3)", "1 - number: threshold"], outlets=["0 - grid"], args=["1) threshold (default 0)"], messages=[],
              errors=["\"requires 3 dimensions: dim(y,x,3)\"", "\"requires 3 channels\""]),
     see=["# >", "#labelling"]))
@@ -214,7 +214,7 @@ t text 80 290 <- 8 5 6
 L>a b>m m>p
 """,
     msgs=[("set help-table", "reads another array")],
-    ref=dict(inlets=["0 - grid of indices; set"], outlets=["0 - float32 grid: the values"], args=["1) array name"], messages=["set <array> - the array to read"],
+    ref=dict(inlets=["0 - grid of indices; set"], outlets=["0 - float32 grid: the values"], args=["1) array name (default: none, give one with set)"], messages=["set <array> - the array to read"],
              errors=["\"help-tablo: no such array\" - no array of that name (here: a misspelt name)"]),
     see=["#tabwrite help-table", "table t"]))
 
@@ -232,8 +232,8 @@ r obj 18 250 table help-table2 4
 t text 18 280 writes 50 at index 1 and 70 at index 3: click the table to look
 L>b b>m:1 a>m
 """,
-    msgs=[("2 # 0 2", "right inlet: other indices", 1), ("set help-table2", "writes another array")],
-    ref=dict(inlets=["0 - grid: values", "1 - int32 grid: indices"], outlets=[], args=["1) array name"], messages=["set <array>"],
+    msgs=[("2 # 0 2", "right inlet: other indices; kept: then click [2 # 50 70( on the left", 1), ("set help-table2", "writes another array")],
+    ref=dict(inlets=["0 - grid: values", "1 - int32 grid: indices"], outlets=[], args=["1) array name (default: none, give one with set)"], messages=["set <array>"],
              errors=["\"need right-hand grid first !\" - send the indices first"]),
     see=["#tabread help-table", "table t"]))
 

@@ -14,13 +14,13 @@ p obj 18 250 #print
 t text 18 280 draw a triangle into a gradient and see the numbers change
 a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row", 2),
-          ("3 # 0 0 99", "right inlet: the colour, one number per channel", 1), ("get", "answers the attributes, each with its name; a grid attribute (color, polygon) answers 1 when it holds a grid, 0 when it has none")],
+    msgs=[("op +", "adds the colour instead of replacing"), ("4 2 # 0 0 0 5 3 5 3 0", "third inlet: a rectangle, one (row column) corner per row; kept: then click [bang( on the left", 2),
+          ("3 # 0 0 99", "right inlet: the colour, one number per channel; kept: then click [bang( on the left", 1), ("get", "answers the attributes, each with its name; a grid attribute (color, polygon) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the colour, one number per channel", "2 - grid (n, 2): the polygon's corners"],
              outlets=["0 - grid: the picture with the polygon"],
              args=["1) operator (default put)", "2) colour (default 0)", "3) polygon (default none)"],
              messages=["op <name> - how the colour combines with the pixel", "color - the colour, one number per channel (a grid on inlet 1)", "polygon - the corners (a grid on inlet 2)", "draw / omit / rule - attributes answered by get", "get"],
-             errors=["\"expecting Dim[n,2] polygon\" - the polygon is a list of (row column) pairs",
+             errors=["\"same type please (in has float32; color has int32)\" - the colour must have the picture's element type: #cast it, or the picture", "\"expecting Dim[n,2] polygon\" - the polygon is a list of (row column) pairs",
                      "\"image does not have same number of channels (3) as stored color (1)\" - give the colour one number per channel"]),
     see=["#draw_points", "#draw_image", "#layer"]))
 
@@ -33,10 +33,10 @@ m obj 18 210 #draw_points put (9 9 9) (2 2 # 0 0 3 5)
 p obj 18 250 #print
 a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("op +", "adds the colour"), ("3 # 1 1 1", "right inlet: the colour", 1), ("3 2 # 1 1 2 2 3 3", "third inlet: the points", 2), ("get", "answers the attributes, each with its name; a grid attribute (color, points) answers 1 when it holds a grid, 0 when it has none")],
+    msgs=[("op +", "adds the colour"), ("3 # 1 1 1", "right inlet: the colour; kept: then click [bang( on the left", 1), ("3 2 # 1 1 2 2 3 3", "third inlet: the points; kept: then click [bang( on the left", 2), ("get", "answers the attributes, each with its name; a grid attribute (color, points) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid: the picture", "1 - int32 grid: the colour", "2 - int32 grid (n, 2): the points"], outlets=["0 - grid: the picture with the points"],
-             args=["1) operator (default put)", "2) colour", "3) points"], messages=["op <name>", "color <grid>", "points <grid>", "get"],
-             errors=["\"points should be a 2-D grid\" - one row per point", "\"wrong number of dimensions\" - each point names as many indices as the picture has dimensions besides the colour's"]),
+             args=["1) operator (default put)", "2) colour (default 0)", "3) points (default: none, give them before a picture comes)"], messages=["op <name>", "color <grid>", "points <grid>", "get"],
+             errors=["\"same type please (in has float32; color has int32)\" - the colour must have the picture's element type: #cast it, or the picture", "\"points should be a 2-D grid\" - one row per point", "\"wrong number of dimensions\" - each point names as many indices as the picture has dimensions besides the colour's"]),
     see=["#draw_polygon", "#store"]))
 
 C.append(dict(
@@ -48,12 +48,12 @@ m obj 18 210 #draw_image put (2 2 3 # 99)
 p obj 18 250 #print
 a>g g>h h>m m>p
 """ + PIC_T,
-    msgs=[("2 2 3 # 50", "right inlet: another image to paste", 1), ("2 # 1 3", "third inlet: where the image goes (row column)", 2), ("op +", "add instead of replacing"), ("tile 1", "repeat the image over the picture"), ("tile 0", "once"),
+    msgs=[("2 2 3 # 50", "right inlet: another image to paste; kept: then click [bang( on the left", 1), ("2 # 1 3", "third inlet: where the image goes (row column); kept: then click [bang( on the left", 2), ("op +", "add instead of replacing"), ("tile 1", "repeat the image over the picture"), ("tile 0", "once"),
           ("alpha 0", "alpha 1 blends by the image's fourth channel"), ("get", "answers the attributes, each with its name; a grid attribute (image, position) answers 1 when it holds a grid, 0 when it has none")],
     ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the image to paste", "2 - int32 grid (2): the position"], outlets=["0 - grid: the picture with the image"],
-             args=["1) operator (default put)", "2) image", "3) position (default 0 0)"],
+             args=["1) operator (default put)", "2) image (default: one black pixel)", "3) position (default 0 0), e.g. (2 # 1 3)"],
              messages=["op <name>", "image - the image (a grid on inlet 1)", "position - where it goes (a grid on inlet 2)", "alpha <0 | 1>", "tile <0 | 1>", "get"],
-             errors=["\"expecting 3 dimensions\" - pictures are (rows, columns, channels)", "\"alpha mode works only with 4 channels in right_hand\" - alpha blending needs an RGBA image"]),
+             errors=["\"same type please (in has float32; image has int32)\" - the image must have the picture's element type: #cast it, or the picture", "\"expecting 3 dimensions\" - pictures are (rows, columns, channels)", "\"alpha mode works only with 4 channels in right_hand\" - alpha blending needs an RGBA image"]),
     see=["#layer", "#draw_polygon"]))
 
 C.append(dict(
@@ -91,9 +91,9 @@ m obj 18 170 #downscale_by 2
 p obj 18 210 #print
 a>m m>p
 """,
-        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes, each with its name; the factor (scale) is a grid: it answers 1")],
+        msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart; kept: then click the grid on the left", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes, each with its name; the factor (scale) is a grid: it answers 1")],
         ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the factor"], outlets=["0 - grid: the scaled picture"],
-                 args=["1) factor: a number or (rows columns) (default 2)"] + (["2) smoothly (optional): average the blocks"] if name == "#downscale_by" else []),
+                 args=["1) factor: a number or (rows columns) (default 2)"] + (["2) the word smoothly (optional): average the blocks"] if name == "#downscale_by" else []),
                  messages=["scale <number> - the factor (a grid on inlet 1 gives rows and columns apart)"] + (["smoothly <0 | 1> - the mean of each block instead of one pixel"] if name == "#downscale_by" else []) + ["get - answers " + ("scale (a grid: 1) and smoothly" if name == "#downscale_by" else "scale (a grid: 1)")],
                  errors=["\"(height,width,chans) please\" - pictures have three dimensions", "\"expecting only one or two numbers\" - the factor is one or two numbers"]),
         see=["#scale_by 2", "#downscale_by 2", "#redim (2)"]))
@@ -108,10 +108,12 @@ m obj 18 170 #border (1 1 0) (0 1 0)
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("3 # 2 2 0", "second inlet: border before", 1), ("3 # 0 0 0", "third inlet: border after", 2)],
+    msgs=[("3 # 2 2 0", "second inlet: border before, kept; then click the picture on the left: two rows above, two columns before (Dim[4,5,1])", 1), ("3 # 0 0 0", "third inlet: border after, kept; then click the picture: nothing after (Dim[3,3,1] with the first border before)", 2)],
     ref=dict(inlets=["0 - grid: the picture", "1 - grid: border before (rows columns channels)", "2 - grid: border after"], outlets=["0 - grid: the bordered picture"],
-             args=["1) border before", "2) border after"], messages=[],
-             errors=["\"only 2 or 3 dims supported for now\" - pictures of two or three dimensions", "\"can't augment channels (todo)\" - the channel border must be 0"]),
+             args=["1) border before (default (1 1): one row and one column)", "2) border after (default (1 1))"], messages=[],
+             errors=["\"a picture has 2 or 3 dimensions, not 1\" - a grid that is no picture",
+                     "\"border before has 3: a picture of 2 dimensions takes 2 numbers (rows columns)\" - the borders of a picture without channels (the same for \"border after\")",
+                     "\"the channel border must be 0: no channels are added\" - the third number of a border"]),
     see=["#join", "#scale_by 2"]))
 
 C.append(dict(
@@ -125,9 +127,9 @@ m obj 18 170 #join -1 (2 1 # 8 9)
 p obj 18 210 #print
 b>m:1 a>m m>p
 """,
-    msgs=[("which_dim 0", "join along rows (then the right grid needs 2 columns)"), ("2 2 # 5 6 7 8", "right inlet: another grid", 1), ("get", "answers which_dim")],
-    ref=dict(inlets=["0 - grid", "1 - grid: joined after it"], outlets=["0 - grid"], args=["1) dimension (default -1: the last)", "2) right grid"], messages=["which_dim <n>", "get"],
-             errors=["\"dimensions mismatch: dim #0, left is 2, right is 1\" - the grids must agree outside the joined dimension", "\"wrong number of dimensions\" - both grids need as many dimensions"]),
+    msgs=[("which_dim 0", "join along rows (then the right grid needs 2 columns)"), ("2 2 # 5 6 7 8", "right inlet: another grid; kept: then click the grid on the left", 1), ("get", "answers which_dim")],
+    ref=dict(inlets=["0 - grid", "1 - grid: joined after it"], outlets=["0 - grid"], args=["1) dimension (default -1: the last)", "2) right grid (default 0: give one before a left grid comes)"], messages=["which_dim <n>", "get"],
+             errors=["\"same type please (in has float32; r has int32)\" - both grids must have the same element type: #cast one", "\"dimensions mismatch: dim #0, left is 2, right is 1\" - the grids must agree outside the joined dimension", "\"wrong number of dimensions\" - both grids need as many dimensions"]),
     see=["#border", "#layer"]))
 
 C.append(dict(
@@ -140,7 +142,7 @@ m obj 18 170 #transpose
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("1", "second inlet: the first dimension", 1), ("2", "third inlet: the second dimension", 2), ("dim1 0", "the first dimension, as attribute"), ("get", "answers dim1 and dim2")],
+    msgs=[("1", "second inlet: the first dimension; kept: then click the grid on the left", 1), ("2", "third inlet: the second dimension; kept: then click the grid on the left", 2), ("dim1 0", "the first dimension, as attribute"), ("get", "answers dim1 and dim2")],
     ref=dict(inlets=["0 - grid", "1 - number: first dimension", "2 - number: second dimension"], outlets=["0 - grid"], args=["1) first dimension (default 0)", "2) second dimension (default 1)"],
              messages=["dim1 / dim2 <n>", "get"], errors=["\"would swap dimensions 0 and 2 but this grid has only 2 dimensions\" - choose dimensions the grid has"]),
     see=["#reverse", "#redim (2)"]))
@@ -155,7 +157,7 @@ m obj 18 170 #reverse 1
 p obj 18 210 #print
 a>m m>p
 """,
-    msgs=[("0", "right inlet: the dimension", 1), ("get", "answers dim1")],
+    msgs=[("0", "right inlet: the dimension; kept: then click the grid on the left", 1), ("get", "answers dim1")],
     ref=dict(inlets=["0 - grid", "1 - number: the dimension"], outlets=["0 - grid"], args=["1) dimension (default 0)"], messages=["dim1 <n>", "get"],
              errors=["\"would reverse dimension 3 but this grid has only 2 dimensions\" - choose a dimension the grid has"]),
     see=["#transpose", "#join"]))
@@ -187,7 +189,7 @@ m obj 18 190 #rotatificator
 p obj 18 230 #print
 b>m:1 a>m m>p
 """,
-    msgs=[("axis 0 2 3", "plane of axes 0 and 2 in 3 dimensions"), ("4500", "right inlet: 45 degrees", 1), ("cast f", "element type of the matrix"), ("get", "answers cast")],
+    msgs=[("axis 0 2 3", "plane of axes 0 and 2 in 3 dimensions"), ("4500", "right inlet: 45 degrees; kept: then click [100( on the left", 1), ("cast f", "element type of the matrix"), ("get", "answers cast")],
     ref=dict(inlets=["0 - number: scale, sends the matrix; axis; cast", "1 - number: angle in hundredths of a degree"], outlets=["0 - grid (n, n): the matrix"],
              args=["1) from axis (default 0)", "2) to axis (default 1)", "3) n (default 2)"], messages=["axis <from> <to> <n>", "cast <type>", "get"],
              errors=["\"from-axis number incorrect\" - axes must be below n", "\"n-axis number incorrect\" - n is not negative"]),

@@ -35,7 +35,7 @@ a>m m>e e:1>p p>q e>z w>n
              [("close", "closes the file (a file written is complete once closed)")],
         ref=dict(inlets=["0 - bang: read; grid: write (when opened with out); open, close, rewind, seek, cast" + "".join(extra_ref)],
                  outlets=["0 - grid: each picture read; bang: " + ("the end of the file" if at_end == "bang" else "never (the end of the file is an error)")],
-                 args=["1) in or out", "2) file name; suffixes " + suffixes],
+                 args=["1) in or out", "2) file name, with a suffix of " + suffixes + " (one to read is looked for in the library's images folder and in the folder Pd runs in)"],
                  messages=["open <in | out> <file> - opens another file", "bang - reads a picture", "close - closes the file", "rewind - reading starts again at the beginning",
                            "seek 0 - the same as rewind", "cast <type> - element type of the grids read"] + [m[0] + " - " + m[1] for m in extra_msgs],
                  errors=["\"unknown mode\" - the first argument must be in or out",

@@ -43,7 +43,7 @@ a>m b>m:1 m>p c>n d>n:1 n>q
 C.append(dict(
     names=["#fold"], header=["#fold +"],
     summary="reduces the last dimension of a grid with an operator",
-    does="Combines the elements along the last dimension with the operator, starting from the seed: #fold + gives sums of rows, #fold max the maxima. The output has one dimension less.",
+    does="Combines the elements along the last dimension with the operator, from left to right, starting from the seed (without one, from the first element: #fold - of 1 2 3 gives 1 - 2 - 3 = -4): #fold + gives sums of rows, #fold max the maxima. The output has one dimension less.",
     answers="op seed",
     example="""
 a msg 18 124 2 3 # 1 2 3 4 5 6
@@ -52,13 +52,15 @@ p obj 18 210 #print
 t text 120 210 <- sums of each row: 6 15
 a>m m>p
 """,
-    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
+    msgs=[("op *", "products instead of sums"), ("op max", "the largest of each row"), ("seed 100", "the value the fold starts from (then click the grid on the left: 106 115)"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to reduce (at least one dimension)"],
              outlets=["0 - grid: one dimension less (the last one is folded)"],
-             args=["1) operator name", "2) seed (optional): a number or a grid, the starting value (without one: the operator's neutral value)"],
-             messages=["op <name> - the operator", "seed <number or grid> - the starting value; a grid seed folds vectors", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
+             args=["1) operator name (the seed comes in a message, in the box: [#fold +, seed 10] or [#fold +, seed (2 # 10 20)], or as [seed 10( at its inlet)"],
+             messages=["op <name> - the operator", "seed <number> - the starting value. A grid seed (it folds vectors) is given in the box: [#fold +, seed (2 # 10 20)]", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"minimum 1 more dimension than the seed (0 vs 0)\" - the grid must have more dimensions than the seed",
-                     "\"operator abs does not support fold\" - only binary operators that can fold are allowed"]),
+                     "\"this Numop doesn't have two arguments\" - a one-sided operator such as abs cannot fold: the box is not made",
+                     "\"operator atan2 does not support fold\" - a binary operator without a fold: the grid is refused",
+                     "\"got 4 args instead of 1\" - after \"method seed\": [seed 2 # 1 2( in a message box, a grid seed goes into the box instead"]),
     see=["#scan +", "# +", "#inner"]))
 
 C.append(dict(
@@ -73,12 +75,13 @@ p obj 18 210 #print
 t text 120 210 <- 1 3 6 10 15
 a>m m>p
 """,
-    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
+    msgs=[("op *", "running products"), ("op max", "running maximum"), ("seed 10", "starting value (then click the grid on the left: 11 13 16 20 25)"), ("get", "answers op and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the grid to scan"], outlets=["0 - grid: same shape, running results"],
-             args=["1) operator name", "2) seed (optional; without one: the operator's neutral value)"],
-             messages=["op <name> - the operator", "seed <number or grid> - the starting value", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
+             args=["1) operator name (the seed comes in a message, in the box: [#scan +, seed 10], or as [seed 10( at its inlet; without one it starts from the operator's neutral value: #scan - of 1 2 3 gives -1 -3 -6)"],
+             messages=["op <name> - the operator", "seed <number> - the starting value. A grid seed is given in the box: [#scan +, seed (2 # 10 20)]", "get - answers op and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"minimum 1 more dimension than the right hand\" - the grid needs more dimensions than the seed",
-                     "\"operator abs does not support scan\" - only operators that can scan are allowed"]),
+                     "\"this Numop doesn't have two arguments\" - a one-sided operator such as abs cannot scan: the box is not made",
+                     "\"operator atan2 does not support scan\" - a binary operator without a scan: the grid is refused"]),
     see=["#fold +", "# +"]))
 
 C.append(dict(
@@ -95,9 +98,9 @@ t text 120 210 <- 1 2 picks row 1 column 2: 6 - list 2 picks row 2: 8 9 10 11
 b>m c>m m>p
 """,
     msgs=[("bang", "sends the whole stored grid"), ("-1 -1", "negative indices count from the end: 11"), ("2 2 # 0 0 2 3", "an index grid: one element per row of indices"),
-          ("op +", "with an op, put_at adds instead of replacing"), ("put_at 1 1", "the next right grid is written into the stored one at row 1 column 1", 1),
-          ("2 # 50 60", "after put_at: written at row 1 columns 1 and 2 (without put_at it replaces the stored grid)", 1),
-          ("reassign", "the next right grid replaces the stored one again", 1), ("3 4 # 0", "right inlet: a new grid to keep", 1), ("get op", "answers op")],
+          ("op +", "with an op, put_at adds instead of replacing"), ("put_at 1 1", "the next right grid is written into the stored one at row 1 column 1 (shows nothing: click 2 # 50 60 next)", 1),
+          ("2 # 50 60", "after put_at: written at row 1 columns 1 and 2 (without put_at it replaces the stored grid); then click bang above to see it", 1),
+          ("reassign", "the next right grid replaces the stored one again (shows nothing)", 1), ("3 4 # 0", "right inlet: a new grid to keep; then click bang above to see it", 1), ("get op", "answers op")],
     ref=dict(inlets=["0 - grid or list: indices (their last dimension indexes the stored grid's first dimensions); bang: the whole grid", "1 - grid: the grid to keep; put_at and reassign"],
              outlets=["0 - grid: the elements or sub-grids picked"],
              args=["1) grid (optional): the grid kept at creation, e.g. (3 # 1 2 3)"],
@@ -122,11 +125,11 @@ q obj 18 340 #print
 t2 text 18 370 every index of a 2 x 3 grid: Dim[2 3 2]
 a>m m>p b>n n>q
 """,
-    msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'", 1), ("step 1", "sets the step"), ("from 2", "sets the start"), ("set 2", "sets 'from' without sending"),
-          ("-1", "third inlet: sets the step", 2), ("get", "answers from, to and step, each with its name (grid attributes: each answers 1)")],
+    msgs=[("5", "a number sets 'from' and sends"), ("to 4", "sets the end", 0), ("3", "right inlet: sets 'to'; kept: then click [bang( on the left", 1), ("step 1", "sets the step"), ("from 2", "sets the start"), ("set 2", "sets 'from' without sending"),
+          ("-1", "third inlet: sets the step; kept: then click [bang( on the left", 2), ("get", "answers from, to and step, each with its name (grid attributes: each answers 1)")],
     ref=dict(inlets=["0 - bang: send; number or grid: set from and send", "1 - number or grid: to", "2 - number or grid: step"],
              outlets=["0 - grid: the numbers counted (vectors in one more dimension)"],
-             args=["1) from (default 0)", "2) to (default 0)", "3) step (default 1); all three numbers, or all three grids of the same size"],
+             args=["1) from", "2) to", "3) step (default 1); all numbers, or all grids of the same size"],
              messages=["bang - send", "set <from> - set from without sending", "from / to / step <value> - the attributes", "get - answers from, to and step (grids: each answers 1)"],
              errors=["\"step must not contain zeroes\" - a step of 0 would never end",
                      "\"dimension mismatch: from:Dim[2] to:Dim[] step:Dim[]\" - from, to and step must be grids of the same size"]),
@@ -143,7 +146,7 @@ p obj 18 210 #print
 t text 120 210 <- three rows of two
 a>m m>p
 """,
-    msgs=[("list 2 5", "new dimensions: 2 x 5 repeats the six elements", 1), ("list 4", "four elements: the rest is cut", 1), ("3 # 7 8 9", "another grid on the left")],
+    msgs=[("list 2 5", "new dimensions: 2 x 5 repeats the six elements; kept: then click the grid on the left", 1), ("list 4", "four elements: the rest is cut; kept: then click the grid on the left", 1), ("3 # 7 8 9", "another grid on the left")],
     ref=dict(inlets=["0 - grid or list: the elements", "1 - list or grid: the new dimension list"],
              outlets=["0 - grid: the elements in the new shape, same type"],
              args=["1) dimension list, e.g. (2 3) or 6 (default: no dimensions, one element)"],
@@ -230,8 +233,8 @@ n obj 18 300 #import per_message
 q obj 18 340 #print
 a>m b>m m>p c>n n>q
 """,
-    msgs=[("reset", "drops the elements collected so far"), ("list 3", "right inlet: new dimensions", 1), ("cast f", "the element type of the grids made"),
-          ("to_ascii 42", "the text of a number as character codes"), ("per_message", "one grid per message", 1), ("get", "answers cast and per_message")],
+    msgs=[("reset", "drops the elements collected so far"), ("list 3", "right inlet: new dimensions; kept: then click [1 2 3( on the left", 1), ("cast f", "the element type of the grids made"),
+          ("to_ascii 42", "the text of a number as character codes: 52 50, collected like two numbers (then four more make the grid)"), ("per_message", "one grid per message; kept: then click [1 2 3( on the left", 1), ("get", "answers cast and per_message")],
     ref=dict(inlets=["0 - numbers, lists, symbols or grids: the elements", "1 - list: the dimensions of the grids to make; per_message"],
              outlets=["0 - grid: each complete grid"],
              args=["1) dimension list such as (2 3), or per_message (default per_message)", "2) element type (default int32)"],
@@ -294,12 +297,13 @@ p obj 18 210 #print
 t text 120 210 <- 3 4 7
 a>m m>p
 """,
-    msgs=[("2 2 # 0 1 1 0", "a new right grid: swaps the two numbers", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100"), ("get", "answers op, fold and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
+    msgs=[("2 2 # 0 1 1 0", "a new right grid, kept: it shows nothing until you click 2 # 3 4 on the left, which then comes out as 4 3", 1), ("op max", "combine with max"), ("fold +", "fold with +"), ("seed 100", "start the fold at 100 (then click 2 # 3 4: 103 104 107)"), ("get", "answers op, fold and seed, each with its name (seed, a grid attribute, answers 1 when a seed is set, 0 when there is none)")],
     ref=dict(inlets=["0 - grid: the left operand", "1 - grid: the right operand, kept"], outlets=["0 - grid: left dims without the last, then right dims without the first"],
              args=["1) right grid (default 0)"],
              messages=["op <name> - combining operator (default *)", "fold <name> - folding operator (default +)", "seed <number> - start of the fold (default: none, the fold starts from its operator's neutral value)", "get - answers op, fold and seed (seed: 1 when set, 0 when there is none)"],
              errors=["\"mismatch: left dim #0 is 3, right dim #0 is 2\" - the left grid's last dimension must equal the right grid's first",
-                     "\"seed must be a scalar\" - seed is one number"]),
+                     "\"same type please (in has float32; r has int32)\" - both grids (and the seed) must have the same element type: use #cast",
+                     "\"got 4 args instead of 1\" - after \"method seed\": the seed is one number"]),
     see=["#outer +", "#fold +", "# *"]))
 
 C.append(dict(
@@ -314,7 +318,7 @@ p obj 18 210 #print
 t text 120 210 <- a 3 x 4 table
 a>m m>p
 """,
-    msgs=[("op +", "sums instead of products"), ("2 # 0 1", "a new right grid", 1), ("get op", "answers op")],
+    msgs=[("op +", "sums instead of products"), ("2 # 0 1", "a new right grid; kept: then click [3 # 1 2 3( on the left", 1), ("get op", "answers op")],
     ref=dict(inlets=["0 - grid: left operand", "1 - grid: right operand, kept"], outlets=["0 - grid: dims of left, then dims of right"],
              args=["1) operator", "2) right grid (default 0)"], messages=["op <name> - the operator", "get op"],
              errors=["\"same type please (in has int32; r has float32)\" - both grids must have the same element type"]),
@@ -329,10 +333,10 @@ C.append(dict(
 a msg 18 124 3 f # 1.25 -2.5 300.75
 m obj 18 170 #cast i
 p obj 18 210 #print
-t text 120 210 <- whole numbers
+t text 120 210 <- whole numbers, cut toward 0: 1 -2 300
 a>m m>p
 """,
-    msgs=[("cast b", "to uint8: 0 .. 255"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
+    msgs=[("cast b", "to uint8: wrapped into 0 .. 255, as the low byte: 1 254 44 (then click the grid)"), ("cast f", "to float32"), ("get cast", "answers the type's number (0 uint8, 1 int16, 2 int32, 4 float32)")],
     ref=dict(inlets=["0 - grid"], outlets=["0 - grid: same shape, new type"], args=["1) element type (default int32): " + TYPES],
              messages=["cast <type> - the element type", "get cast"], errors=["\"unknown number type \"foo\"\" - the type names are uint8 int16 int32 float32 and b s i f"]),
     see=["#type", "# +"]))

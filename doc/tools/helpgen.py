@@ -47,6 +47,13 @@ def prose(s):
     return out
 
 
+def ref_prose(s):
+    """A reference entry: its ';' between words (which would break the line)
+    becomes ',', but not inside a quoted message, which stays as printed."""
+    parts = s.split('"')
+    return '"'.join(p.replace("; ", ", ") if i % 2 == 0 else p for i, p in enumerate(parts))
+
+
 def extent(kind, x, y, text, width=None):
     """The box Pd draws for the line this writer makes of (kind, x, y, text)."""
     return pdbox.extent(kind, x, y, esc(text) + (", f %d" % width if width else ""))
@@ -357,6 +364,7 @@ def layout(c, try_mode, lower, spread, keep=None):
         ry += 24
         items = r.get(key) or ["none"]
         for it in items:
+            it = ref_prose(it)
             p.lines.append("#X text 30 %d %s, f 84;" % (ry, esc(it)))
             ry = extent("text", 30, ry, it, 84).y2 + 8
         ry += 12

@@ -3,7 +3,7 @@
 
 namespace vexa {
 void expect_convolution_matrix(const Dim& d, NumberTypeE) {
-    if (d.n != 2) RAISE("only exactly two dimensions allowed for now (got %d)", d.n);
+    if (d.n != 2) RAISE("a kernel has two dimensions (rows columns), not %d", d.n);
 }
 
 void expect_pair(const Dim& d, NumberTypeE) {

@@ -368,6 +368,8 @@ struct GridLabelling : FObject {
     Scratch spare;
 
     void constructor(int32 form) {
+        // as the form message: a box of another form would be neither
+        if (form != 0 && form != 1) RAISE("form must be 0 or 1, not %d", form);
         form_val = form;
         noutlets_set(form == 0 ? 4 : 2, false);
     }

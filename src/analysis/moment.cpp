@@ -46,7 +46,7 @@ struct GridMoment : FObject {
 
     GridMoment() { offset.but(expect_pair); }
     void constructor(int32 o) {
-        if (o != 1 && o != 2) RAISE("supports only orders 1 and 2 for now");
+        if (o != 1 && o != 2) RAISE("supports only orders 1 and 2");
         order = o;
         offset = new Grid(Dim(2), int32_e, true);
     }
@@ -58,7 +58,7 @@ struct GridMoment : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
             expect_picture(in.dim);
-            if (order != 1 && order != 2) RAISE("supports only orders 1 and 2 for now");
+            if (order != 1 && order != 2) RAISE("supports only orders 1 and 2");
             in.set_chunk(1);
             int64 oy = 0, ox = 0;
             with_type(offset->nt, [&](auto* t) {

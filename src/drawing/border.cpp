@@ -52,10 +52,11 @@ struct GridBorder : FObject {
     }
     void begin(GridInlet& in) {
         int nd = in.dim.n;
-        if (nd != 2 && nd != 3) RAISE("only 2 or 3 dims supported for now");
-        if (diml.n < 2 || diml.n > nd) RAISE("diml mismatch");
-        if (dimr.n < 2 || dimr.n > nd) RAISE("dimr mismatch");
-        if ((diml.n == 3 && diml[2]) || (dimr.n == 3 && dimr[2])) RAISE("can't augment channels (todo)");
+        if (nd != 2 && nd != 3) RAISE("a picture has 2 or 3 dimensions, not %d", nd);
+        const char* takes = nd == 2 ? "2 numbers (rows columns)" : "2 or 3 numbers (rows columns channels)";
+        if (diml.n < 2 || diml.n > nd) RAISE("border before has %d: a picture of %d dimensions takes %s", diml.n, nd, takes);
+        if (dimr.n < 2 || dimr.n > nd) RAISE("border after has %d: a picture of %d dimensions takes %s", dimr.n, nd, takes);
+        if ((diml.n == 3 && diml[2]) || (dimr.n == 3 && dimr[2])) RAISE("the channel border must be 0: no channels are added");
         int32 o[3];
         for (int i = 0; i < nd; i++) {
             int64 s = int64(in.dim[i]) + (i < diml.n ? diml[i] : 0) + (i < dimr.n ? dimr[i] : 0);

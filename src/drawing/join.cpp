@@ -54,7 +54,7 @@ struct GridJoin : FObject {
         expect_same_type("in", in.nt, "r", r->nt);
         if (r->dim.n != nd) RAISE("wrong number of dimensions");
         int w = normalise_dim(which_dim, nd);
-        if (w < 0) RAISE("dim number %d does not exist %d-dimensional grids", which_dim, nd);
+        if (w < 0) RAISE("dim number %d does not exist on %d-dimensional grids", which_dim, nd);
         int32 o[Dim::MAX_DIM];
         for (int i = 0; i < nd; i++) {
             if (i != w && r->dim[i] != in.dim[i])

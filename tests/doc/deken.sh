@@ -4,7 +4,7 @@
 # stripped plug-ins), checks its digest, its objects list against the
 # library's registry and its plug-ins (no debug information; small), unpacks
 # it into an empty folder and loads the library from a patch there with
-# [declare -lib vexa].
+# [declare -lib vexa], from its folder and from another (the key hook loads too).
 build=$1; sanitized=$2; src=$3; version=$4
 tests=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d); trap 'rm -rf "$work"' EXIT
@@ -64,3 +64,13 @@ cat "$work/out.txt"
 printf '%s\n' "from-package: Dim[3]: 10 20 30" "package: folder $work/user/vexa" >"$work/expected"
 bash "$tests/check_output.sh" "$work/out.txt" $rc "$work/expected" || exit 1
 if grep -q "error" "$work/out.txt"; then echo "FAIL: an error line"; exit 1; fi
+# Opened from another folder, the library's own plug-ins still load: the key
+# hook is found beside the library, not through the folder Pd runs in.
+mkdir "$work/elsewhere"
+(cd "$work/elsewhere" && env "${env[@]}" timeout -k 5 60 pd -nogui -batch -nrt -noprefs -stderr -noaudio -nomidi \
+  -verbose -open ../user/load.pd -send "pd quit" 2>&1) >"$work/out2.txt"
+if ! grep -q "vexa_keyhook.pd_linux and succeeded" "$work/out2.txt"; then
+  grep -i "keyhook" "$work/out2.txt"
+  echo "FAIL: [declare -lib vexa] from another folder does not load the key hook"
+  exit 1
+fi

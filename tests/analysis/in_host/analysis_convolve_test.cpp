@@ -202,10 +202,10 @@ TEST_F(Convolve, RefusedPicturesAndKernels) {
             {"#convolve , seed (1 # 1)", 0, "2 2 # 1 2 3 4", "seed must be scalar"},
             {"#convolve (3 1 # 1 1 1)", 0, "2 2 # 1 2 3 4", "grid too small (y): 2 < 3"},
             {"#convolve (1 3 # 1 1 1) , wrap 0", 0, "2 2 # 1 2 3 4", "grid too small (x): 2 < 3"},
-            {"#convolve", 1, "2 2 2 # 1", "only exactly two dimensions allowed for now (got 3)"},
-            {"#convolve", 1, "float 5", "only exactly two dimensions allowed for now (got 0)"},
-            {"#convolve", 1, "3 4 5", "only exactly two dimensions allowed for now (got 1)"},
-            {"#convolve", 0, "b 5", "only exactly two dimensions allowed for now (got 0)"},
+            {"#convolve", 1, "2 2 2 # 1", "a kernel has two dimensions (rows columns), not 3"},
+            {"#convolve", 1, "float 5", "a kernel has two dimensions (rows columns), not 0"},
+            {"#convolve", 1, "3 4 5", "a kernel has two dimensions (rows columns), not 1"},
+            {"#convolve", 0, "b 5", "a kernel has two dimensions (rows columns), not 0"},
             {"#convolve", 0, "op abs", "this Numop doesn't have two arguments"},
             {"#convolve", 0, "wrap 2", "value 2.000000 is out of range"},
             {"#convolve (1 1 f # 1) , op gcd", 0, "1 1 f # 3", "operator gcd does not support type float32"},
@@ -228,7 +228,7 @@ TEST_F(Convolve, CreationArguments) {
     EXPECT_FALSE(p.obj("#convolve 1 2"));
     EXPECT_TRUE(con.has("got 2 args instead of at least 0, at most 1")) << con.text;
     EXPECT_FALSE(p.obj("#convolve (3 # 1 2 3)"));
-    EXPECT_TRUE(con.has("only exactly two dimensions allowed for now (got 1)")) << con.text;
+    EXPECT_TRUE(con.has("a kernel has two dimensions (rows columns), not 1")) << con.text;
     EXPECT_FALSE(p.obj("#convolve 4"));
     con.clear();
     t_object* o = box("#convolve");

@@ -164,6 +164,9 @@ TEST_F(Labelling, RunsInFormOne) {
     expect_error("form must be 0 or 1, not 2");
     EXPECT_EQ(obj_noutlets(o), 4);
     EXPECT_EQ(records_of(), (Lines{"form 1"}));
+    // the box refuses that form as the message does
+    EXPECT_FALSE(p.obj("#labelling 2"));
+    expect_error("form must be 0 or 1, not 2");
 }
 
 TEST_F(Labelling, FormValZeroOnTwoOutletsSendsOnlyWhereThereIsAnOutlet) {

@@ -111,10 +111,10 @@ TEST_F(Moment, Refusals) {
             {"#moment", 1, "float 3", "expecting only two numbers. Dim(2)"},
             {"#moment", 1, "3 # 1 2 3", "expecting only two numbers. Dim(2)"},
             {"#moment", 0, "offset 3", "expecting only two numbers. Dim(2)"},
-            {"#moment , order 3", 0, "1 1 1 # 1", "supports only orders 1 and 2 for now"},
+            {"#moment , order 3", 0, "1 1 1 # 1", "supports only orders 1 and 2"},
         });
     EXPECT_FALSE(p.obj("#moment 3"));
-    EXPECT_TRUE(con.has("supports only orders 1 and 2 for now")) << con.text;
+    EXPECT_TRUE(con.has("supports only orders 1 and 2")) << con.text;
     EXPECT_FALSE(p.obj("#centroid 1"));
     EXPECT_TRUE(con.has("got 1 args instead of 0")) << con.text;
     // a refused offset leaves the one held; a uint8 pair sets it

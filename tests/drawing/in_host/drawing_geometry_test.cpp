@@ -182,14 +182,14 @@ TEST_F(GeometryTest, BorderRefusals) {
         std::string msg;  // to the inlet, then a picture (2, 2, 1) unless the message refuses itself
         std::string error;
     } cases[] = {
-        {"#border", 0, "1 2 3", "only 2 or 3 dims supported for now"},
-        {"#border", 0, "float 1", "only 2 or 3 dims supported for now"},
-        {"#border", 0, "1 1 1 1 # 0", "only 2 or 3 dims supported for now"},
-        {"#border", 1, "float 1", "diml mismatch"},
-        {"#border", 2, "1 1 1 1", "dimr mismatch"},
-        {"#border", 1, "1 1 2", "can't augment channels (todo)"},
-        {"#border", 2, "1 1 2", "can't augment channels (todo)"},
-        {"#border (1 1 0)", 0, "", "diml mismatch"},  // on a (2, 2) grid
+        {"#border", 0, "1 2 3", "a picture has 2 or 3 dimensions, not 1"},
+        {"#border", 0, "float 1", "a picture has 2 or 3 dimensions, not 0"},
+        {"#border", 0, "1 1 1 1 # 0", "a picture has 2 or 3 dimensions, not 4"},
+        {"#border", 1, "float 1", "border before has 1: a picture of 3 dimensions takes 2 or 3 numbers (rows columns channels)"},
+        {"#border", 2, "1 1 1 1", "border after has 4: a picture of 3 dimensions takes 2 or 3 numbers (rows columns channels)"},
+        {"#border", 1, "1 1 2", "the channel border must be 0: no channels are added"},
+        {"#border", 2, "1 1 2", "the channel border must be 0: no channels are added"},
+        {"#border (1 1 0)", 0, "", "border before has 3: a picture of 2 dimensions takes 2 numbers (rows columns)"},  // on a (2, 2) grid
         {"#border", 1, "2 f # 1 1", "number type float32 not supported here"},
         {"#border", 2, "1 -1", "Dim: negative dimension"},
     };
@@ -260,10 +260,10 @@ TEST_F(GeometryTest, JoinRefusals) {
         std::string box, r, l, error;
     } cases[] = {
         {"#join", "", "1 2 3", "wrong number of dimensions"},
-        {"#join", "", "float 1", "dim number -1 does not exist 0-dimensional grids"},
+        {"#join", "", "float 1", "dim number -1 does not exist on 0-dimensional grids"},
         {"#join", "1 f # 0", "1 2 3", "same type please (in has int32; r has float32)"},
-        {"#join 3", "2 2 2 # 0", "2 2 2 # 0", "dim number 3 does not exist 3-dimensional grids"},
-        {"#join -4", "2 2 2 # 0", "2 2 2 # 0", "dim number -4 does not exist 3-dimensional grids"},
+        {"#join 3", "2 2 2 # 0", "2 2 2 # 0", "dim number 3 does not exist on 3-dimensional grids"},
+        {"#join -4", "2 2 2 # 0", "2 2 2 # 0", "dim number -4 does not exist on 3-dimensional grids"},
         {"#join", "2 4 1 # 0", "2 3 3 # 0", "dimensions mismatch: dim #1, left is 3, right is 4"},
     };
     for (const Case& c : cases) {
