@@ -237,6 +237,7 @@ struct Depth {
 
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool local)
     : parent(parent), dim_(d), nt_(t), outlet(outlet) {
+    if (!number_type_streamed(t)) refuse_type(t);
     dim_.check();
     check_grid_size(dim_);  // nothing downstream may see a count it cannot hold
     prod = long(dim_.prod());
@@ -266,6 +267,7 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     // Message-rate sources mostly send grids of one shape: that one was checked.
     bool same = d.n == dim_.n;
     for (int i = 0; same && i < d.n; i++) same = d.v[i] == dim_.v[i];
+    if (!number_type_streamed(t)) refuse_type(t);
     if (!same) {
         d.check();
         const int64 p = d.prod();
@@ -283,6 +285,7 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     fresh = true;
     finishing = false;
     abort_wanted = false;
+    quiet = false;
     cut = grid_object_running(parent);
 }
 
@@ -333,7 +336,7 @@ void GridOut::abort() {
         return;
     }
     abort_wanted = false;
-    if (dex != prod && !cut) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
+    if (dex != prod && !cut && !quiet) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     if (busy()) go_idle();
 }
@@ -511,6 +514,10 @@ void GridOut::drain_queue() {
 }
 
 void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
+
+void GridOut::refuse_type(NumberTypeE t) {
+    RAISE("type '%s' not available here", number_type_name(t));
+}
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)

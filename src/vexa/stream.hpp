@@ -122,6 +122,12 @@ struct GridOut : CObject {
     // out and every receiver is finished (each reports its incomplete grid).
     // Inside a call of this sender, that happens when the outermost returns.
     void abort();
+    // The same without the sender's own line about the missing elements,
+    // for a grid whose shortness was reported already (its input's).
+    void abort_quietly() {
+        quiet = true;
+        abort();
+    }
 
 private:
     // Senders exist only counted (start): what a receiver sets off may let
@@ -151,11 +157,14 @@ private:
     void go_idle();
     void release_buf();
     void drop_block();
+    // A receiver may join while the grid is under way, not once it is ending.
+    bool taking_receivers() const { return busy_ && !finishing; }
     void callback(GridInlet* in) {  // a receiver registers as it begins
-        if (!busy_) refuse_not_busy();
+        if (!taking_receivers()) refuse_not_busy();
         inlets.push_back(in);
     }
     [[noreturn]] static void refuse_not_busy();
+    [[noreturn]] static void refuse_type(NumberTypeE t);
     void unregister(GridInlet* in);
     struct Use;
 
@@ -182,6 +191,7 @@ private:
     bool finishing = false;
     bool abort_wanted = false;       // abort once no call is under way
     bool cut = false;                // its object went while its code ran: sends go nowhere
+    bool quiet = false;              // ended short without a line of its own
     std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
     long npending = 0;
     alignas(64) uint8 small_block[SMALL_BLOCK + 16];  // 16 spare bytes, as behind a grid's elements
@@ -279,6 +289,7 @@ private:
         return &tag;
     }
     template <class T> void call_handler(long n, T* data);
+    void end_output(bool quietly);
     void go_idle();
 
     const GridHandler* gh;
