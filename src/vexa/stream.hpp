@@ -235,6 +235,9 @@ struct GridInlet : CObject {
     void from_grid(Grid* g);
     long factor() const { return buf ? long(buf->dim.prod()) : 1; }
     bool busy() const { return from != nullptr; }
+    // At the end of a transfer: every announced element came (a grid that
+    // stopped short, its source deleted or stopped, did not).
+    bool whole() const { return dex == prod; }
     GridOut* sender() const { return from; }  // of the current transfer, null when idle
 
     // Starts the grid that this transfer makes out of the object's outlet;
@@ -266,8 +269,12 @@ struct GridInlet : CObject {
         return h->s;
     }
     template <class S> S& kept() const {
-        if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
-        return static_cast<Held<S>*>(kept_)->s;
+        S* s = kept_if<S>();
+        if (!s) RAISE("no transfer state of this kind");
+        return *s;
+    }
+    template <class S> S* kept_if() const {  // null when none of this kind is kept
+        return kept_ && kept_tag == tag_of<S>() ? &static_cast<Held<S>*>(kept_)->s : nullptr;
     }
 
 private:
