@@ -157,6 +157,8 @@ template <class T> void GridStore::write(Write& w, long n, T* data) {
     // An operator on pairs counts pairs; it combines the whole pairs of a chunk.
     long count = op->size == 2 ? cs / 2 : cs;
     if (r->dim.prod() == 0) return;  // nowhere to write
+    // An answer being sent reads the stored grid as it was: it is written in a copy.
+    unshare(r);
     T* rd = r->as<T>();
     for (long at = 0; at + cs <= n; at += cs) {
         for (int i = d; i < lsd; i++) wdex[i] = fromb[i];

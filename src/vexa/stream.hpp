@@ -86,6 +86,10 @@ private:
 // - An object deleted while its code runs lives on until that code returns;
 //   its grids end for their receivers once no delivery of theirs is under
 //   way, and what it sends meanwhile goes nowhere, without error.
+// - Only the streamed types are announced (others are refused at the start);
+//   a sender that is ending takes no new receiver.
+// What it relies on: the elements given to send stay as they are until the
+// call returns (a stored grid written in place goes through unshare).
 // The state is the runtime's own: classes see what is left to give and the
 // packet size.
 struct GridOut : CObject {
