@@ -91,13 +91,7 @@ struct GridTabwrite : FObject {
         const int32* idx = r->as<int32>();
         for (long k = 0; k < N; k++) a.vec[clamp_index(idx[k], a.size)].w_float = float32(data[k % n]);
     }
-    // Cleared, so that a left grid written while this one arrives reads
-    // indices 0 where none came yet.
-    template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        if (n == GRID_BEGIN) r = new Grid(in.dim, int32_e, true);
-        if (!grid_data(n)) return;
-        std::memcpy(r->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
-    }
+    template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
 VX_CLASS(GridTabwrite, FObject, image, 26) {
     c.constructor<&GridTabwrite::constructor>(&s_);

@@ -78,8 +78,7 @@ struct GridBorder : FObject {
     template <class T> void grin_2(GridInlet& in, long n, T* data) { store_padding(dimr_grid, dimr, in, n, data); }
     // The grid is kept as it comes; a padding it cannot be leaves the old one.
     template <class T> void store_padding(P<Grid>& g, Dim& d, GridInlet& in, long n, T* data) {
-        store_right_checked(g, in, n, data);
-        if (n == GRID_END) d = g->to_dim();
+        if (store_right_checked(g, in, n, data)) d = g->to_dim();
     }
 };
 

@@ -118,8 +118,7 @@ struct DrawPolygon : FObject {
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(color, in, n, data); }
     void grin_2(GridInlet& in, long n, int32* data) {
-        store_right_checked(polygon, in, n, data);
-        if (n == GRID_END) init_lines();
+        if (store_right_checked(polygon, in, n, data)) init_lines();
     }
 };
 

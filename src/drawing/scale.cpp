@@ -44,8 +44,7 @@ struct ScaleSetting : FObject {
         changed(gensym("scale"));
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        store_right_checked(scale, in, n, data);
-        if (n == GRID_END) prepare_scale_factor();
+        if (store_right_checked(scale, in, n, data)) prepare_scale_factor();
     }
 };
 

@@ -72,7 +72,11 @@ void Format::_0_seek(int32 to) {
     _0_rewind();
 }
 
-void Format::_0_cast(NumberTypeE nt) { cast = nt; }
+void Format::_0_cast(NumberTypeE nt) {
+    // Refused here, where the patch set it, rather than at every grid read.
+    if (!number_type_streamed(nt)) RAISE("type '%s' not available here", number_type_name(nt));
+    cast = nt;
+}
 
 FILE* Format::file() {
     if (!f) RAISE("no file is open");

@@ -70,12 +70,9 @@ struct GridImport : FObject {
         else if (n == GRID_END && per_message && in.dim.prod() == 0) begin_grid(this, 0, Dim(0), cast);
     }
     void grin_1(GridInlet& in, long n, int32* data) {
-        store_right(dim_grid, in, n, data);
-        if (n == GRID_END) {
-            if (!dim_grid) return;  // per_message came meanwhile, and stays
-            dim = target_of(*dim_grid);
-            per_message = false;
-        }
+        if (!store_right(dim_grid, in, n, data)) return;
+        dim = target_of(*dim_grid);
+        per_message = false;
     }
 
     void _0_list(int argc, t_atom2* argv) {
@@ -101,6 +98,7 @@ struct GridImport : FObject {
     void _1_per_message() {
         per_message = true;
         dim_grid = nullptr;
+        drop_right_grid(this, 1);
     }
 
 private:

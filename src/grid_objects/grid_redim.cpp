@@ -19,8 +19,7 @@ struct GridRedim : FObject {
     }
     template <class T> void grin_0(GridInlet& in, long n, T* data);
     void grin_1(GridInlet& in, long n, int32* data) {
-        store_right(dim_grid, in, n, data);
-        if (n == GRID_END) dim = target_dims(*dim_grid);  // a refused list keeps the old target
+        if (store_right(dim_grid, in, n, data)) dim = target_dims(*dim_grid);  // a refused list keeps the old target
     }
 
 private:

@@ -157,6 +157,8 @@ template <class T> void GridStore::write(Write& w, long n, T* data) {
     // An operator on pairs counts pairs; it combines the whole pairs of a chunk.
     long count = op->size == 2 ? cs / 2 : cs;
     if (r->dim.prod() == 0) return;  // nowhere to write
+    // An answer being sent reads the stored grid as it was: it is written in a copy.
+    unshare(r);
     T* rd = r->as<T>();
     for (long at = 0; at + cs <= n; at += cs) {
         for (int i = d; i < lsd; i++) wdex[i] = fromb[i];
@@ -176,14 +178,19 @@ template <class T> void GridStore::write(Write& w, long n, T* data) {
 template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
     if (n == GRID_BEGIN) {
         if (put_at) return begin_write(in);
+        // Built aside: it becomes the pending successor once it has come
+        // whole, so that no answer ever reads elements never written.
         Write w;
         w.incoming = new Grid(in.dim, in.nt);
-        r->next = w.incoming;
         in.keep(std::move(w));
         return;
     }
-    if (!grid_data(n)) return;
     Write& w = in.kept<Write>();
+    if (n == GRID_END) {
+        if (w.incoming && in.whole()) r->next = w.incoming;
+        return;
+    }
+    if (!grid_data(n)) return;
     if (w.incoming) std::memcpy(w.incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
     else write(w, n, data);
 }

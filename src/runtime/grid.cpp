@@ -170,6 +170,13 @@ Grid* Grid::dup() const {
     return g.release();
 }
 
+void unshare(P<Grid>& g) {
+    if (!g || g->refcount <= 1) return;
+    P<Grid> copy(g->dup());
+    copy->next = g->next;
+    g = copy;
+}
+
 template <class T> static Dim dim_from_elements(const Grid& g) {
     long n = long(g.dim.prod());
     if (n > Dim::MAX_DIM) RAISE("too many dimensions");

@@ -58,10 +58,12 @@ void GridInlet::begin(GridOut* s) {
               grid_object_text(from->parent).c_str(), dex, long(dim.prod()),
               grid_object_text(s->parent).c_str());
     if (!supports_type(s->nt_)) RAISE("number type %s not supported here", number_type_name(s->nt_));
-    // Only a replayed announcement finds its sender finished: the handler is
-    // not told of a grid that will never come.
-    if (!s->busy()) RAISE("outlet not busy");
+    // Only a replayed announcement finds its sender finished or finishing:
+    // the handler is not told of a grid that will never come.
+    if (!s->taking_receivers()) RAISE("outlet not busy");
     Running running(this);
+    // What the handler sets off may make the sender's object let go of it.
+    P<GridOut> held(s->refcount > 0 ? s : nullptr);
     from = s;
     nt = s->nt_;
     dim = s->dim_;
@@ -84,9 +86,19 @@ void GridInlet::begin(GridOut* s) {
         if (from == s) s->callback(this);  // unless the object went meanwhile
     } catch (...) {
         beginning = false;
+        end_output(true);
         go_idle();
         throw;
     }
+}
+
+void GridInlet::end_output(bool quietly) {
+    // The grid a transfer began ends with it: its receivers are not left
+    // waiting for elements that no input will bring.
+    P<GridOut> o = std::move(out);
+    if (!o || !o->busy()) return;
+    if (quietly) o->abort_quietly();
+    else o->abort();
 }
 
 void GridInlet::set_chunk(long k) {
@@ -193,6 +205,8 @@ void GridInlet::finish() {
     default: end_handler<float32>(*this, gh, parent); break;
     }
     finishing = false;
+    // A short input has been reported: the output it leaves short says no more.
+    end_output(dex != prod);
     go_idle();
 }
 

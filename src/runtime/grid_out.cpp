@@ -4,6 +4,7 @@
 #include "vexa/isa.hpp"
 #include <algorithm>
 #include <immintrin.h>
+#include <sanitizer/asan_interface.h>
 #include <unordered_map>
 
 namespace vexa {
@@ -133,44 +134,36 @@ template <class F> std::vector<P<GridOut>> senders_where(F&& f) {
 }
 
 // Recycled memory: senders, and the packet blocks of grids too big for a
-// sender's own. Under the address sanitizer every block goes back to the
-// allocator, so that a use after recycling is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool pooled = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool pooled = false;
-#else
-constexpr bool pooled = true;
-#endif
-#else
-constexpr bool pooled = true;
-#endif
-
+// sender's own. A block waiting in its list is unaddressable under the
+// address sanitizer (the macros do nothing in other builds), so that a use
+// after recycling is caught in the build that runs the same paths.
 struct FreeList {
     std::vector<void*> blocks;
     size_t keep;
-    explicit FreeList(size_t k) : keep(k) {}
+    size_t size;  // of every block
+    FreeList(size_t k, size_t s) : keep(k), size(s) {}
     void* take() {
         if (blocks.empty()) return nullptr;
         void* p = blocks.back();
         blocks.pop_back();
+        ASAN_UNPOISON_MEMORY_REGION(p, size);
         return p;
     }
     bool give(void* p) {
-        if (!pooled || blocks.size() >= keep) return false;
+        if (blocks.size() >= keep) return false;
         blocks.push_back(p);
+        ASAN_POISON_MEMORY_REGION(p, size);
         return true;
     }
 };
 FreeList& sender_memory() {
-    static auto* f = new FreeList(256);
+    static auto* f = new FreeList(256, sizeof(GridOut));
     return *f;
 }
 // The largest packet of the widest type, its 16 spare bytes, rounded to the alignment.
 constexpr size_t PACKET_BLOCK = size_t(GridOut::MAX_PACKET_SIZE) * sizeof(float32) + 64;
 FreeList& packet_blocks() {
-    static auto* f = new FreeList(8);
+    static auto* f = new FreeList(8, PACKET_BLOCK);
     return *f;
 }
 
@@ -244,6 +237,7 @@ struct Depth {
 
 GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool local)
     : parent(parent), dim_(d), nt_(t), outlet(outlet) {
+    if (!number_type_streamed(t)) refuse_type(t);
     dim_.check();
     check_grid_size(dim_);  // nothing downstream may see a count it cannot hold
     prod = long(dim_.prod());
@@ -258,7 +252,7 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
     // carries the next one: a source at message rate allocates nothing.
     GridOut* last = parent ? grid_held_sender(parent, outlet) : nullptr;
     P<GridOut> g;
-    if (pooled && last && last->refcount == 1 && !last->busy_ && !last->use) {
+    if (last && last->refcount == 1 && !last->busy_ && !last->use) {
         last->restart(dim, nt);
         g = last;
     } else {
@@ -273,6 +267,7 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     // Message-rate sources mostly send grids of one shape: that one was checked.
     bool same = d.n == dim_.n;
     for (int i = 0; same && i < d.n; i++) same = d.v[i] == dim_.v[i];
+    if (!number_type_streamed(t)) refuse_type(t);
     if (!same) {
         d.check();
         const int64 p = d.prod();
@@ -290,6 +285,7 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     fresh = true;
     finishing = false;
     abort_wanted = false;
+    quiet = false;
     cut = grid_object_running(parent);
 }
 
@@ -340,7 +336,7 @@ void GridOut::abort() {
         return;
     }
     abort_wanted = false;
-    if (dex != prod && !cut) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
+    if (dex != prod && !cut && !quiet) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     if (busy()) go_idle();
 }
@@ -518,6 +514,10 @@ void GridOut::drain_queue() {
 }
 
 void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
+
+void GridOut::refuse_type(NumberTypeE t) {
+    RAISE("type '%s' not available here", number_type_name(t));
+}
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)

@@ -145,6 +145,11 @@ struct Grid : CObject {
     Grid* dup() const;
 };
 
+// A grid about to be written in place: when anything else holds it (a send
+// under way reads it), a copy (with its pending successor) takes its place
+// first, so that what was sent stays as it was for every receiver.
+void unshare(P<Grid>& g);
+
 // ---------------------------------------------------------------- atoms
 
 // Method parameters of the grid types (the other conversions are in

@@ -86,6 +86,10 @@ private:
 // - An object deleted while its code runs lives on until that code returns;
 //   its grids end for their receivers once no delivery of theirs is under
 //   way, and what it sends meanwhile goes nowhere, without error.
+// - Only the streamed types are announced (others are refused at the start);
+//   a sender that is ending takes no new receiver.
+// What it relies on: the elements given to send stay as they are until the
+// call returns (a stored grid written in place goes through unshare).
 // The state is the runtime's own: classes see what is left to give and the
 // packet size.
 struct GridOut : CObject {
@@ -122,6 +126,12 @@ struct GridOut : CObject {
     // out and every receiver is finished (each reports its incomplete grid).
     // Inside a call of this sender, that happens when the outermost returns.
     void abort();
+    // The same without the sender's own line about the missing elements,
+    // for a grid whose shortness was reported already (its input's).
+    void abort_quietly() {
+        quiet = true;
+        abort();
+    }
 
 private:
     // Senders exist only counted (start): what a receiver sets off may let
@@ -151,11 +161,14 @@ private:
     void go_idle();
     void release_buf();
     void drop_block();
+    // A receiver may join while the grid is under way, not once it is ending.
+    bool taking_receivers() const { return busy_ && !finishing; }
     void callback(GridInlet* in) {  // a receiver registers as it begins
-        if (!busy_) refuse_not_busy();
+        if (!taking_receivers()) refuse_not_busy();
         inlets.push_back(in);
     }
     [[noreturn]] static void refuse_not_busy();
+    [[noreturn]] static void refuse_type(NumberTypeE t);
     void unregister(GridInlet* in);
     struct Use;
 
@@ -182,6 +195,7 @@ private:
     bool finishing = false;
     bool abort_wanted = false;       // abort once no call is under way
     bool cut = false;                // its object went while its code ran: sends go nowhere
+    bool quiet = false;              // ended short without a line of its own
     std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
     long npending = 0;
     alignas(64) uint8 small_block[SMALL_BLOCK + 16];  // 16 spare bytes, as behind a grid's elements
@@ -225,6 +239,9 @@ struct GridInlet : CObject {
     void from_grid(Grid* g);
     long factor() const { return buf ? long(buf->dim.prod()) : 1; }
     bool busy() const { return from != nullptr; }
+    // At the end of a transfer: every announced element came (a grid that
+    // stopped short, its source deleted or stopped, did not).
+    bool whole() const { return dex == prod; }
     GridOut* sender() const { return from; }  // of the current transfer, null when idle
 
     // Starts the grid that this transfer makes out of the object's outlet;
@@ -256,8 +273,12 @@ struct GridInlet : CObject {
         return h->s;
     }
     template <class S> S& kept() const {
-        if (!kept_ || kept_tag != tag_of<S>()) RAISE("no transfer state of this kind");
-        return static_cast<Held<S>*>(kept_)->s;
+        S* s = kept_if<S>();
+        if (!s) RAISE("no transfer state of this kind");
+        return *s;
+    }
+    template <class S> S* kept_if() const {  // null when none of this kind is kept
+        return kept_ && kept_tag == tag_of<S>() ? &static_cast<Held<S>*>(kept_)->s : nullptr;
     }
 
 private:
@@ -279,6 +300,7 @@ private:
         return &tag;
     }
     template <class T> void call_handler(long n, T* data);
+    void end_output(bool quietly);
     void go_idle();
 
     const GridHandler* gh;

@@ -336,8 +336,10 @@ TEST_F(Stream, UnsupportedTypeIsRefusedAndTheInletStaysUsable) {
               std::vector<std::string>{"[s] inlet 0 method grid: number type float32 not supported here"});
     std::vector<Call> want{begin_call, {2, 0, {3, 4}}, {-2, 2, {}}};
     EXPECT_EQ(s.calls, want);
+    // A type no stream carries is refused before anything is announced.
     EXPECT_EQ(barf_text([&] { P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(2), int64_e); go->send(2, i); }),
               "type 'int64' not available here");
+    EXPECT_EQ(s.calls, want);
 }
 
 TEST_F(Stream, HandlerFailures) {

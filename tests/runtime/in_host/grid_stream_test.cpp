@@ -3,6 +3,7 @@
 extern "C" {
 #include <g_canvas.h>
 }
+#include <sanitizer/asan_interface.h>
 
 using namespace vxtest;
 
@@ -329,10 +330,7 @@ TEST_F(GridHost, AnAnnouncementOfAnEarlierGridIsRefusedWhenItsSenderCarriesTheNe
     p.connect(src, 0, a, 0);
     p.send(src, 0, "send 2");
     EXPECT_EQ(log_of("a"), two);
-#if !defined(__SANITIZE_ADDRESS__)
-    EXPECT_EQ(held_grid(self_of(src), 0).get(), first);  // the same sender (the sanitizer's build allocates anew)
-#endif
-    (void)first;
+    EXPECT_EQ(held_grid(self_of(src), 0).get(), first);  // the same sender
     p.send(keep, 0, "bang");
     EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method grid: grid announcement from a sender that no longer exists"))
         << con.text;
@@ -394,8 +392,7 @@ TEST_F(GridHost, AnAnnouncementIsNotAnsweredByANewSenderAtTheOldAddress) {
     FObject* s = self_of(src);
     const void* old = held_grid(s, 0).get();
     p.send(src, 0, "drop");  // the kept announcement's sender is gone
-    // Senders of the same size until one takes the freed place (the
-    // sanitizer's allocator never gives it again, which proves less).
+    // Senders of the same size until one takes the freed place.
     P<GridOut> again;
     for (int i = 0; i < 200 && again.get() != old; i++) {
         again = nullptr;
@@ -406,6 +403,23 @@ TEST_F(GridHost, AnAnnouncementIsNotAnsweredByANewSenderAtTheOldAddress) {
         << con.text;
     EXPECT_TRUE(log_of("a").empty());
     again = nullptr;
+}
+
+TEST_F(GridHost, RecycledSenderMemoryIsUnaddressableWhileItWaits) {
+    // The sanitizer's build recycles senders as every build does; a sender's
+    // memory waiting to be taken again is poisoned, so a use of it is caught.
+    t_object* src = box("vxtest/gsrc");
+    tell(src, {"partial 1 5"});
+    const void* old = held_grid(self_of(src), 0).get();
+    p.send(src, 0, "drop");
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(__asan_address_is_poisoned(old));
+#endif
+    P<GridOut> again = GridOut::start(nullptr, -1, Dim(5), int32_e);
+    EXPECT_EQ(again.get(), old);  // the place last freed is taken first
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(__asan_address_is_poisoned(old));
+#endif
 }
 
 TEST_F(GridHost, WhatPointsBackAtAnObjectIsClearedWhenItGoes) {

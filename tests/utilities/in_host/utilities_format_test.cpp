@@ -133,10 +133,10 @@ TEST_F(GridSprintfTest, AnEmptyTextIsAnEmptyGrid) {
     EXPECT_EQ(g.dims(), "Dim[0]");
     EXPECT_EQ(g.type(), "int32");
     EXPECT_TRUE(g.values.empty());
-    // With a type that is not streamed the empty grid is announced (and
-    // refused by the receiver, which takes no float64); text fails to send.
+    // A type that is not streamed is refused before anything is announced,
+    // for an empty text as for any other.
     send(o, "cast float64;bang");
-    EXPECT_FALSE(con.has("[#sprintf]")) << con.text;
+    expect_error("[#sprintf] inlet 0 method bang: type 'float64' not available here");
     con.clear();
     send(o, "list x", 1);
     send(o, "bang");
