@@ -80,11 +80,12 @@ static std::string atom_text(const t_atom2& a) {
 // other selector as it is, unescaped, then its atoms.
 void VXPrint::print(t_symbol* sel, int n, t_atom2* v) {
     const char* head = sel->s_name;
+    bool bare = false;  // the atoms alone, no head
     t_atom2 one;
     if (sel == &s_float) {
         if (n && v[0].a_type != A_FLOAT) return refuse(sel);
         SETFLOAT(&one, n ? v[0].a_w.w_float : 0);
-        head = "", n = 1, v = &one;
+        bare = true, n = 1, v = &one;
     } else if (sel == &s_bang) {
         n = 0;
     } else if (sel == &s_symbol) {
@@ -92,22 +93,23 @@ void VXPrint::print(t_symbol* sel, int n, t_atom2* v) {
         n = 1, v = &one;
     } else if (sel == &s_pointer) {
         if (!n || v[0].a_type != A_POINTER) return refuse(sel);
-        head = "", n = 1;
+        bare = true, n = 1;
     } else if (sel == &s_list) {
         if (!n) head = "bang";
-        else if (v[0].a_type != A_SYMBOL) head = "";
+        else if (v[0].a_type != A_SYMBOL) bare = true;
         else if (n == 1) head = "symbol";
     }
+    // The text box shows the atoms as they read, without the escapes.
     if (dest) {
-        *dest << head;
-        for (int i = 0; i < n; i++) *dest << (i || *head ? " " : "") << atom_text(v[i]);
+        if (!bare) *dest << head;
+        for (int i = 0; i < n; i++) *dest << (i || !bare ? " " : "") << v[i];
         return;
     }
     // In the host's pieces, each cut as the host cuts it (a head or an
     // atom of a thousand characters): the same line as the host's print.
-    std::string h = *head ? (prefix.empty() ? head : prefix + ": " + head) : (prefix.empty() ? "" : prefix + ":");
+    std::string h = !bare ? (prefix.empty() ? head : prefix + ": " + head) : (prefix.empty() ? "" : prefix + ":");
     int i = 0;
-    if (!*head && prefix.empty() && n) h = atom_text(v[i++]);
+    if (bare && prefix.empty() && n) h = atom_text(v[i++]);
     startpost("%s", h.c_str());
     for (; i < n; i++) startpost(" %s", atom_text(v[i]).c_str());
     endpost();
