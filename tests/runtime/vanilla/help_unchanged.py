@@ -22,11 +22,15 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "doc"))
 import pdfile  # noqa: E402
 
-# Patches whose clicks reach outside the run: the network objects connect
-# to ports that other tests may hold at the same time.
+# Patches whose clicks reach outside the run or its logical clock: the
+# network objects connect to ports that other tests may hold at the same
+# time; the sound file streamers read and write through a thread of their
+# own, whose errors come when that thread gets to them in real time.
 SKIPPED = {
     "netsend-help.pd": "connects to network ports",
     "netreceive-help.pd": "listens on network ports",
+    "writesf~-help.pd": "writes its file through a thread of its own",
+    "readsf~-help.pd": "reads its file through a thread of its own",
 }
 # Some patches write and read files in /tmp, which every run shares: their
 # copies use a folder of the run instead.
