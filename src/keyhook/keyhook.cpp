@@ -15,7 +15,8 @@ extern "C" {
 // (.x%lx, the canvas's toplevel) in ::editmode and ::editingtext. An atom box
 // clicked in run mode takes the keys that follow, and the host tells the GUI
 // so only once the first key has arrived: a click on an atom box counts as
-// editing until the next click in that window.
+// editing until the next click in that window. Keys of other windows (the
+// Pd window, dialogs), which the GUI sends to pd itself, stay as they are.
 // A release comes from the GUI without its character; the GUI's procedure
 // finds it from what the press of the same key code gave, which a press
 // taken here records as the GUI would (vexa_keyhook::remember, where the
@@ -34,7 +35,8 @@ static const char keyhook_script[] =
     "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}\n"
     "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}\n"
     "proc pdtk_canvas_sendkey {name state key iso shift} {\n"
-    "if {$state == 1 && [string length $iso] == 1 && [scan $iso %c] > 127 && ![vexa_keyhook_edits $name]} {\n"
+    "if {$state == 1 && [string length $iso] == 1 && [scan $iso %c] > 127 && [canvastosym $name] ne \"pd\"\n"
+    "    && ![vexa_keyhook_edits $name]} {\n"
     "  catch {::vexa_keyhook::remember $key $iso}\n"
     "  binary scan [encoding convertto $iso] c* bytes\n"
     "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}\n"

@@ -44,7 +44,8 @@ TEST(KeyHook, SendsOneScript) {
         "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}",
         "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}",
         "proc pdtk_canvas_sendkey {name state key iso shift} {",
-        "if {$state == 1 && [string length $iso] == 1 && [scan $iso %c] > 127 && ![vexa_keyhook_edits $name]} {",
+        "if {$state == 1 && [string length $iso] == 1 && [scan $iso %c] > 127 && [canvastosym $name] ne \"pd\"",
+        "    && ![vexa_keyhook_edits $name]} {",
         "  catch {::vexa_keyhook::remember $key $iso}",
         "  binary scan [encoding convertto $iso] c* bytes",
         "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}",
@@ -77,7 +78,8 @@ std::string tcl(const std::string& text) {
 std::string run_gui(const std::string& events, bool twice = false) {
     std::string s = script();
     return tcl("proc pdtk_canvas_sendkey {name state key iso shift} {puts \"orig $name $state $key {$iso} $shift\"}\n"
-               "proc canvastosym {name} {return \"pd-[string range $name 0 end-2]\"}\n"
+               "proc canvastosym {name} {\n"
+               "  if {[string match .x* $name]} {return \"pd-[string range $name 0 end-2]\"} else {return pd}}\n"
                "proc pd {args} {puts \"pd [join $args { }]\"}\n" +
                s + (twice ? s : "") + events);
 }
@@ -106,7 +108,8 @@ TEST_F(KeyHookGui, NonAsciiPressesBecomeBytesInTheSystemEncoding) {
 
 // Everything but the press of a non-ASCII character reaches the GUI's own
 // procedure as it came: ASCII characters, releases, named keys, keys without
-// a character, several characters at once (which that procedure splits).
+// a character, several characters at once (which that procedure splits),
+// keys of a window that is no patch (the GUI sends those to pd itself).
 TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
     std::string events =
         "encoding system utf-8\n"
@@ -119,7 +122,8 @@ TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
         "pdtk_canvas_sendkey .x1.c 1 Up {} 0\n"
         "pdtk_canvas_sendkey .x1.c 1 BackSpace \\b 0\n"
         "pdtk_canvas_sendkey .x1.c 1 asciicircum ^\\u00e9 0\n"
-        "pdtk_canvas_sendkey .x1.c 1 127 \\x7f 0\n";
+        "pdtk_canvas_sendkey .x1.c 1 127 \\x7f 0\n"
+        "pdtk_canvas_sendkey .pdwindow.text 1 eacute \\u00e9 0\n";
     EXPECT_EQ(run_gui(events),
               "orig .x1.c 1 a {a} 1\n"
               "orig .x1.c 0 a {a} 1\n"
@@ -130,7 +134,8 @@ TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
               "orig .x1.c 1 Up {} 0\n"
               "orig .x1.c 1 BackSpace {\b} 0\n"
               "orig .x1.c 1 asciicircum {^\u00e9} 0\n"
-              "orig .x1.c 1 127 {\x7f} 0\n");
+              "orig .x1.c 1 127 {\x7f} 0\n"
+              "orig .pdwindow.text 1 eacute {\u00e9} 0\n");
 }
 
 // Keys that edit text reach the GUI's own procedure unchanged: in edit mode,
