@@ -32,6 +32,12 @@ SKIPPED = {
     "writesf~-help.pd": "writes its file through a thread of its own",
     "readsf~-help.pd": "reads its file through a thread of its own",
 }
+# Patches that the host alone runs for a minute when the sanitizer runtime
+# checks its memory: left out of the sanitizer build, which adds nothing to
+# what the plain build compares there.
+SLOW_CHECKED = {
+    "soundfiler-help.pd": "the host's own sound file writing, checked by the sanitizer",
+}
 # Some patches write and read files in /tmp, which every run shares: their
 # copies use a folder of the run instead.
 TMP = re.compile(r"(?<=[ \"])/tmp\b")
@@ -129,20 +135,31 @@ top = tempfile.mkdtemp()
 try:
     banner = library_banner(top)
     for p in mine:
-        if p in SKIPPED:
-            print("skipped %s: %s" % (p, SKIPPED[p]))
+        if p in SKIPPED or (sanitized == "1" and p in SLOW_CHECKED):
+            print("skipped %s: %s" % (p, SKIPPED.get(p) or SLOW_CHECKED[p]))
             continue
         results = []
+        host_fault = False
         for with_library in (False, True):
             # the same folder for both runs: paths print alike
             work = os.path.join(top, "w")
             shutil.rmtree(work, ignore_errors=True)
             os.mkdir(work)
             out, rc, saved = run(os.path.join(refdir, p), with_library, work)
+            lines = out.splitlines()
+            # The host's own faults the sanitizer finds (one box of list-help
+            # makes [list store] read past its memory): the host alone shows
+            # them as well, the runs are compared up to them.
+            report = next((i for i, l in enumerate(lines) if pdfile.SANITIZER.search(l)), None)
+            if report is not None:
+                lines = lines[:max(0, report - 1)] + ["<the sanitizer reports a fault>"]
             for f in pdfile.host_faults(out, rc):
+                if f == "sanitizer report" and (not with_library or host_fault):
+                    continue
                 print("FAIL: %s %s the library: %s" % (p, "with" if with_library else "without", f))
                 fail = 1
-            lines = out.splitlines()
+            if not with_library:
+                host_fault = report is not None
             if with_library:
                 if lines[:len(banner)] != banner:
                     print("FAIL: %s: the library's start differs from its start alone" % p)
@@ -159,7 +176,9 @@ try:
             print("FAIL: %s prints otherwise with the library (- without, + with):" % p)
             sys.stdout.writelines(l + "\n" for l in difflib.unified_diff(host, lib, lineterm="", n=1))
             fail = 1
-        if host_saved is None:
+        if host_fault:
+            print("the host alone fails in %s: compared up to its fault" % p)
+        elif host_saved is None:
             print("FAIL: %s: the host alone did not save the patch" % p)
             fail = 1
         elif host_saved != lib_saved:
