@@ -47,8 +47,10 @@ void VXPrint::redirect(std::ostream* s) {
 // A grid from a grid outlet goes to the grid printer; a grid message of
 // anything else is a message like any other.
 void VXPrint::_0_grid(int argc, t_atom2* argv) {
-    if (argc && (atom_type(argv[0]) == A_GRIDOUT || atom_type(argv[0]) == A_GRID)) pd_typedmess(&gp->te.ob_pd, s_grid, argc, argv);
-    else print(s_grid, argc, argv);
+    if (argc && (atom_type(argv[0]) == A_GRIDOUT || atom_type(argv[0]) == A_GRID))
+        pd_typedmess(&gp->te.ob_pd, s_grid, argc, argv);
+    else
+        print(s_grid, argc, argv);
 }
 
 // One atom's text as the host's print writes it: the host's own, escapes
@@ -102,7 +104,11 @@ void VXPrint::print(t_symbol* sel, int n, t_atom2* v) {
     // The text box shows the atoms as they read, without the escapes.
     if (dest) {
         if (!bare) *dest << head;
-        for (int i = 0; i < n; i++) *dest << (i || !bare ? " " : "") << v[i];
+        for (int i = 0; i < n; i++) {
+            if (i || !bare) *dest << " ";
+            if (v[i].a_type == A_POINTER) *dest << "(pointer)";
+            else *dest << v[i];
+        }
         return;
     }
     // In the host's pieces, each cut as the host cuts it (a head or an
