@@ -19,6 +19,10 @@ struct VXPrint : FObject {
     ~VXPrint() noexcept(false) override;
     void anything(int argc, t_atom2* argv);
     void _0_grid(int argc, t_atom2* argv);
+    void _0_get(int argc, t_atom2* argv);
+    // One message, as the host's own print writes it.
+    void print(t_symbol* sel, int n, t_atom2* v);
+    void refuse(t_symbol* sel);
     // From now on everything goes to s, which must outlive this printer.
     void redirect(std::ostream* s);
 };

@@ -9,7 +9,9 @@
      canvases        one line per patch window open:
                      "vexa-canvas NAME FOLDER"
      quit MS         "pd quit" after MS milliseconds of logical time, so that
-                     what a click starts has time to happen */
+                     what a click starts has time to happen
+     at MS RECEIVER SELECTOR ARGS...  that message to RECEIVER after MS
+                     milliseconds of logical time (a run of clicks in turn) */
 #include <m_pd.h>
 #include <g_canvas.h>
 #include <m_imp.h>
@@ -99,6 +101,39 @@ static void doc_canvases(void* dummy) {
         post("vexa-canvas %s %s", c->gl_name->s_name, canvas_getdir(c)->s_name);
 }
 
+/* One message to send later. Never freed: the test's process ends soon. */
+typedef struct {
+    t_clock* clock;
+    t_binbuf* msg;
+} t_later;
+
+static void later_send(t_later* l) {
+    int n = binbuf_getnatom(l->msg);
+    t_atom* v = binbuf_getvec(l->msg);
+    t_symbol* to = atom_getsymbol(v);
+    if (n < 2 || v[1].a_type != A_SYMBOL)
+        pd_error(0, "vexa-doc: at: no selector");
+    else if (!to->s_thing)
+        pd_error(0, "vexa-doc: at: nothing named %s", to->s_name);
+    else
+        typedmess(to->s_thing, v[1].a_w.w_symbol, n - 2, v + 2);
+}
+
+static void doc_at(void* dummy, t_symbol* s, int argc, t_atom* argv) {
+    t_later* l;
+    (void)dummy;
+    (void)s;
+    if (argc < 3 || argv[0].a_type != A_FLOAT || argv[1].a_type != A_SYMBOL) {
+        pd_error(0, "vexa-doc: at MS RECEIVER SELECTOR ARGS...");
+        return;
+    }
+    l = (t_later*)getbytes(sizeof(t_later));
+    l->msg = binbuf_new();
+    binbuf_add(l->msg, argc - 1, argv + 1);
+    l->clock = clock_new(l, (t_method)later_send);
+    clock_delay(l->clock, argv[0].a_w.w_float);
+}
+
 static t_clock* quit_clock;
 
 static void doc_quit_now(void* dummy) {
@@ -119,5 +154,6 @@ __attribute__((visibility("default"))) void vexa_doc_click_setup(void) {
     class_addmethod(doc, (t_method)doc_clickin, gensym("clickin"), A_SYMBOL, A_FLOAT, A_FLOAT, A_NULL);
     class_addmethod(doc, (t_method)doc_canvases, gensym("canvases"), A_NULL);
     class_addmethod(doc, (t_method)doc_quit, gensym("quit"), A_FLOAT, A_NULL);
+    class_addmethod(doc, (t_method)doc_at, gensym("at"), A_GIMME, A_NULL);
     pd_bind(pd_new(doc), gensym("vexa-doc"));
 }

@@ -44,8 +44,9 @@ TEST(KeyHook, SendsOneScript) {
         "  set ::vexa_keyhook_atom([winfo toplevel $w]) $atom}",
         "catch {bind all <ButtonPress-1> {+vexa_keyhook_click %W %x %y}}",
         "proc pdtk_canvas_sendkey {name state key iso shift} {",
-        "if {$iso != \"\" && [lsearch {BackSpace Tab Return Escape Space Delete KP_Delete} $iso]<0",
+        "if {$state == 1 && [string length $iso] == 1 && [scan $iso %c] > 127 && [canvastosym $name] ne \"pd\"",
         "    && ![vexa_keyhook_edits $name]} {",
+        "  catch {::vexa_keyhook::remember $key $iso}",
         "  binary scan [encoding convertto $iso] c* bytes",
         "  foreach byte $bytes {pd [canvastosym $name] key $state [expr {$byte & 255}] $shift \\;}",
         "} else {pdtk_canvas_sendqui $name $state $key $iso $shift}}}",
@@ -77,7 +78,8 @@ std::string tcl(const std::string& text) {
 std::string run_gui(const std::string& events, bool twice = false) {
     std::string s = script();
     return tcl("proc pdtk_canvas_sendkey {name state key iso shift} {puts \"orig $name $state $key {$iso} $shift\"}\n"
-               "proc canvastosym {name} {return \"pd-[string range $name 0 end-2]\"}\n"
+               "proc canvastosym {name} {\n"
+               "  if {[string match .x* $name]} {return \"pd-[string range $name 0 end-2]\"} else {return pd}}\n"
                "proc pd {args} {puts \"pd [join $args { }]\"}\n" +
                s + (twice ? s : "") + events);
 }
@@ -89,33 +91,51 @@ protected:
     }
 };
 
-TEST_F(KeyHookGui, CharactersBecomeBytesInTheSystemEncoding) {
+TEST_F(KeyHookGui, NonAsciiPressesBecomeBytesInTheSystemEncoding) {
     std::string events =
         "encoding system utf-8\n"
-        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n"
-        "pdtk_canvas_sendkey .x1.c 1 97 a 1\n"
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 1\n"
+        "pdtk_canvas_sendkey .x1.c 1 1087 \\u043f 0\n"
         "encoding system cp1252\n"
-        "pdtk_canvas_sendkey .x1.c 0 233 \\u00e9 0\n";
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n";
     EXPECT_EQ(run_gui(events),
-              "pd pd-.x1 key 1 195 0 ;\n"
-              "pd pd-.x1 key 1 169 0 ;\n"
-              "pd pd-.x1 key 1 97 1 ;\n"
-              "pd pd-.x1 key 0 233 0 ;\n");
+              "pd pd-.x1 key 1 195 1 ;\n"
+              "pd pd-.x1 key 1 169 1 ;\n"
+              "pd pd-.x1 key 1 208 0 ;\n"
+              "pd pd-.x1 key 1 191 0 ;\n"
+              "pd pd-.x1 key 1 233 0 ;\n");
 }
 
+// Everything but the press of a non-ASCII character reaches the GUI's own
+// procedure as it came: ASCII characters, releases, named keys, keys without
+// a character, several characters at once (which that procedure splits),
+// keys of a window that is no patch (the GUI sends those to pd itself).
 TEST_F(KeyHookGui, OtherKeysGoToTheGuisOwnProcedure) {
     std::string events =
+        "encoding system utf-8\n"
+        "pdtk_canvas_sendkey .x1.c 1 a a 1\n"
+        "pdtk_canvas_sendkey .x1.c 0 a a 1\n"
+        "pdtk_canvas_sendkey .x1.c 0 eacute \\u00e9 0\n"
+        "pdtk_canvas_sendkey .x1.c 0 eacute {} 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 Return \\r 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 comma , 0\n"
         "pdtk_canvas_sendkey .x1.c 1 Up {} 0\n"
-        "pdtk_canvas_sendkey .x1.c 1 8 BackSpace 0\n"
-        "pdtk_canvas_sendkey .x1.c 0 32 Space 1\n"
-        "pdtk_canvas_sendkey .x1.c 1 127 KP_Delete 0\n"
-        "pdtk_canvas_sendkey .x1.c 1 42 * 0\n";  // a pattern that matches the first word
+        "pdtk_canvas_sendkey .x1.c 1 BackSpace \\b 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 asciicircum ^\\u00e9 0\n"
+        "pdtk_canvas_sendkey .x1.c 1 127 \\x7f 0\n"
+        "pdtk_canvas_sendkey .pdwindow.text 1 eacute \\u00e9 0\n";
     EXPECT_EQ(run_gui(events),
+              "orig .x1.c 1 a {a} 1\n"
+              "orig .x1.c 0 a {a} 1\n"
+              "orig .x1.c 0 eacute {\u00e9} 0\n"
+              "orig .x1.c 0 eacute {} 0\n"
+              "orig .x1.c 1 Return {\r} 0\n"
+              "orig .x1.c 1 comma {,} 0\n"
               "orig .x1.c 1 Up {} 0\n"
-              "orig .x1.c 1 8 {BackSpace} 0\n"
-              "orig .x1.c 0 32 {Space} 1\n"
-              "orig .x1.c 1 127 {KP_Delete} 0\n"
-              "orig .x1.c 1 42 {*} 0\n");
+              "orig .x1.c 1 BackSpace {\b} 0\n"
+              "orig .x1.c 1 asciicircum {^\u00e9} 0\n"
+              "orig .x1.c 1 127 {\x7f} 0\n"
+              "orig .pdwindow.text 1 eacute {\u00e9} 0\n");
 }
 
 // Keys that edit text reach the GUI's own procedure unchanged: in edit mode,
@@ -131,22 +151,24 @@ TEST_F(KeyHookGui, KeysThatEditTextGoAsTheGuiSendsThem) {
         "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n"
         "set ::editingtext(.x1) 0; set ::vexa_keyhook_atom(.x2) 1\n"
         "pdtk_canvas_sendkey .x2.c 1 233 \\u00e9 0\n"
-        "pdtk_canvas_sendkey .x1.c 0 233 \\u00e9 0\n";
+        "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n";
     EXPECT_EQ(run_gui(events),
               "orig .x1.c 1 233 {\u00e9} 0\n"
               "pd pd-.x2 key 1 195 0 ;\n"
               "pd pd-.x2 key 1 169 0 ;\n"
               "orig .x1.c 1 233 {\u00e9} 0\n"
               "orig .x2.c 1 233 {\u00e9} 0\n"
-              "pd pd-.x1 key 0 195 0 ;\n"
-              "pd pd-.x1 key 0 169 0 ;\n");
+              "pd pd-.x1 key 1 195 0 ;\n"
+              "pd pd-.x1 key 1 169 0 ;\n");
 }
 
 // A second script finds the procedure's new name taken and changes nothing:
 // no procedure ends up calling itself.
 TEST_F(KeyHookGui, SendingTwiceChangesNothing) {
-    EXPECT_EQ(run_gui("pdtk_canvas_sendkey .x1.c 1 Up {} 0\npdtk_canvas_sendkey .x1.c 1 98 b 0\n", true),
-              "orig .x1.c 1 Up {} 0\npd pd-.x1 key 1 98 0 ;\n");
+    EXPECT_EQ(run_gui("encoding system cp1252\npdtk_canvas_sendkey .x1.c 1 Up {} 0\n"
+                      "pdtk_canvas_sendkey .x1.c 1 233 \\u00e9 0\n",
+                      true),
+              "orig .x1.c 1 Up {} 0\npd pd-.x1 key 1 233 0 ;\n");
 }
 
 TEST_F(KeyHookGui, AGuiWithoutTheProcedureStaysAsItIs) {
@@ -158,22 +180,28 @@ TEST_F(KeyHookGui, AGuiWithoutTheProcedureStaysAsItIs) {
 
 // A GUI whose bindings call ::pd_bindings::sendkey with a key code: the
 // layer gives the script its procedure, and the keys it passes on reach the
-// GUI's own procedure with their key code.
+// GUI's own procedure with their key code. That procedure finds the
+// character of a release from the press of the same key code, so a press
+// the hook takes is recorded there for it.
 TEST_F(KeyHookGui, TheLayerAdaptsAGuiThatForwardsKeysWithAKeyCode) {
     std::string gui =
         "namespace eval ::pd_bindings {}\n"
-        "proc ::pd_bindings::sendkey {window state key iso shift {keycode {}}} "
-        "{puts \"orig $window $state $key {$iso} $shift $keycode\"}\n"
+        "set ::pd_bindings::key2iso {}\n"
+        "proc ::pd_bindings::sendkey {window state key iso shift {keycode {}}} {\n"
+        "  if {$iso eq {} && $state == 0} {catch {set iso [dict get $::pd_bindings::key2iso $keycode]}}\n"
+        "  puts \"orig $window $state $key {$iso} $shift $keycode\"}\n"
         "proc canvastosym {name} {return \"pd-[string range $name 0 end-2]\"}\n"
         "proc pd {args} {puts \"pd [join $args { }]\"}\n";
     std::string events =
         "encoding system utf-8\n"
         "::pd_bindings::sendkey .x1.c 1 eacute \\u00e9 0 26\n"
+        "::pd_bindings::sendkey .x1.c 0 eacute {} 0 26\n"
         "::pd_bindings::sendkey .x1.c 1 Up {} 0 111\n"
         "::pd_bindings::sendkey .x1.c 0 Tab Tab 1\n";
     EXPECT_EQ(tcl(gui + layer() + script() + layer() + script() + events),
               "pd pd-.x1 key 1 195 0 ;\n"
               "pd pd-.x1 key 1 169 0 ;\n"
+              "orig .x1.c 0 eacute {\u00e9} 0 26\n"
               "orig .x1.c 1 Up {} 0 111\n"
               "orig .x1.c 0 Tab {Tab} 1 \n");
 }

@@ -7,7 +7,8 @@ using namespace vxtest;
 TEST_F(PatchGui, PrintWritesOneLinePerMessage) {
     t_object* o = box("print");
     ASSERT_TRUE(o);
-    EXPECT_EQ(std::string(class_getname(pd_class(&o->ob_pd))), "vx/print");
+    // named as the host's print in what the host says of it
+    EXPECT_EQ(std::string(class_getname(pd_class(&o->ob_pd))), "print");
     const struct {
         const char* msg;
         const char* line;
@@ -22,15 +23,17 @@ TEST_F(PatchGui, PrintWritesOneLinePerMessage) {
         {"list foo 2", "print: list foo 2\n"},
         {"foo 1 bar", "print: foo 1 bar\n"},
         {"float 0.1234567", "print: 0.123457\n"},
+        {"get", "print: get\n"},
+        {"grid 1 2", "print: grid 1 2\n"},
+        {"symbol", "print: symbol \n"},
+        {"float", "print: 0\n"},
+        {"list 1 x", "print: 1 x\n"},
     };
     for (auto& c : cases) {
         con.clear();
         p.send(o, 0, c.msg);
         EXPECT_EQ(con.text, c.line) << c.msg;
     }
-    con.clear();
-    p.send(o, 0, "get");
-    expect_quiet();
 }
 
 TEST_F(PatchGui, PrintKeepsLongMessagesWhole) {
@@ -87,12 +90,21 @@ TEST_F(PatchGui, PrintCreation) {
     t_object* host = box("pd/print host");
     ASSERT_TRUE(host);
     EXPECT_EQ(std::string(class_getname(pd_class(&host->ob_pd))), "print");
+    EXPECT_NE(pd_class(&host->ob_pd), pd_class(&box("print")->ob_pd));
     // several atoms make one prefix, as with the host's own print
     t_object* two = box("print a b");
     ASSERT_TRUE(two);
     con.clear();
     p.send(two, 0, "bang");
     EXPECT_EQ(con.text, "a b: bang\n");
+    // a comma is part of the prefix, as with the host's print: no message
+    // to the new box
+    con.clear();
+    t_object* comma = box("print x , y");
+    ASSERT_TRUE(comma);
+    expect_quiet();
+    p.send(comma, 0, "symbol a\\ b");
+    EXPECT_EQ(con.text, "x \\, y: symbol a\\ b\n");
 }
 
 TEST_F(PatchGui, RedirectedPrintWritesOnlyTheText) {
