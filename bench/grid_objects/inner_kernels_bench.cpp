@@ -31,7 +31,9 @@ template <class T> static DotFn<T> row_at_a_time(long sj, long sk) {
     if (sj == 4 && sk == 1) return dot_add_mul<T, 4, 1>;
     return dot_add_mul<T, 0, 0>;
 }
-template <class T> static void BM_dot_rows(benchmark::State& st) { run<T>(st, row_at_a_time<T>(st.range(0), st.range(1))); }
+template <class T> static void BM_dot_rows(benchmark::State& st) {
+    run<T>(st, row_at_a_time<T>(st.range(0), st.range(1)));
+}
 
 static void sizes(benchmark::internal::Benchmark* b) {
     for (auto s : {std::pair<int, int>{3, 3}, {4, 4}, {3, 1}, {4, 1}, {4, 7}, {9, 9}}) b->Args({s.first, s.second});

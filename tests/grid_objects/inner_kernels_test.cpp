@@ -29,7 +29,8 @@ template <class T> std::vector<T> values(long n, std::mt19937& rng) {
     return v;
 }
 
-template <class T> std::vector<T> reference(long h, long sj, long sk, const std::vector<T>& a, const std::vector<T>& b) {
+template <class T>
+std::vector<T> reference(long h, long sj, long sk, const std::vector<T>& a, const std::vector<T>& b) {
     std::vector<T> c(size_t(h * sk));
     for (long i = 0; i < h; i++)
         for (long k = 0; k < sk; k++) {
