@@ -89,9 +89,10 @@ VXK_AVX512 void dot_small_avx512(long h, long, long, T* cs, const T* as, const T
 
 // Rows of 4 against one column (colour weights of a picture with 4
 // channels), int16 and int32: products and pairwise sums of whole vectors
-// with the weights repeated, every sum wrapping as above; the horizontal
-// sums leave the rows in the order of their 32-bit pairs across the two
-// halves, which one permutation puts back.
+// with the weights repeated, every sum wrapping as above (the low bits of a
+// sum do not depend on the width it was formed in); the horizontal sums
+// leave the rows in the order of their pairs across the two halves of the
+// vector, which one permutation puts back.
 template <class T> VXK_AVX2 void dot4x1_avx2(long h, long, long, T* cs, const T* as, const T* bs) {
     static_assert(sizeof(T) == 2 || sizeof(T) == 4, "int16 or int32");
     constexpr long V = 32 / sizeof(T) / 4;  // rows in a vector
@@ -108,11 +109,16 @@ template <class T> VXK_AVX2 void dot4x1_avx2(long h, long, long, T* cs, const T*
         const __m256i* p = reinterpret_cast<const __m256i*>(as + i * 4);
         __m256i r;
         if constexpr (sizeof(T) == 2) {
-            __m256i p0 = _mm256_mullo_epi16(_mm256_loadu_si256(p), w);
-            __m256i p1 = _mm256_mullo_epi16(_mm256_loadu_si256(p + 1), w);
-            __m256i p2 = _mm256_mullo_epi16(_mm256_loadu_si256(p + 2), w);
-            __m256i p3 = _mm256_mullo_epi16(_mm256_loadu_si256(p + 3), w);
-            r = _mm256_hadd_epi16(_mm256_hadd_epi16(p0, p1), _mm256_hadd_epi16(p2, p3));
+            // Pairs multiplied and summed into 32 bits, the pairs of a row
+            // summed, and the low halves (what int16 keeps) packed: the
+            // halves are below 2^16, so the packing never saturates.
+            const __m256i low = _mm256_set1_epi32(0xFFFF);
+            __m256i p0 = _mm256_madd_epi16(_mm256_loadu_si256(p), w);
+            __m256i p1 = _mm256_madd_epi16(_mm256_loadu_si256(p + 1), w);
+            __m256i p2 = _mm256_madd_epi16(_mm256_loadu_si256(p + 2), w);
+            __m256i p3 = _mm256_madd_epi16(_mm256_loadu_si256(p + 3), w);
+            r = _mm256_packus_epi32(_mm256_and_si256(_mm256_hadd_epi32(p0, p1), low),
+                                    _mm256_and_si256(_mm256_hadd_epi32(p2, p3), low));
         } else {
             __m256i p0 = _mm256_mullo_epi32(_mm256_loadu_si256(p), w);
             __m256i p1 = _mm256_mullo_epi32(_mm256_loadu_si256(p + 1), w);
