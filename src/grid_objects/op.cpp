@@ -9,10 +9,6 @@ struct GridOp : FObject {
     // A right grid while it arrives; it becomes r's successor only once
     // complete, so a left grid never reads elements that did not come.
     P<Grid> incoming;
-    // The right grid that the last one replaced, when nothing else holds it:
-    // the next right grid of its shape arrives into it (frame after frame,
-    // no allocation, memory the caches have seen).
-    P<Grid> spare;
     // A left grid's own: the operator it was checked for (an op message
     // during a grid applies from the next one), its record for the grid's
     // type, the right grid's element count and the stretch the loops take at
@@ -52,12 +48,7 @@ struct GridOp : FObject {
     // Every check comes before the output is announced, so that no receiver
     // waits for a grid that cannot be completed.
     template <class T> void begin(GridInlet& in) {
-        if (r && r->next) {
-            P<Grid> old = r;
-            snap_backstore(r);
-            old->next = nullptr;
-            spare = old->refcount == 1 ? old : nullptr;
-        }
+        snap_backstore(r);
         bool binary = op->arity() == 2;
         if (binary) expect_same_type("in", in.nt, "r", r->nt);
         long k = op->size;
@@ -115,9 +106,7 @@ struct GridOp : FObject {
     // left grid takes the last right grid that arrived whole.
     template <class T> void grin_1(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
-            if (spare && spare->refcount == 1 && spare->nt == in.nt && spare->dim == in.dim) incoming = spare;
-            else incoming = new Grid(in.dim, in.nt);
-            spare = nullptr;
+            incoming = new Grid(in.dim, in.nt);
         } else if (n == GRID_END) {
             if (in.dex == long(in.dim.prod())) r->next = incoming;
             incoming = nullptr;

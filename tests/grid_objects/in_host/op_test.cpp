@@ -176,9 +176,9 @@ TEST_F(GridOpTest, MissingTypeIsRefusedAtBegin) {
 
 // A right grid is used only once it has arrived whole; until then the left
 // grids take the last complete one.
-// Right grids of one shape frame after frame (each arriving into the memory
-// of the one before the last): every left grid takes the last whole one,
-// also when others arrive while it streams; a change of shape and back.
+// Right grids of one shape frame after frame: every left grid takes the last
+// whole one, also when others arrive while it streams; a change of shape and
+// back.
 TEST_F(GridOpTest, RightGridsFrameAfterFrameEachApplyWhole) {
     Chain c = chain("# +", "4");
     for (int k = 1; k <= 5; k++) {
