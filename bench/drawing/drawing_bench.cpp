@@ -1,6 +1,7 @@
 // The inner loops of the drawing objects on a 480 x 640 picture, each against
 // a plain loop doing the same work. Items processed: pixels of the picture.
 #include "drawing/image_kernels.hpp"
+#include "drawing/move_kernels.hpp"
 #include "drawing/polygon_scan.hpp"
 #include "drawing/scale_kernels.hpp"
 #include <benchmark/benchmark.h>
@@ -169,6 +170,60 @@ template <class T, class S> void BM_small_block_average(benchmark::State& st) {
 
 }  // namespace
 
+// A picture mirrored left to right, row by row (#reverse 1), with the form
+// chosen for its pixel size, against a block copy call per pixel. Arg: bytes a pixel.
+void BM_reverse_rows(benchmark::State& st) {
+    const long s = st.range(0);
+    std::vector<uint8> in(size_t(H * W * s), 7), out(in.size());
+    move_kernels::ReverseFn f = move_kernels::reverse_for(s);
+    for (auto _ : st) {
+        for (long r = 0; r < H; r++) f(W, s, in.data() + r * W * s, out.data() + r * W * s);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * H * W);
+}
+void copy_of(uint8* out, const uint8* in, long n);
+void BM_reverse_per_pixel(benchmark::State& st) {
+    const long s = st.range(0);
+    std::vector<uint8> in(size_t(H * W * s), 7), out(in.size());
+    for (auto _ : st) {
+        for (long r = 0; r < H; r++)
+            for (long i = 0; i < W; i++) copy_of(out.data() + (r * W + i) * s, in.data() + (r * W + W - 1 - i) * s, s);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * H * W);
+}
+// The picture transposed (#transpose), in tiles, against the element-by-element loop.
+void BM_transpose(benchmark::State& st) {
+    const long s = st.range(0);
+    std::vector<uint8> in(size_t(H * W * s), 7), out(in.size());
+    move_kernels::TransposeFn f = move_kernels::transpose_for(s);
+    for (auto _ : st) {
+        f(H, W, s, in.data(), W, out.data(), H);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * H * W);
+}
+void BM_transpose_per_element(benchmark::State& st) {
+    const long s = st.range(0);
+    std::vector<uint8> in(size_t(H * W * s), 7), out(in.size());
+    for (auto _ : st) {
+        for (long i = 0; i < H; i++)
+            for (long k = 0; k < W; k++) copy_of(out.data() + (k * H + i) * s, in.data() + (i * W + k) * s, s);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(int64_t(st.iterations()) * H * W);
+}
+// Out of line, as the copies of the element-by-element loops were.
+__attribute__((noinline)) void copy_of(uint8* out, const uint8* in, long n) { std::memcpy(out, in, size_t(n)); }
+BENCHMARK(BM_reverse_rows)->Arg(1)->Arg(3)->Arg(4)->Arg(12);
+BENCHMARK(BM_reverse_per_pixel)->Arg(1)->Arg(3)->Arg(4)->Arg(12);
+BENCHMARK(BM_transpose)->Arg(1)->Arg(3)->Arg(4);
+BENCHMARK(BM_transpose_per_element)->Arg(1)->Arg(3)->Arg(4);
 BENCHMARK_TEMPLATE(BM_polygon_scan, uint8);
 BENCHMARK_TEMPLATE(BM_plain_span_fill, uint8);
 BENCHMARK_TEMPLATE(BM_polygon_scan, float32);

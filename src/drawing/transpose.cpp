@@ -1,12 +1,14 @@
 // #transpose and #reverse: dimensions of a grid swapped, or one dimension
 // reversed, a chunk at a time as the grid streams.
 #include "drawing/drawing.hpp"
+#include "drawing/move_kernels.hpp"
 
 namespace vexa {
 struct GridTranspose : FObject {
     int32 dim1 = 0, dim2 = 1;
     int d1 = 0, d2 = 0;
     long na = 1, nb = 1, nc = 1, nd = 1;
+    move_kernels::TransposeFn move = nullptr;
     std::vector<uint64> work;
 
     void constructor(int32 a, int32 b) { dim1 = a, dim2 = b; }
@@ -20,13 +22,12 @@ struct GridTranspose : FObject {
         long chunk = na * nb * nc * nd;
         T* buf = scratch_of<T>(work, chunk);
         const long bytes = nd * long(sizeof(T));
+        // Item (i, j, k) of nd elements goes to (k, j, i): for each j, a
+        // matrix of na x nc items turned over.
         for (long p = 0; p < n; p += chunk) {
-            const T* src = data + p;
-            for (long i = 0; i < na; i++)
-                for (long j = 0; j < nb; j++)
-                    for (long k = 0; k < nc; k++)
-                        vxmemcopy((uint8*)(buf + ((k * nb + j) * na + i) * nd),
-                                  (const uint8*)(src + ((i * nb + j) * nc + k) * nd), bytes);
+            const uint8* src = (const uint8*)(data + p);
+            for (long j = 0; j < nb; j++)
+                move(na, nc, bytes, src + j * nc * bytes, nb * nc, (uint8*)buf + j * na * bytes, nb * na);
             in.output()->send(chunk, buf);
         }
     }
@@ -43,6 +44,7 @@ struct GridTranspose : FObject {
             nc = in.dim[hi];
             nb = long(in.dim.prod(lo + 1, hi - 1));
             na = in.dim[lo];
+            move = move_kernels::transpose_for(nd * long(number_type_bytes(in.nt)));
             in.set_chunk(lo);
         }
         in.begin_out(0, od, in.nt);
@@ -61,8 +63,10 @@ VX_CLASS(GridTranspose, FObject, image, 5) {
 }
 
 struct GridReverse : FObject {
+    static constexpr long BLOCK = 16384;  // elements of the chunks sent together
     int32 dim1 = 0;
     int d = 0;
+    move_kernels::ReverseFn move = nullptr;
     std::vector<uint64> work;
 
     void constructor(int32 v) { dim1 = v; }
@@ -73,17 +77,21 @@ struct GridReverse : FObject {
             d = normalise_dim(dim1, in.dim.n);
             if (d < 0) RAISE("would reverse dimension %d but this grid has only %d dimensions", dim1, in.dim.n);
             in.set_chunk(d);
+            move = move_kernels::reverse_for(long(in.dim.prod(d + 1)) * long(sizeof(T)));
             in.begin_out(0, in.dim, in.nt);
             return;
         }
         if (!grid_data(n)) return;
         long rows = in.dim[d], row = long(in.dim.prod(d + 1)), chunk = rows * row;
-        T* buf = scratch_of<T>(work, chunk);
-        for (long p = 0; p < n; p += chunk) {
-            for (long r = 0; r < rows; r++)
-                vxmemcopy((uint8*)(buf + r * row), (const uint8*)(data + p + (rows - 1 - r) * row),
-                          row * long(sizeof(T)));
-            in.output()->send(chunk, buf);
+        // Short chunks (a row of pixels) go out several at once: a send per
+        // row would cost more than the row's moves.
+        long block = chunk * std::max(1L, std::min(n / chunk, BLOCK / std::max(1L, chunk)));
+        T* buf = scratch_of<T>(work, block);
+        const long bytes = row * long(sizeof(T));
+        for (long p = 0; p < n; p += block) {
+            long m = std::min(block, n - p);
+            for (long q = 0; q < m; q += chunk) move(rows, bytes, (const uint8*)(data + p + q), (uint8*)(buf + q));
+            in.output()->send(m, buf);
         }
     }
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "numop/elem.hpp"
+#include <algorithm>
 
 namespace vexa {
 namespace vexa_numop {
@@ -62,6 +63,9 @@ template <class T> struct Yshl : Op<T> {
 template <class T> struct Yshr : Op<T> {
     static T f(T a, T b) {
         if constexpr (vexa_numop::is_float<T>) return T(double(a) * std::pow(2.0, -double(b)));
+        // An int16 shifted by 15 or more keeps only its sign, as by 15: said
+        // so, the shift stays 16 bits wide in the vector loops.
+        else if constexpr (std::is_same<T, int16>::value) return T(int32(a) >> std::min(int32(b) & 31, 15));
         else return T(int32(a) >> (int32(b) & 31));
     }
     static bool is_neutral(T x, LeftRight side) { return side == at_right && x == 0; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vexa/numop.hpp"
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <limits>
@@ -81,8 +82,10 @@ constexpr double rad_to_deg = 5729.5779513082325;      // 18000/pi
 }  // namespace vexa_numop
 
 // Saturating sum and difference: the exact result clamped to the type's range.
-inline uint8 clipadd(uint8 x, uint8 y) { int32 r = int32(x) + y; return uint8(r > 255 ? 255 : r); }
-inline uint8 clipsub(uint8 x, uint8 y) { int32 r = int32(x) - y; return uint8(r < 0 ? 0 : r); }
+// Bytes saturate without widening (x + y <= 255 exactly when x <= 255 - y),
+// so that the vector loops stay 8 bits wide.
+inline uint8 clipadd(uint8 x, uint8 y) { return uint8(std::min(x, uint8(255 - y)) + y); }
+inline uint8 clipsub(uint8 x, uint8 y) { return uint8(std::max(x, y) - y); }
 inline int16 clipadd(int16 x, int16 y) {
     int32 r = int32(x) + y;
     return int16(r < -32768 ? -32768 : r > 32767 ? 32767 : r);

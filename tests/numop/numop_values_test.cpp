@@ -1,6 +1,7 @@
 // The element rules against known values, through the registered records (map
 // and zip of one element), so that the loop tests' reference is itself pinned.
 #include "numop_support.hpp"
+#include "support/widths.hpp"
 #include <limits>
 
 namespace vexa {
@@ -344,4 +345,38 @@ TEST(NumopValues, SaturatingHelpersOnInt64) {
 }
 
 }  // namespace
+
+// The byte saturation and the int16 right shift that the vector loops keep
+// narrow, against the same sums and shifts taken in int32: every pair of
+// bytes, every shift count (negative and past the width included) of a spread
+// of int16, through the registered loops at every vector width.
+TEST(NumopValues, NarrowSaturationAndShiftAsInt32) {
+    std::vector<uint8> a, b;
+    for (int x = 0; x < 256; x++)
+        for (int y = 0; y < 256; y++) a.push_back(uint8(x)), b.push_back(uint8(y));
+    std::vector<int16> xs;
+    for (int32 x = -32768; x <= 32767; x += 97) xs.push_back(int16(x));
+    xs.insert(xs.end(), {int16(-32768), int16(32767), int16(-1), int16(0), int16(1), int16(-256), int16(255)});
+    each_width([&](int width) {
+        std::vector<uint8> sum = a, diff = a;
+        op2("clip+")->on_uint8.zip(long(a.size()), sum.data(), b.data());
+        op2("clip-")->on_uint8.zip(long(a.size()), diff.data(), b.data());
+        for (size_t i = 0; i < a.size(); i++) {
+            ASSERT_EQ(int(sum[i]), std::min(int(a[i]) + int(b[i]), 255))
+                << int(a[i]) << " clip+ " << int(b[i]) << ", width " << width;
+            ASSERT_EQ(int(diff[i]), std::max(int(a[i]) - int(b[i]), 0))
+                << int(a[i]) << " clip- " << int(b[i]) << ", width " << width;
+        }
+        for (int32 c = -40; c <= 40; c++) {
+            std::vector<int16> got = xs, zipped = xs, counts(xs.size(), int16(c));
+            op2(">>")->on_int16.map(long(got.size()), got.data(), int16(c));
+            op2(">>")->on_int16.zip(long(zipped.size()), zipped.data(), counts.data());
+            for (size_t i = 0; i < xs.size(); i++) {
+                const int16 want = int16(int32(xs[i]) >> (c & 31));
+                ASSERT_EQ(got[i], want) << xs[i] << " >> " << c << ", width " << width;
+                ASSERT_EQ(zipped[i], want) << xs[i] << " >> " << c << " (zip), width " << width;
+            }
+        }
+    });
+}
 }  // namespace vexa

@@ -42,6 +42,8 @@ TEST_F(GeometryTest, TransposeAgainstIndexSwap) {
     } cases[] = {
         {{2, 3, 4}, 0, 1}, {{2, 3, 4}, -1, 0}, {{2, 3, 4}, 1, 2}, {{3, 2, 4, 5}, 0, 2},
         {{3, 2, 4, 5}, 3, 1}, {{5, 7}, 0, 1}, {{2, 3, 4}, 2, 2}, {{2, 3, 4}, -1, 2},
+        // Past a tile of the moves and its vector blocks, with tails both ways.
+        {{37, 41}, 0, 1}, {{35, 2, 33, 3}, 0, 2}, {{3, 34, 5, 4}, 1, 3},
     };
     for (const TypeCase& t : streamed_types())
         for (const auto& c : cases) {
@@ -68,7 +70,9 @@ TEST_F(GeometryTest, ReverseAgainstIndexMirror) {
     const struct {
         Sizes dims;
         int d;
-    } cases[] = {{{2, 3, 3}, 0}, {{2, 3, 3}, 1}, {{2, 3, 3}, -1}, {{4, 1, 3}, 1}, {{3, 4, 2, 5}, 2}, {{9}, 0}};
+    } cases[] = {{{2, 3, 3}, 0}, {{2, 3, 3}, 1}, {{2, 3, 3}, -1}, {{4, 1, 3}, 1}, {{3, 4, 2, 5}, 2}, {{9}, 0},
+                 // Rows of pixels long enough for the vector forms, with tails.
+                 {{3, 37, 4}, 1}, {{2, 41, 3}, 1}, {{2, 70}, 1}, {{2, 3, 23, 2}, 2}};
     for (const TypeCase& t : streamed_types())
         for (const auto& c : cases) {
             make("#reverse " + std::to_string(c.d));

@@ -176,6 +176,37 @@ TEST_F(GridOpTest, MissingTypeIsRefusedAtBegin) {
 
 // A right grid is used only once it has arrived whole; until then the left
 // grids take the last complete one.
+// Right grids of one shape frame after frame: every left grid takes the last
+// whole one, also when others arrive while it streams; a change of shape and
+// back.
+TEST_F(GridOpTest, RightGridsFrameAfterFrameEachApplyWhole) {
+    Chain c = chain("# +", "4");
+    for (int k = 1; k <= 5; k++) {
+        const std::string v = std::to_string(k * 100);
+        p.send(c.obj, 1, "3 # " + v + " " + v + " " + v);
+        p.send(c.src, 0, "send 6");
+        const double b = k * 100;
+        EXPECT_EQ(take().values, (Values{b, b + 1, b + 2, b + 3, b + 4, b + 5})) << "frame " << k;
+    }
+    p.send(c.src, 0, "partial 4 6");
+    p.send(c.obj, 1, "3 # 7 7 7");
+    p.send(c.obj, 1, "3 # 8 8 8");
+    p.send(c.src, 0, "more 2");
+    EXPECT_EQ(take().values, (Values{500, 501, 502, 503, 504, 505}));
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{8, 9, 10}));
+    p.send(c.obj, 1, "3 # 9 9 9");
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{9, 10, 11}));
+    p.send(c.obj, 1, "2 # 1 2");
+    p.send(c.src, 0, "send 4");
+    EXPECT_EQ(take().values, (Values{1, 3, 3, 5}));
+    p.send(c.obj, 1, "3 # 5 5 5");
+    p.send(c.src, 0, "send 3");
+    EXPECT_EQ(take().values, (Values{5, 6, 7}));
+    EXPECT_FALSE(con.has("error")) << con.text;
+}
+
 TEST_F(GridOpTest, ARightGridIsUsedOnlyWhenComplete) {
     Chain c = chain("# + 1", "4");
     t_object* right = box("vxtest/gsrc");
