@@ -1,5 +1,6 @@
-// The Tcl sent to the GUI: the library folder, the Help menu entries, and the
-// Put menu entries that place the display object and the grid viewer.
+// The Tcl sent to the GUI: the library folder, the Help menu entries, the
+// Put menu entries that place the display object and the grid viewer, and the
+// layout of a patch window settled when it maps.
 #include "vexa/vexa.hpp"
 
 namespace vexa {
@@ -63,10 +64,20 @@ static const char* tcl_shared_put =
     "$m add command -label {GridSee} -command {vexa_put #see}\n"
     "}\n";
 
+// A patch window's canvas gets its size from the packer only when the GUI is
+// next idle, and the map tells pd to draw the window and size its scrollbars.
+// When pd answers before that (at start-up, once a library has taken a while
+// to load, the window opens into an idle GUI and pd answers at once), the
+// scrollbars are sized for a canvas of one pixel and stay. Laying the window
+// out at the map, before the GUI reads pd's answer, leaves them as they are
+// without the library.
+static const char* tcl_map_layout = "bind PatchWindow <Map> {+update idletasks}\n";
+
 void gui_setup(const std::string& folder) {
     sys_vgui("set vxdir %s\n", tcl_escape(folder).c_str());
     sys_gui(tcl_menu_open);
     sys_gui(tcl_menus);
     sys_gui(tcl_shared_put);
+    sys_gui(tcl_map_layout);
 }
 }  // namespace vexa
