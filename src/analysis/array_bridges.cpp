@@ -60,7 +60,7 @@ struct GridTabread : FObject {
         in.output()->send(n, v);
     }
 };
-VX_CLASS(GridTabread, FObject, image, 25) {
+VX_CLASS(GridTabread, FObject, image, GridLopSpace) {
     c.constructor<&GridTabread::constructor>(&s_);
     c.method<&GridTabread::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
@@ -99,7 +99,7 @@ struct GridTabwrite : FObject {
         std::memcpy(r->as<int32>() + in.dex, data, size_t(n) * sizeof(int32));
     }
 };
-VX_CLASS(GridTabwrite, FObject, image, 26) {
+VX_CLASS(GridTabwrite, FObject, image, GridTabread) {
     c.constructor<&GridTabwrite::constructor>(&s_);
     c.method<&GridTabwrite::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);

@@ -83,7 +83,7 @@ void VXPrint::anything(int argc, t_atom2* argv) {
     if (!dest) post_long(prefix.empty() ? local.str() : prefix + ": " + local.str());
 }
 
-VX_CLASS(VXPrint, FObject, patch_gui, 1) {
+VX_CLASS(VXPrint, FObject, patch_gui) {
     c.constructor<&VXPrint::constructor>();
     c.method<&VXPrint::_0_grid>(0, "grid");
     c.anything<&VXPrint::anything>();

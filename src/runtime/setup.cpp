@@ -87,7 +87,8 @@ static void setup_block(const std::vector<void (*)()>& units) {
 
     for (void (*unit)() : units) unit();
 
-    // Only vexa_keyhook is built here; the others are optional siblings.
+    // The library's interface names four sibling plug-ins, each loaded when it
+    // is found; only vexa_keyhook is built here.
     for (const char* lib : {"vexa/vexa_x11", "vexa/vexa_gem_loader", "vexa/vexa_pdp", "vexa/vexa_keyhook"})
         sys_load_lib(nullptr, lib);
 
