@@ -18,16 +18,17 @@
 // VX_CLASS(C, Base, unit, Prev) defines the record ciC, the allocator
 // C_allocator and the startup function C_startup, whose body is the block
 // after the macro. The record enters the start-up unit unit_<unit>(), to be
-// installed right after the class Prev (VX_CLASS(C, Base, unit): first in its
-// unit) as a subclass of Base (checked against C's C++ bases). The order of the declarations in the body does not
-// matter: a method the class declares replaces the entry that glue made for
-// the same inlet and selector (an attribute's setter, a grid inlet's
-// "float"), and two declarations of one entry stop the start-up with an
-// error naming the class and the selector. Each method gets a wrapper,
-// vx::Method<&C::m, defaults, C>::wrap, that checks the count,
-// converts the atoms left to right with convert() and calls the method. A
-// method whose last two parameters are (int argc, t_atom2* argv) takes the
-// remaining atoms unconverted. Methods that take a selector at any inlet
+// installed right after the class Prev (VX_CLASS(C, Base, unit): first in
+// its unit) as a subclass of Base (checked against C's C++ bases). The order
+// of the declarations in the body does not matter: a method the class
+// declares replaces the entry that glue made for the same inlet and
+// selector (an attribute's setter, a grid inlet's "float"), and two
+// declarations of one entry stop the start-up with an error naming the
+// class and the selector. Each method gets a wrapper, vx::Method<&C::m,
+// defaults, C>::wrap, that checks the count, converts the atoms left to
+// right with convert() and calls the method. A method whose last two
+// parameters are (int argc, t_atom2* argv) takes the remaining atoms
+// unconverted. Methods that take a selector at any inlet
 // (inlet -1, "_n_" names) get the inlet as their first parameter; the
 // catch-all `anything` gets the inlet and the selector.
 //
