@@ -60,7 +60,7 @@ struct GridTabread : FObject {
         in.output()->send(n, v);
     }
 };
-VX_CLASS(GridTabread, FObject, image, 25) {
+VX_CLASS(GridTabread, FObject, image, GridLopSpace) {
     c.constructor<&GridTabread::constructor>(&s_);
     c.method<&GridTabread::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);
@@ -93,7 +93,7 @@ struct GridTabwrite : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
-VX_CLASS(GridTabwrite, FObject, image, 26) {
+VX_CLASS(GridTabwrite, FObject, image, GridTabread) {
     c.constructor<&GridTabwrite::constructor>(&s_);
     c.method<&GridTabwrite::_0_set>(0, "set");
     VX_GRID_INLET(0, uint8, int16, int32, float32);

@@ -96,7 +96,7 @@ struct GridToTilde : FObject {
         }
     }
 };
-VX_CLASS(GridToTilde, FObject, image, 1) {
+VX_CLASS(GridToTilde, FObject, image) {
     c.constructor<&GridToTilde::constructor>(int32(1), int32(16384));
     VX_GRID_INLET(0, float32);
     c.install("#to~", 1, 0);
@@ -159,7 +159,7 @@ struct GridFromTilde : FObject {
                 [&](const Barf& b) { b.error(bself, 0, gensym("clock")); });
     }
 };
-VX_CLASS(GridFromTilde, FObject, image, 2) {
+VX_CLASS(GridFromTilde, FObject, image, GridToTilde) {
     c.constructor<&GridFromTilde::constructor>(int32(1), int32(0));
     c.install("#from~", 1, 1, CLASS_NOINLET);
     add_dsp<GridFromTilde>(c.fc);

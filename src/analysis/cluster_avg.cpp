@@ -69,7 +69,7 @@ private:
         begin_grid(this, 0, s.dim, s.nt)->send(nc * k, sv);
     }
 };
-VX_CLASS(GridClusterAvg, FObject, image, 23) {
+VX_CLASS(GridClusterAvg, FObject, image, GridRotatificator) {
     c.constructor<&GridClusterAvg::constructor>();
     VX_GRID_INLET(0, int32);
     VX_GRID_INLET(2, uint8, int16, int32, float32);

@@ -54,7 +54,7 @@ struct GridCompress : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
-VX_CLASS(GridCompress, FObject, image, 27) {
+VX_CLASS(GridCompress, FObject, image, GridTabwrite) {
     c.constructor<&GridCompress::constructor>(t_atom2());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);

@@ -158,7 +158,7 @@ void GridConvolve::general_rows(const Pass& t, GridOut& out, const Dim& d, const
     }
 }
 
-VX_CLASS(GridConvolve, FObject, image, 12) {
+VX_CLASS(GridConvolve, FObject, image, GridBorder) {
     c.constructor<&GridConvolve::constructor>(t_atom2());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

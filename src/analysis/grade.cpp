@@ -40,7 +40,7 @@ struct GridGrade : FObject {
         }
     }
 };
-VX_CLASS(GridGrade, FObject, image, 4) {
+VX_CLASS(GridGrade, FObject, image, GridJoin) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#grade", 1, 1);
     c.creator("@grade");

@@ -504,7 +504,7 @@ void GridLabelling::report_run(const RunExtent& r, const Dim& square) {
     if (!gone && has(1)) begin_grid(this, 1, square, int32_e)->send(4, v);
 }
 
-VX_CLASS(GridLabelling, FObject, image, 9) {
+VX_CLASS(GridLabelling, FObject, image, GridMoment) {
     c.constructor<&GridLabelling::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridLabelling::form_val>("form");

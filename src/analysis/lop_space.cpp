@@ -102,7 +102,7 @@ private:
         in.begin_out(0, d, in.nt, Pass{r2, len, stride, reverse});
     }
 };
-VX_CLASS(GridLopSpace, FObject, image, 24) {
+VX_CLASS(GridLopSpace, FObject, image, GridClusterAvg) {
     c.constructor<&GridLopSpace::constructor>(int32(0), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

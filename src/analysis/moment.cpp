@@ -110,7 +110,7 @@ private:
         }
     }
 };
-VX_CLASS(GridMoment, FObject, image, 8) {
+VX_CLASS(GridMoment, FObject, image, GridCentroid) {
     c.constructor<&GridMoment::constructor>(int32(1));
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32);
@@ -159,7 +159,7 @@ private:
         out[2](float(v[1]));
     }
 };
-VX_CLASS(GridCentroid, FObject, image, 7) {
+VX_CLASS(GridCentroid, FObject, image, GridReverse) {
     VX_GRID_INLET(0, uint8, int16, int32);
     c.install("#centroid", 1, 3);
 }

@@ -32,7 +32,7 @@ struct GridNoiseGateYuvs : FObject {
         in.output()->send(n, o);
     }
 };
-VX_CLASS(GridNoiseGateYuvs, FObject, image, 19) {
+VX_CLASS(GridNoiseGateYuvs, FObject, image, GridDrawPoints) {
     c.constructor<&GridNoiseGateYuvs::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridNoiseGateYuvs::_1_float>(1, "float");

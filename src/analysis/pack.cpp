@@ -53,7 +53,7 @@ private:
         a->as<float32>()[inlet] = v;
     }
 };
-VX_CLASS(GridPack, FObject, image, 20) {
+VX_CLASS(GridPack, FObject, image, GridNoiseGateYuvs) {
     c.constructor<&GridPack::constructor>(t_atom2(), int32_e);
     c.method<&GridPack::_n_float>(INLET_ANY, "float");
     c.method<&GridPack::_n_set>(INLET_ANY, "set");
@@ -82,7 +82,7 @@ struct GridUnpack : FObject {
         for (long i = std::min(n, long(noutlets)) - 1; i >= 0; i--) out[size_t(i)](float(v[size_t(i)]));
     }
 };
-VX_CLASS(GridUnpack, FObject, image, 21) {
+VX_CLASS(GridUnpack, FObject, image, GridPack) {
     c.constructor<&GridUnpack::constructor>(int32(2));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#unpack", 1, 0);

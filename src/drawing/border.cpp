@@ -82,7 +82,7 @@ struct GridBorder : FObject {
     }
 };
 
-VX_CLASS(GridBorder, FObject, image, 11) {
+VX_CLASS(GridBorder, FObject, image, GridPerspective) {
     c.constructor<&GridBorder::constructor>(P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32);

@@ -118,7 +118,7 @@ struct DrawImage : FObject {
     void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(position, in, n, data); }
 };
 
-VX_CLASS(DrawImage, FObject, image, 17) {
+VX_CLASS(DrawImage, FObject, image, DrawPolygon) {
     c.constructor<&DrawImage::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

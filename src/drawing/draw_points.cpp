@@ -68,7 +68,7 @@ struct GridDrawPoints : FObject {
     void grin_2(GridInlet& in, long n, int32* data) { store_right_checked(points, in, n, data); }
 };
 
-VX_CLASS(GridDrawPoints, FObject, image, 18) {
+VX_CLASS(GridDrawPoints, FObject, image, DrawImage) {
     c.constructor<&GridDrawPoints::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);

@@ -128,7 +128,7 @@ template <> struct AttrTypeName<OmitMode> { static constexpr const char* text = 
 template <> struct AttrTypeName<Rule> { static constexpr const char* text = "Rule"; };
 }  // namespace vx
 
-VX_CLASS(DrawPolygon, FObject, image, 16) {
+VX_CLASS(DrawPolygon, FObject, image, GridLayer) {
     c.constructor<&DrawPolygon::constructor>((Numop2*)nullptr, P<Grid>(), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

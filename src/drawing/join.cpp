@@ -75,7 +75,7 @@ struct GridJoin : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
-VX_CLASS(GridJoin, FObject, image, 3) {
+VX_CLASS(GridJoin, FObject, image, GridFromTilde) {
     c.constructor<&GridJoin::constructor>(int32(-1), P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -39,7 +39,7 @@ struct GridLayer : FObject {
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }
 };
 
-VX_CLASS(GridLayer, FObject, image, 15) {
+VX_CLASS(GridLayer, FObject, image, GridDownscaleBy) {
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32);
     c.install("#layer", 2, 1);

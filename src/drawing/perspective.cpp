@@ -35,7 +35,7 @@ struct GridPerspective : FObject {
     }
 };
 
-VX_CLASS(GridPerspective, FObject, image, 10) {
+VX_CLASS(GridPerspective, FObject, image, GridLabelling) {
     c.constructor<&GridPerspective::constructor>(int32(256));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridPerspective::z>("z", "int32");

@@ -32,7 +32,7 @@ struct GridRotatificator : FObject {
     }
 };
 
-VX_CLASS(GridRotatificator, FObject, image, 22) {
+VX_CLASS(GridRotatificator, FObject, image, GridUnpack) {
     c.constructor<&GridRotatificator::constructor>(int32(0), int32(1), int32(2));
     c.method<&GridRotatificator::_0_float>(0, "float");
     c.method<&GridRotatificator::_0_axis>(0, "axis");

@@ -181,7 +181,7 @@ struct GridDownscaleBy : ScaleSetting {
     }
 };
 
-VX_CLASS(GridScaleBy, FObject, image, 13) {
+VX_CLASS(GridScaleBy, FObject, image, GridConvolve) {
     c.constructor<&GridScaleBy::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);
@@ -191,7 +191,7 @@ VX_CLASS(GridScaleBy, FObject, image, 13) {
     c.creator("@scale_by");
 }
 
-VX_CLASS(GridDownscaleBy, FObject, image, 14) {
+VX_CLASS(GridDownscaleBy, FObject, image, GridScaleBy) {
     c.constructor<&GridDownscaleBy::constructor>(P<Grid>(), (t_symbol*)nullptr);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

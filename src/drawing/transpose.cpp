@@ -51,7 +51,7 @@ struct GridTranspose : FObject {
     }
 };
 
-VX_CLASS(GridTranspose, FObject, image, 5) {
+VX_CLASS(GridTranspose, FObject, image, GridGrade) {
     c.constructor<&GridTranspose::constructor>(int32(0), int32(1));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridTranspose::dim1>("dim1");
@@ -96,7 +96,7 @@ struct GridReverse : FObject {
     }
 };
 
-VX_CLASS(GridReverse, FObject, image, 6) {
+VX_CLASS(GridReverse, FObject, image, GridTranspose) {
     c.constructor<&GridReverse::constructor>(int32(0));
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridReverse::dim1>("dim1");

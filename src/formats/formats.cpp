@@ -83,7 +83,7 @@ FILE* Format::file() {
     return f;
 }
 
-VX_CLASS(Format, FObject, formats, 2) {
+VX_CLASS(Format, FObject, formats, SuffixLookup) {
     c.method<&Format::_0_rewind>(0, "rewind");
     c.method<&Format::_0_cast>(0, "cast");
     c.method<&Format::_0_open>(0, "open");
@@ -124,7 +124,7 @@ struct SuffixLookup : FObject {
     }
 };
 
-VX_CLASS(SuffixLookup, FObject, formats, 1) {
+VX_CLASS(SuffixLookup, FObject, formats) {
     c.method<&SuffixLookup::_0_symbol>(0, "symbol");
     c.install("vx/suffix_lookup", 1, 3);
 }

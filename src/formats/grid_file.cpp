@@ -82,7 +82,7 @@ struct FormatGrid : Format {
     }
 };
 
-VX_CLASS(FormatGrid, Format, formats, 3) {
+VX_CLASS(FormatGrid, Format, formats, Format) {
     c.constructor<&FormatGrid::constructor>();
     c.method<&FormatGrid::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32, float32);

@@ -195,7 +195,7 @@ struct FormatJPEG : Format {
     }
 };
 
-VX_CLASS(FormatJPEG, Format, jpeg, 1) {
+VX_CLASS(FormatJPEG, Format, jpeg) {
     c.constructor<&FormatJPEG::constructor>();
     c.method<&FormatJPEG::_0_bang>(0, "bang");
     c.method<&FormatJPEG::_0_quality>(0, "quality");

@@ -44,7 +44,7 @@ struct FormatNetPBM : Format {
     }
 };
 
-VX_CLASS(FormatNetPBM, Format, formats, 4) {
+VX_CLASS(FormatNetPBM, Format, formats, FormatGrid) {
     c.constructor<&FormatNetPBM::constructor>();
     c.method<&FormatNetPBM::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32, float32);

@@ -84,7 +84,7 @@ struct FormatPNG : Format {
     }
 };
 
-VX_CLASS(FormatPNG, Format, png, 1) {
+VX_CLASS(FormatPNG, Format, png) {
     c.constructor<&FormatPNG::constructor>();
     c.method<&FormatPNG::_0_bang>(0, "bang");
     VX_GRID_INLET(0, uint8, int16, int32);

@@ -198,7 +198,7 @@ struct FormatSDL : Format {
     void _0_loadbang() { out[0](gensym("nogrey"), 0, nullptr); }
 };
 
-VX_CLASS(FormatSDL, Format, sdl, 1) {
+VX_CLASS(FormatSDL, Format, sdl) {
     c.constructor<&FormatSDL::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32);
     c.method<&FormatSDL::_0_title>(0, "title");

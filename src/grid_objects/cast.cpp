@@ -16,7 +16,7 @@ struct GridCast : FObject {
         else if (grid_data(n)) in.output()->send(n, data);
     }
 };
-VX_CLASS(GridCast, FObject, grid, 1) {
+VX_CLASS(GridCast, FObject, grid) {
     c.constructor<&GridCast::constructor>(int32_e);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridCast::cast>("cast");

@@ -3,6 +3,7 @@
 
 #include "vexa/vexa.hpp"
 #include "vexa/grid_helpers.hpp"
+#include "grid_objects/defaults_and_checks.hpp"
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -16,13 +17,6 @@ void expect_same_type(const char* a, NumberTypeE at, const char* b, NumberTypeE 
 
 // The elements of g as the dimensions of grids to make: a target no grid
 // may have is refused where it is given, not at every grid after.
-// int64 and float64 grids cannot be streamed: an output of such a type could
-// never be filled, so objects refuse the type when it is set.
-inline NumberTypeE streamed_type(NumberTypeE t) {
-    if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
-    return t;
-}
-
 inline Dim target_dims(const Grid& g) {
     Dim d = g.to_dim();
     check_grid_size(d);

@@ -98,7 +98,7 @@ struct GridFold : GridReduce {
         for (long i = 0; i < total && go.remaining(); i += block) go.send(std::min(block, total - i), fill);
     }
 };
-VX_CLASS(GridFold, FObject, grid, 9) {
+VX_CLASS(GridFold, FObject, grid, GridOp) {
     c.constructor<&GridFold::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridFold::op>("op", "Numop2 *");
@@ -127,7 +127,7 @@ struct GridScan : GridReduce {
         in.output()->send(n, buf);
     }
 };
-VX_CLASS(GridScan, FObject, grid, 10) {
+VX_CLASS(GridScan, FObject, grid, GridFold) {
     c.constructor<&GridScan::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridScan::op>("op", "Numop2 *");

@@ -125,7 +125,7 @@ template <class T> void GridFor::trigger() {
     if (fill) out->send(fill * n, b);
 }
 
-VX_CLASS(GridFor, FObject, grid, 13) {
+VX_CLASS(GridFor, FObject, grid, GridOuter) {
     c.constructor<&GridFor::constructor>(P<Grid>());
     c.attr<&GridFor::step>("step");
     c.attr<&GridFor::from>("from");

@@ -105,7 +105,7 @@ private:
     std::vector<uint64> zeros;
 };
 
-VX_CLASS(GridImport, FObject, grid, 2) {
+VX_CLASS(GridImport, FObject, grid, GridCast) {
     c.constructor<&GridImport::constructor>();
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);

@@ -8,7 +8,7 @@ struct GridFinished : FObject {
         if (n == GRID_END) out[0]();
     }
 };
-VX_CLASS(GridFinished, FObject, grid, 14) {
+VX_CLASS(GridFinished, FObject, grid, GridFor) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#finished", 1, 1);
     c.creator("@finished");
@@ -22,7 +22,7 @@ struct GridType : FObject {
         out[0](gensym(abbr ? t.alias : t.name));
     }
 };
-VX_CLASS(GridType, FObject, grid, 16) {
+VX_CLASS(GridType, FObject, grid, GridDim) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.attr<&GridType::abbr>("abbr");
     c.install("#type", 1, 1);
@@ -37,7 +37,7 @@ struct GridDim : FObject {
         begin_grid(this, 0, Dim(d.n), int32_e)->send(d.n, d.v);
     }
 };
-VX_CLASS(GridDim, FObject, grid, 15) {
+VX_CLASS(GridDim, FObject, grid, GridFinished) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#dim", 1, 1);
     c.creator("@dim");

@@ -152,7 +152,7 @@ template <class T> void GridPrint::grin_0(GridInlet& in, long n, T* data) {
     if (in.dex == 0 && n == long(in.dim.prod())) print(in, data);
 }
 
-VX_CLASS(GridPrint, FObject, grid, 6) {
+VX_CLASS(GridPrint, FObject, grid, GridToList) {
     c.constructor<&GridPrint::constructor>((t_symbol*)nullptr);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridPrint::_0_base>(0, "base");

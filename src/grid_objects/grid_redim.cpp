@@ -70,7 +70,7 @@ template <class T> void GridRedim::grin_0(GridInlet& in, long n, T* data) {
     }
 }
 
-VX_CLASS(GridRedim, FObject, grid, 17) {
+VX_CLASS(GridRedim, FObject, grid, GridType) {
     c.constructor<&GridRedim::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, int32);

@@ -195,7 +195,7 @@ template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
     else write(w, n, data);
 }
 
-VX_CLASS(GridStore, FObject, grid, 7) {
+VX_CLASS(GridStore, FObject, grid, GridPrint) {
     c.constructor<&GridStore::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

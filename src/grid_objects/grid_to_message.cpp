@@ -30,7 +30,7 @@ struct GridToList : FObject {
         out[0](int(n), a.data());
     }
 };
-VX_CLASS(GridToList, FObject, grid, 5) {
+VX_CLASS(GridToList, FObject, grid, GridToSymbol) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_list", 1, 1);
     c.creator("#to_l");
@@ -54,7 +54,7 @@ struct GridToSymbol : FObject {
         out[0](gensym(s.c_str()));
     }
 };
-VX_CLASS(GridToSymbol, FObject, grid, 4) {
+VX_CLASS(GridToSymbol, FObject, grid, GridToFloat) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_symbol", 1, 1);
     c.creator("#to_s");
@@ -68,7 +68,7 @@ struct GridToFloat : FObject {
         for (long i = 0; i < n; i++) out[0](element_float(data[i]));
     }
 };
-VX_CLASS(GridToFloat, FObject, grid, 3) {
+VX_CLASS(GridToFloat, FObject, grid, GridImport) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.install("#to_float", 1, 1);
     c.creator("#to_f");

@@ -1,6 +1,7 @@
 // The operators that objects of every family use by default, looked up
 // before the core grid classes are installed.
 #include "vexa/vexa.hpp"
+#include "grid_objects/defaults_and_checks.hpp"
 
 namespace vexa {
 

@@ -108,7 +108,7 @@ struct GridInner : FObject {
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
-VX_CLASS(GridInner, FObject, grid, 11) {
+VX_CLASS(GridInner, FObject, grid, GridScan) {
     c.constructor<&GridInner::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -115,7 +115,7 @@ struct GridOp : FObject {
         }
     }
 };
-VX_CLASS(GridOp, FObject, grid, 8) {
+VX_CLASS(GridOp, FObject, grid, GridStore) {
     c.constructor<&GridOp::constructor>((Numop*)nullptr, P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -59,7 +59,7 @@ struct GridOuter : FObject {
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right(r, in, n, data); }
 };
-VX_CLASS(GridOuter, FObject, grid, 12) {
+VX_CLASS(GridOuter, FObject, grid, GridInner) {
     c.constructor<&GridOuter::constructor>(P<Grid>());
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     VX_GRID_INLET(1, uint8, int16, int32, float32);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "vexa/vexa.hpp"
+#include "grid_objects/defaults_and_checks.hpp"
 
 namespace vexa {
 // cols holds k columns of nd coordinates (column i: coordinate i of every

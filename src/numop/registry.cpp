@@ -30,10 +30,10 @@ static void register_table(Numop2* table, int n) {
 }
 
 void startup_numop2() {
-    register_table(op_table1, op_table1_n);
-    register_table(op_table2, op_table2_n);
-    register_table(op_table3, op_table3_n);
-    register_table(op_table4, op_table4_n);
+    register_table(op_table_arith, op_table_arith_n);
+    register_table(op_table_bits_compare, op_table_bits_compare_n);
+    register_table(op_table_transc, op_table_transc_n);
+    register_table(op_table_complex, op_table_complex_n);
     startup_number_types();
     Numop2* ign = dynamic_cast<Numop2*>(numop_find("ignore"));
     install_quick_ignore<uint8>(ign);

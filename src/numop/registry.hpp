@@ -113,10 +113,11 @@ Numop1 unop_pairs(const char* name) {
                   Numop1::On<float32>(L::map1, L::map1_to), 2);
 }
 
-extern Numop2 op_table1[];
-extern Numop2 op_table2[];
-extern Numop2 op_table3[];
-extern Numop2 op_table4[];
+extern Numop2 op_table_arith[];
+extern Numop2 op_table_bits_compare[];
+extern Numop2 op_table_transc[];
+extern Numop2 op_table_complex[];
 extern Numop1 op_table_unary[];
-extern const int op_table1_n, op_table2_n, op_table3_n, op_table4_n, op_table_unary_n;
+extern const int op_table_arith_n, op_table_bits_compare_n, op_table_transc_n, op_table_complex_n,
+    op_table_unary_n;
 }  // namespace vexa

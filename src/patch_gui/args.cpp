@@ -92,7 +92,7 @@ struct Args : FObject {
         }
     }
 };
-VX_CLASS(Args, FObject, messages, 1) {
+VX_CLASS(Args, FObject, messages) {
     c.constructor<&Args::constructor>();
     c.method<&Args::_0_bang>(0, "bang");
     c.method<&Args::_0_loadbang>(0, "loadbang");

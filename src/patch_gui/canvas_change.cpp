@@ -15,7 +15,7 @@ struct VXCanvasSetPos : CanvasObject {
         canvas_fixlinesfor(glist_getcanvas(parent), &c->gl_obj);
     }
 };
-VX_CLASS(VXCanvasSetPos, FObject, messages, 27) {
+VX_CLASS(VXCanvasSetPos, FObject, messages, VXCanvasGetPos) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasSetPos::_0_list>(0, "list");
     c.install("vx/canvas_setpos", 1, 0);
@@ -30,7 +30,7 @@ static int gop_flag(float f) {
 struct VXCanvasSetGOP : CanvasObject {
     void _0_float(float f) { canvas_setgraph(chosen(), gop_flag(f), 0); }
 };
-VX_CLASS(VXCanvasSetGOP, FObject, messages, 30) {
+VX_CLASS(VXCanvasSetGOP, FObject, messages, VXCanvasIsSelected) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasSetGOP::_0_float>(0, "float");
     c.install("vx/canvas_setgop", 1, 0);
@@ -53,7 +53,7 @@ struct VXCanvasLoadbang : CanvasObject {
         }
     }
 };
-VX_CLASS(VXCanvasLoadbang, FObject, messages, 36) {
+VX_CLASS(VXCanvasLoadbang, FObject, messages, VXCanvasIndex) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasLoadbang::_0_float>(0, "float");
     c.install("vx/canvas_loadbang", 1, 0);
@@ -67,7 +67,7 @@ struct VXCanvasSend : CanvasObject {
         pd_typedmess(&c->gl_pd, sel, argc - 2, argv + 2);
     }
 };
-VX_CLASS(VXCanvasSend, FObject, messages, 37) {
+VX_CLASS(VXCanvasSend, FObject, messages, VXCanvasLoadbang) {
     c.constructor<&CanvasObject::constructor>(0);
     c.anything<&VXCanvasSend::anything>();
     c.install("vx/canvas_send", 1, 0);

@@ -40,7 +40,7 @@ struct VXCanvasFileName : CanvasObject {
         out[0](c->gl_name ? c->gl_name : gensym("empty"));
     }
 };
-VX_CLASS(VXCanvasFileName, FObject, messages, 24) {
+VX_CLASS(VXCanvasFileName, FObject, messages, ForEach) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasFileName::_0_bang>(0, "bang");
     c.install("vx/canvas_filename", 1, 1);
@@ -49,7 +49,7 @@ VX_CLASS(VXCanvasFileName, FObject, messages, 24) {
 struct VXCanvasDollarZero : CanvasObject {
     void _0_bang() { out[0](canvas_getenv(chosen())->ce_dollarzero); }
 };
-VX_CLASS(VXCanvasDollarZero, FObject, messages, 25) {
+VX_CLASS(VXCanvasDollarZero, FObject, messages, VXCanvasFileName) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasDollarZero::_0_bang>(0, "bang");
     c.install("vx/canvas_dollarzero", 1, 1);
@@ -64,7 +64,7 @@ struct VXCanvasGetPos : CanvasObject {
         out[0](2, a);
     }
 };
-VX_CLASS(VXCanvasGetPos, FObject, messages, 26) {
+VX_CLASS(VXCanvasGetPos, FObject, messages, VXCanvasDollarZero) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasGetPos::_0_bang>(0, "bang");
     c.install("vx/canvas_getpos", 1, 1);
@@ -73,7 +73,7 @@ VX_CLASS(VXCanvasGetPos, FObject, messages, 26) {
 struct VXCanvasEditMode : CanvasObject {
     void _0_bang() { out[0](chosen()->gl_edit ? 1 : 0); }
 };
-VX_CLASS(VXCanvasEditMode, FObject, messages, 28) {
+VX_CLASS(VXCanvasEditMode, FObject, messages, VXCanvasSetPos) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasEditMode::_0_bang>(0, "bang");
     c.install("vx/canvas_edit_mode", 1, 1);
@@ -85,7 +85,7 @@ struct VXCanvasIsSelected : CanvasObject {
         out[0](glist_isselected(canvas_parent(c), &c->gl_gobj));
     }
 };
-VX_CLASS(VXCanvasIsSelected, FObject, messages, 29) {
+VX_CLASS(VXCanvasIsSelected, FObject, messages, VXCanvasEditMode) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasIsSelected::_0_bang>(0, "bang");
     c.install("vx/canvas_isselected", 1, 1);
@@ -94,7 +94,7 @@ VX_CLASS(VXCanvasIsSelected, FObject, messages, 29) {
 struct VXCanvasCount : CanvasObject {
     void _0_bang() { out[0](count_objects(chosen())); }
 };
-VX_CLASS(VXCanvasCount, FObject, messages, 34) {
+VX_CLASS(VXCanvasCount, FObject, messages, VXCanvasHoHoHo) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasCount::_0_bang>(0, "bang");
     c.install("vx/canvas_count", 1, 1);
@@ -108,7 +108,7 @@ struct VXCanvasIndex : CanvasObject {
         out[0](k);
     }
 };
-VX_CLASS(VXCanvasIndex, FObject, messages, 35) {
+VX_CLASS(VXCanvasIndex, FObject, messages, VXCanvasCount) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&VXCanvasIndex::_0_bang>(0, "bang");
     c.install("vx/canvas_index", 1, 1);

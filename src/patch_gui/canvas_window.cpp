@@ -24,7 +24,7 @@ struct VXCanvasXID : CanvasObject {
         out[0](a);
     }
 };
-VX_CLASS(VXCanvasXID, FObject, messages, 31) {
+VX_CLASS(VXCanvasXID, FObject, messages, VXCanvasSetGOP) {
     c.constructor<&VXCanvasXID::constructor>(0);
     c.method<&VXCanvasXID::_0_bang>(0, "bang");
     c.method<&VXCanvasXID::_0_xid>(0, "xid");
@@ -47,7 +47,7 @@ struct VXCanvasHeHeHe : CanvasObject {
         if (w != old_w || hh != old_h) sys_vgui("wm geometry .x%lx %lldx%lld\n", tk_addr(c), (long long)w, (long long)hh);
     }
 };
-VX_CLASS(VXCanvasHeHeHe, FObject, messages, 32) {
+VX_CLASS(VXCanvasHeHeHe, FObject, messages, VXCanvasXID) {
     c.constructor<&CanvasObject::constructor>();
     c.method<&VXCanvasHeHeHe::_0_float>(0, "float");
     c.install("vx/canvas_hehehe", 1, 1);
@@ -67,7 +67,7 @@ struct VXCanvasHoHoHo : CanvasObject {
         if (last) sys_vgui(".x%lx.c delete %lxRECT\n", tk_addr(last), tk_addr(bself));
     }
 };
-VX_CLASS(VXCanvasHoHoHo, FObject, messages, 33) {
+VX_CLASS(VXCanvasHoHoHo, FObject, messages, VXCanvasHeHeHe) {
     c.constructor<&CanvasObject::constructor>();
     c.method<&VXCanvasHoHoHo::_0_list>(0, "list");
     c.method<&VXCanvasHoHoHo::_0_hide>(0, "hide");

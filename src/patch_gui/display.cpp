@@ -95,7 +95,7 @@ void Display::selectfn(t_gobj* g, t_glist* glist, int state) {
              self->selected ? "#0000ff" : "#000000");
 }
 
-VX_CLASS(Display, FObject, patch_gui, 2) {
+VX_CLASS(Display, FObject, patch_gui, VXPrint) {
     c.constructor<&Display::constructor>();
     c.anything<&Display::anything>();
     c.method<&Display::_0_grid>(0, "grid");

@@ -35,7 +35,7 @@ struct VXError : FObject {
         pd_error(r, "%s", os.str().c_str());
     }
 };
-VX_CLASS(VXError, FObject, messages, 20) {
+VX_CLASS(VXError, FObject, messages, TSCTime) {
     c.constructor<&VXError::constructor>();
     c.method<&VXError::_0_list>(0, "list");
     c.method<&VXError::_0_uplevel>(0, "uplevel");

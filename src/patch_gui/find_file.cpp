@@ -51,7 +51,7 @@ struct FindFile : CanvasObject {
         out[1]();
     }
 };
-VX_CLASS(FindFile, FObject, messages, 46) {
+VX_CLASS(FindFile, FObject, messages, VXSelector) {
     c.constructor<&CanvasObject::constructor>(0);
     c.method<&FindFile::_0_symbol>(0, "symbol");
     c.install("vx/find_file", 1, 2);

@@ -81,7 +81,7 @@ static void spy_symbols() {
     s_empty = gensym("empty");
 }
 
-VX_CLASS(MouseSpyProxy, FObject, patch_gui, 3) {
+VX_CLASS(MouseSpyProxy, FObject, patch_gui, Display) {
     spy_symbols();
     c.constructor<&MouseSpyProxy::constructor>(s_empty);
     c.anything<&MouseSpyProxy::anything>();
@@ -161,7 +161,7 @@ void MouseSpy::send(t_symbol* sel, t_symbol* key) {
     else out[0](sel, n, a);
 }
 
-VX_CLASS(MouseSpy, FObject, patch_gui, 4) {
+VX_CLASS(MouseSpy, FObject, patch_gui, MouseSpyProxy) {
     spy_symbols();
     fill_keyboard();
     c.constructor<&MouseSpy::constructor>(s_default);

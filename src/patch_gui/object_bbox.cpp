@@ -10,6 +10,10 @@ struct VXObjectBBox : FObject {
         t_gobj* g = mom->gl_list;
         while (g && g != o) g = g->g_next;
         if (!g) RAISE("object is not in this canvas");
+        // A graph on parent without a window is placed through its owner: a
+        // top-level one has none, and the host's geometry would follow a null one.
+        for (t_glist* gl = mom; gl->gl_isgraph && !gl->gl_havewindow; gl = gl->gl_owner)
+            if (!gl->gl_owner) RAISE("this canvas is a graph on parent with nowhere to be drawn");
         int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         wb->w_getrectfn(o, mom, &x1, &y1, &x2, &y2);
         t_atom a[4];
@@ -36,7 +40,7 @@ struct VXObjectBBox : FObject {
         look_at(reinterpret_cast<t_gobj*>(thing));
     }
 };
-VX_CLASS(VXObjectBBox, FObject, messages, 39) {
+VX_CLASS(VXObjectBBox, FObject, messages, VXLOL) {
     c.method<&VXObjectBBox::_0_float>(0, "float");
     c.method<&VXObjectBBox::_0_symbol>(0, "symbol");
     c.install("vx/object_bbox", 1, 1);

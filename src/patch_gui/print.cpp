@@ -132,7 +132,7 @@ void VXPrint::anything(int argc, t_atom2* argv) { print(argv[1].a_w.w_symbol, ar
 // get is a message like any other to a printer.
 void VXPrint::_0_get(int argc, t_atom2* argv) { print(gensym("get"), argc, argv); }
 
-VX_CLASS(VXPrint, FObject, patch_gui, 1) {
+VX_CLASS(VXPrint, FObject, patch_gui) {
     c.constructor<&VXPrint::constructor>();
     c.method<&VXPrint::_0_grid>(0, "grid");
     c.method<&VXPrint::_0_get>(0, "get");

@@ -36,7 +36,7 @@ struct PropertyBang : FObject {
         if (it->second.empty()) propertybang_map.erase(it);
     }
 };
-VX_CLASS(PropertyBang, FObject, messages, 54) {
+VX_CLASS(PropertyBang, FObject, messages, VexaClass) {
     c.constructor<&PropertyBang::constructor>();
     c.install("vx/propertybang", 1, 1);
     class_setpropertiesfn(canvas_class, canvas_properties2);

@@ -201,7 +201,7 @@ void GridSee::doh(BFObject* bself) {
     static_cast<MouseSpy*>(self->spy->self)->the_proxy()->rebind(name);
 }
 
-VX_CLASS(GridSee, FObject, patch_gui, 5) {
+VX_CLASS(GridSee, FObject, patch_gui, MouseSpy) {
     c.constructor<&GridSee::constructor>(false);
     VX_GRID_INLET(0, uint8, int16, int32, float32);
     c.method<&GridSee::_0_fast>(0, "fast", true);

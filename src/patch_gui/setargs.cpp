@@ -168,7 +168,7 @@ struct VXSetArgs : FObject {
         sys_vgui("wm title .x%lx %s\n", tk_addr(c), tcl_escape(title).c_str());
     }
 };
-VX_CLASS(VXSetArgs, FObject, messages, 2) {
+VX_CLASS(VXSetArgs, FObject, messages, Args) {
     c.constructor<&VXSetArgs::constructor>();
     c.method<&VXSetArgs::_0_set>(0, "set");
     c.method<&VXSetArgs::_0_add>(0, "add");

@@ -132,7 +132,7 @@ static void lol_host_changes() {
     class_setwidget(text_class, &text_widgetbehavi0r);
 }
 
-VX_CLASS(VXLOL, FObject, messages, 38) {
+VX_CLASS(VXLOL, FObject, messages, VXCanvasSend) {
     c.constructor<&VXLOL::constructor>();
     c.method<&VXLOL::_0_wire_hide>(0, "wire_hide");
     c.method<&VXLOL::_0_wire_dotted>(0, "wire_dotted");

@@ -11,7 +11,7 @@ struct VXSysGui : FObject {
         sys_gui(os.str().c_str());
     }
 };
-VX_CLASS(VXSysGui, FObject, messages, 49) {
+VX_CLASS(VXSysGui, FObject, messages, VXS2L) {
     c.method<&VXSysGui::_0_list>(0, "list");
     c.install("vx/sys_gui", 1, 0);
 }

@@ -49,7 +49,7 @@ void VXTkButton::visfn(t_gobj* g, t_glist* glist, int flag) {
     GUI_FObject::visfn(g, glist, flag);
 }
 
-VX_CLASS(VXTkButton, FObject, patch_gui, 6) {
+VX_CLASS(VXTkButton, FObject, patch_gui, GridSee) {
     c.constructor<&VXTkButton::constructor>(gensym("OK"));
     c.method<&VXTkButton::_0_size>(0, "size");
     c.method<&VXTkButton::_0_bang>(0, "bang");

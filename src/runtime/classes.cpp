@@ -8,7 +8,7 @@ namespace vexa {
 std::map<t_symbol*, FClass*, SymbolLess> fclasses;
 std::map<t_class*, FClass*> fclasses_pd;
 unsigned method_generation = 1;
-FClass ciFObject(FObject_allocator, FObject_startup);
+FClass ciFObject(FObject_allocator, FObject_startup, "FObject");
 
 std::vector<FClass*> fclasses_installed;
 
@@ -121,8 +121,19 @@ void check_count_range(int argc, int lo, int hi) {
     if (argc < lo || argc > hi) RAISE("got %d args instead of at least %d, at most %d", argc, lo, hi);
 }
 
-void add_method(FClass* fc, int inlet, const char* selector, FMethod m) {
-    fc->methods[MethodKey{inlet, gensym(selector)}] = m;
+void add_method(FClass* fc, int inlet, const char* selector, FMethod m, bool generated) {
+    MethodKey key{inlet, gensym(selector)};
+    auto it = fc->methods.find(key);
+    if (it != fc->methods.end()) {
+        bool was_generated = fc->generated.count(key) != 0;
+        if (generated && was_generated && it->second == m) return;  // one glue entry made twice (___get)
+        if (generated && !was_generated) return;                    // the class's own stays
+        if (generated == was_generated)
+            RAISE("class %s: two methods for '%s' at inlet %d", fc->cname, selector, inlet);
+    }
+    fc->methods[key] = m;
+    if (generated) fc->generated.insert(key);
+    else fc->generated.erase(key);
     method_generation++;
 }
 
@@ -132,8 +143,8 @@ void add_attr(FClass* fc, const char* name, const char* type, FMethod setter,
     AttrDecl* d = new AttrDecl(s, type);
     d->get = get;
     fc->attrs[s] = d;
-    add_method(fc, 0, name, setter);
-    add_method(fc, INLET_NONE, "___get", ___get);
+    add_method(fc, 0, name, setter, true);
+    add_method(fc, INLET_NONE, "___get", ___get, true);
 }
 
 void attr_get(FClass* fc, FObject* self, t_symbol* s) {

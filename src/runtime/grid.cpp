@@ -41,9 +41,7 @@ Grid::Grid(int argc, t_atom* argv, NumberTypeE nt) {
     }
 }
 
-Grid::~Grid() {
-    if (state == 1) free(data);
-}
+Grid::~Grid() { free(data); }
 
 // Pictures of many megabytes are read through again and again: on pages of
 // 2 MB the processor's prefetching runs on across them, and their addresses
@@ -63,9 +61,8 @@ void Grid::init(const Dim& d, NumberTypeE t) {
     void* block = malloc(nbytes + 16);
     if (!block) RAISE("out of memory (?) trying to get %ld bytes", long(nbytes));
     advise_huge_pages(block, nbytes);
-    if (state == 1) free(data);
+    free(data);
     data = block;
-    state = 1;
     dim = d;
     nt = t;
 }

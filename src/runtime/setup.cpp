@@ -87,10 +87,10 @@ static void setup_block(const std::vector<void (*)()>& units) {
 
     for (void (*unit)() : units) unit();
 
-    // Only vexa_keyhook is built here; the others are optional siblings.
-    // Found through the search path, else beside this library: a patch's
-    // [declare -lib vexa] finds the library in the patch's folder, which is
-    // on no search path.
+    // The library's interface names four sibling plug-ins, each loaded when it
+    // is found; only vexa_keyhook is built here. Found through the search
+    // path, else beside this library: a patch's [declare -lib vexa] finds the
+    // library in the patch's folder, which is on no search path.
     for (const char* lib : {"vexa_x11", "vexa_gem_loader", "vexa_pdp", "vexa_keyhook"})
         if (!sys_load_lib(nullptr, (std::string("vexa/") + lib).c_str()))
             sys_load_lib(nullptr, (folder + "/" + lib).c_str());

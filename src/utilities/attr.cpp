@@ -40,7 +40,7 @@ struct VXAttr : FObject {
     }
     void anything(int32, t_symbol* sel, int argc, t_atom2* argv) { table[sel] = Entry(argc, argv); }
 };
-VX_CLASS(VXAttr, FObject, messages, 3) {
+VX_CLASS(VXAttr, FObject, messages, VXSetArgs) {
     c.method<&VXAttr::_0_get>(0, "get", (t_symbol*)nullptr);
     c.method<&VXAttr::_0_remove>(0, "remove", (t_symbol*)nullptr);
     c.anything<&VXAttr::anything>();

@@ -24,7 +24,7 @@ struct VXGetPid : FObject {
 #endif
     }
 };
-VX_CLASS(VXGetPid, FObject, messages, 43) {
+VX_CLASS(VXGetPid, FObject, messages, VXStringLength) {
     c.method<&VXGetPid::_0_bang>(0, "bang");
     c.install("vx/getpid", 1, 2);
 }
@@ -36,7 +36,7 @@ struct VXGetCwd : FObject {
         out[0](gensym(buf));
     }
 };
-VX_CLASS(VXGetCwd, FObject, messages, 44) {
+VX_CLASS(VXGetCwd, FObject, messages, VXGetPid) {
     c.method<&VXGetCwd::_0_bang>(0, "bang");
     c.install("vx/getcwd", 1, 1);
 }
@@ -72,7 +72,7 @@ struct UnixTime : FObject {
         out[0](int(n), bytes.data());
     }
 };
-VX_CLASS(UnixTime, FObject, messages, 9) {
+VX_CLASS(UnixTime, FObject, messages, Range) {
     c.method<&UnixTime::_0_bang>(0, "bang");
     c.install("unix_time", 1, 3);
 }
@@ -103,13 +103,13 @@ template <bool user> struct ProcessTime : FObject {
 };
 struct UserTime : ProcessTime<true> {};
 struct SystemTime : ProcessTime<false> {};
-VX_CLASS(UserTime, FObject, messages, 17) {
+VX_CLASS(UserTime, FObject, messages, ListEqual) {
     c.constructor<&UserTime::constructor>();
     c.method<&UserTime::_0_bang>(0, "bang");
     c.method<&UserTime::_1_bang>(1, "bang");
     c.install("usertime", 2, 1);
 }
-VX_CLASS(SystemTime, FObject, messages, 18) {
+VX_CLASS(SystemTime, FObject, messages, UserTime) {
     c.constructor<&SystemTime::constructor>();
     c.method<&SystemTime::_0_bang>(0, "bang");
     c.method<&SystemTime::_1_bang>(1, "bang");
@@ -161,7 +161,7 @@ struct TSCTime : FObject {
     void _0_bang() { time = tsc_read(); }
     void _1_bang() { out[0](double(tsc_read() - time) * 1000.0 / double(cpu_hertz)); }
 };
-VX_CLASS(TSCTime, FObject, messages, 19) {
+VX_CLASS(TSCTime, FObject, messages, SystemTime) {
     c.constructor<&TSCTime::constructor>();
     c.method<&TSCTime::_0_bang>(0, "bang");
     c.method<&TSCTime::_1_bang>(1, "bang");

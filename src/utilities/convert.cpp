@@ -16,7 +16,7 @@ struct VXL2S : FObject {
     }
     void _1_symbol(t_symbol* s) { sep = s; }
 };
-VX_CLASS(VXL2S, FObject, messages, 47) {
+VX_CLASS(VXL2S, FObject, messages, FindFile) {
     c.constructor<&VXL2S::constructor>(gensym(" "));
     c.method<&VXL2S::_0_list>(0, "list");
     c.method<&VXL2S::_1_symbol>(1, "symbol");
@@ -47,7 +47,7 @@ struct VXS2L : FObject {
     }
     void _1_symbol(t_symbol* s) { sep = s; }
 };
-VX_CLASS(VXS2L, FObject, messages, 48) {
+VX_CLASS(VXS2L, FObject, messages, VXL2S) {
     c.constructor<&VXS2L::constructor>(gensym(" "));
     c.method<&VXS2L::_0_symbol>(0, "symbol");
     c.method<&VXS2L::_1_symbol>(1, "symbol");

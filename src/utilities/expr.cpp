@@ -382,7 +382,7 @@ void VXExpr::_0_bang() {
     for (int k = noutlets - 1; k >= 0; k--) out[size_t(k)](results[size_t(k)]);
 }
 
-VX_CLASS(VXExpr, FObject, expr, 1) {
+VX_CLASS(VXExpr, FObject, expr) {
     c.constructor<&VXExpr::constructor>();
     c.method<&VXExpr::_n_float>(INLET_ANY, "float");
     c.method<&VXExpr::_0_bang>(0, "bang");

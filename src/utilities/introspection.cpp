@@ -63,7 +63,7 @@ struct VexaClass : FObject {
         RAISE("unknown attr '%s'", s->s_name);
     }
 };
-VX_CLASS(VexaClass, FObject, messages, 53) {
+VX_CLASS(VexaClass, FObject, messages, InvTimes) {
     c.method<&VexaClass::_0_get>(0, "get", (t_symbol*)nullptr);
     c.install("vexa", 1, 1);
 }
@@ -89,7 +89,7 @@ struct VXClassInfo : FObject {
         for (const auto& a : fc->attrs) say("attr", t_atom2(A_SYMBOL, a.first));
     }
 };
-VX_CLASS(VXClassInfo, FObject, messages, 55) {
+VX_CLASS(VXClassInfo, FObject, messages, PropertyBang) {
     c.method<&VXClassInfo::_0_symbol>(0, "symbol");
     c.install("vx/class_info", 1, 1);
 }
@@ -98,7 +98,7 @@ VX_CLASS(VXClassInfo, FObject, messages, 55) {
 struct ClassExists : FObject {
     void _0_symbol(t_symbol* s) { out[0](zgetfn(&pd_objectmaker, s) ? 1 : 0); }
 };
-VX_CLASS(ClassExists, FObject, messages, 15) {
+VX_CLASS(ClassExists, FObject, messages, Receives) {
     c.method<&ClassExists::_0_symbol>(0, "symbol");
     c.install("class_exists", 1, 1);
 }

@@ -37,7 +37,7 @@ template <class C> static void declare_stored_operand(vx::ClassDecl<C>& c, const
     if (help) class_sethelpsymbol(c.fc->bfclass, gensym(help));
 }
 
-VX_CLASS(InvPlus, FObject, messages, 51) { declare_stored_operand(c, "inv+", "inv0x2b"); }
-VX_CLASS(InvTimes, FObject, messages, 52) { declare_stored_operand(c, "inv*", "inv0x2a"); }
-VX_CLASS(VXWrap, FObject, messages, 50) { declare_stored_operand(c, "vx/wrap", nullptr); }
+VX_CLASS(InvPlus, FObject, messages, VXWrap) { declare_stored_operand(c, "inv+", "inv0x2b"); }
+VX_CLASS(InvTimes, FObject, messages, InvPlus) { declare_stored_operand(c, "inv*", "inv0x2a"); }
+VX_CLASS(VXWrap, FObject, messages, VXSysGui) { declare_stored_operand(c, "vx/wrap", nullptr); }
 }  // namespace vexa

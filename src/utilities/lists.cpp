@@ -13,7 +13,7 @@ struct ListReverse : FObject {
         out[0](argc, argv);
     }
 };
-VX_CLASS(ListReverse, FObject, messages, 4) {
+VX_CLASS(ListReverse, FObject, messages, VXAttr) {
     c.method<&ListReverse::_0_list>(0, "list");
     c.install("listreverse", 1, 1);
 }
@@ -37,7 +37,7 @@ struct ListFlatten : FObject {
         out[0](int(contents.size()), contents.data());
     }
 };
-VX_CLASS(ListFlatten, FObject, messages, 5) {
+VX_CLASS(ListFlatten, FObject, messages, ListReverse) {
     c.method<&ListFlatten::_0_list>(0, "list");
     c.install("listflatten", 1, 1);
 }
@@ -56,7 +56,7 @@ struct ListFind : StoredList {
         out[0](-1);
     }
 };
-VX_CLASS(ListFind, FObject, messages, 6) {
+VX_CLASS(ListFind, FObject, messages, ListFlatten) {
     c.constructor<&ListFind::constructor>();
     c.method<&ListFind::_0_list>(0, "list");
     c.method<&ListFind::_1_list>(1, "list");
@@ -74,7 +74,7 @@ struct ListRead : StoredList {
         out[0](a);
     }
 };
-VX_CLASS(ListRead, FObject, messages, 7) {
+VX_CLASS(ListRead, FObject, messages, ListFind) {
     c.constructor<&ListRead::constructor>();
     c.method<&ListRead::_0_float>(0, "float");
     c.method<&ListRead::_1_list>(1, "list");
@@ -90,7 +90,7 @@ struct ListEqual : StoredList {
     }
     void _0_list(int argc, t_atom2* argv) { out[0](equal(argc, argv) ? 1 : 0); }
 };
-VX_CLASS(ListEqual, FObject, messages, 16) {
+VX_CLASS(ListEqual, FObject, messages, ClassExists) {
     c.constructor<&ListEqual::constructor>();
     c.method<&ListEqual::_0_list>(0, "list");
     c.method<&ListEqual::_1_list>(1, "list");
@@ -102,7 +102,7 @@ struct ForEach : FObject {
         for (int i = 0; i < argc; i++) out[0](argv[i]);
     }
 };
-VX_CLASS(ForEach, FObject, messages, 23) {
+VX_CLASS(ForEach, FObject, messages, GridSprintf) {
     c.method<&ForEach::_0_list>(0, "list");
     c.install("foreach", 1, 1);
 }

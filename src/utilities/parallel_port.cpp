@@ -50,7 +50,7 @@ struct ParallelPort : FObject {
     }
     void _0_bang() { status = flags = -559038737; }  // 0xDEADBEEF: not read yet
 };
-VX_CLASS(ParallelPort, FObject, messages, 10) {
+VX_CLASS(ParallelPort, FObject, messages, UnixTime) {
     c.constructor<&ParallelPort::constructor>(false);
     c.method<&ParallelPort::_0_float>(0, "float");
     c.method<&ParallelPort::_0_bang>(0, "bang");

@@ -62,7 +62,7 @@ static void ReceivesProxy_anything(ReceivesProxy* e, t_symbol* s, int argc, t_at
     parent->out[0](s, argc, argv);
 }
 
-VX_CLASS(Receives, FObject, messages, 14) {
+VX_CLASS(Receives, FObject, messages, Shunt) {
     c.constructor<&Receives::constructor>();
     c.method<&Receives::_0_list>(0, "list");
     c.method<&Receives::_0_symbol>(0, "symbol");

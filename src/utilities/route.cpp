@@ -68,7 +68,7 @@ struct Shunt : FObject {
         index = int32(floor_mod(i, n));
     }
 };
-VX_CLASS(Shunt, FObject, messages, 13) {
+VX_CLASS(Shunt, FObject, messages, Route3) {
     c.constructor<&Shunt::constructor>(int32(2), int32(0));
     c.attr<&Shunt::index>("index");
     c.attr<&Shunt::mode>("mode");
@@ -103,7 +103,7 @@ struct Route2 : FObject {
     }
     void anything(int32, t_symbol* sel, int argc, t_atom2* argv) { out[outlet_of(sel)](sel, argc, argv); }
 };
-VX_CLASS(Route2, FObject, messages, 11) {
+VX_CLASS(Route2, FObject, messages, ParallelPort) {
     c.constructor<&Route2::constructor>();
     c.anything<&Route2::anything>();
     c.install("route2", 1, 1);
@@ -117,7 +117,7 @@ struct Route3 : Route2 {
         else out[i](sel, argc, argv);
     }
 };
-VX_CLASS(Route3, FObject, messages, 12) {
+VX_CLASS(Route3, FObject, messages, Route2) {
     c.constructor<&Route3::constructor>();
     c.anything<&Route3::anything>();
     c.install("route3", 1, 1);
@@ -144,7 +144,7 @@ struct Range : FObject {
         mosusses[size_t(inlet - 1)] = x;
     }
 };
-VX_CLASS(Range, FObject, messages, 8) {
+VX_CLASS(Range, FObject, messages, ListRead) {
     c.constructor<&Range::constructor>();
     c.method<&Range::_0_float>(0, "float");
     c.method<&Range::_n_float>(INLET_ANY, "float");
@@ -155,7 +155,7 @@ VX_CLASS(Range, FObject, messages, 8) {
 struct VXSelector : FObject {
     void anything(int32, t_symbol* sel, int, t_atom2*) { out[0](sel); }
 };
-VX_CLASS(VXSelector, FObject, messages, 45) {
+VX_CLASS(VXSelector, FObject, messages, VXGetCwd) {
     c.anything<&VXSelector::anything>();
     c.install("vx/selector", 1, 1);
 }

@@ -27,7 +27,7 @@ struct FormatHolder : FObject {
 struct VXSprintf : FormatHolder {
     void _0_list(int argc, t_atom2* argv) { out[0](gensym(formatted(argc, argv).c_str())); }
 };
-VX_CLASS(VXSprintf, FObject, messages, 21) {
+VX_CLASS(VXSprintf, FObject, messages, VXError) {
     c.constructor<&VXSprintf::constructor>();
     c.method<&VXSprintf::_0_list>(0, "list");
     c.method<&VXSprintf::_1_list>(1, "list");
@@ -44,7 +44,7 @@ struct GridSprintf : FormatHolder {
         if (!text.empty()) o->send(long(text.size()), reinterpret_cast<uint8*>(&text[0]));
     }
 };
-VX_CLASS(GridSprintf, FObject, messages, 22) {
+VX_CLASS(GridSprintf, FObject, messages, VXSprintf) {
     c.constructor<&GridSprintf::constructor>();
     c.method<&GridSprintf::_0_list>(0, "list");
     c.method<&GridSprintf::_1_list>(1, "list");

@@ -18,7 +18,7 @@ struct VXStringReplace : FObject {
     void constructor(t_symbol* f, t_symbol* t) { from = f; to = t; }
     void _0_symbol(t_symbol* s) { out[0](gensym(string_replace(s->s_name, from->s_name, to->s_name).c_str())); }
 };
-VX_CLASS(VXStringReplace, FObject, messages, 40) {
+VX_CLASS(VXStringReplace, FObject, messages, VXObjectBBox) {
     c.constructor<&VXStringReplace::constructor>(&s_, &s_);
     c.method<&VXStringReplace::_0_symbol>(0, "symbol");
     c.install("vx/string_replace", 1, 1);
@@ -30,7 +30,7 @@ struct VXStringLessThan : FObject {
     void _0_symbol(t_symbol* s) { out[0](std::strcmp(s->s_name, than->s_name) < 0 ? 1 : 0); }
     void _1_symbol(t_symbol* s) { than = s; }
 };
-VX_CLASS(VXStringLessThan, FObject, messages, 41) {
+VX_CLASS(VXStringLessThan, FObject, messages, VXStringReplace) {
     c.constructor<&VXStringLessThan::constructor>(&s_);
     c.method<&VXStringLessThan::_0_symbol>(0, "symbol");
     c.method<&VXStringLessThan::_1_symbol>(1, "symbol");
@@ -42,7 +42,7 @@ VX_CLASS(VXStringLessThan, FObject, messages, 41) {
 struct VXStringLength : FObject {
     void _0_symbol(t_symbol* s) { out[0](long(std::strlen(s->s_name))); }
 };
-VX_CLASS(VXStringLength, FObject, messages, 42) {
+VX_CLASS(VXStringLength, FObject, messages, VXStringLessThan) {
     c.method<&VXStringLength::_0_symbol>(0, "symbol");
     c.install("vx/string_length", 1, 1);
 }

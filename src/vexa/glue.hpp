@@ -6,7 +6,7 @@
 //       void _0_bang();
 //       void _1_float(float f);
 //   };
-//   VX_CLASS(Counter, FObject, messages, 57) {
+//   VX_CLASS(Counter, FObject, messages, VXClassInfo) {
 //       c.constructor<&Counter::constructor>(0);   // trailing values are defaults
 //       c.method<&Counter::_0_bang>(0, "bang");
 //       c.method<&Counter::_1_float>(1, "float");
@@ -15,16 +15,20 @@
 //       c.creator("vx.counter");
 //   }
 //
-// VX_CLASS(C, Base, unit, position) defines the record ciC, the allocator
+// VX_CLASS(C, Base, unit, Prev) defines the record ciC, the allocator
 // C_allocator and the startup function C_startup, whose body is the block
-// after the macro; it enters the methods and attributes in the order written.
-// The record enters the start-up unit unit_<unit>(), to be installed as a
-// subclass of Base (checked against C's C++ bases) at its position among the
-// unit's classes. Each method gets a wrapper, vx::Method<&C::m, defaults,
-// C>::wrap, that checks the count,
-// converts the atoms left to right with convert() and calls the method. A
-// method whose last two parameters are (int argc, t_atom2* argv) takes the
-// remaining atoms unconverted. Methods that take a selector at any inlet
+// after the macro. The record enters the start-up unit unit_<unit>(), to be
+// installed right after the class Prev (VX_CLASS(C, Base, unit): first in
+// its unit) as a subclass of Base (checked against C's C++ bases). The order
+// of the declarations in the body does not matter: a method the class
+// declares replaces the entry that glue made for the same inlet and
+// selector (an attribute's setter, a grid inlet's "float"), and two
+// declarations of one entry stop the start-up with an error naming the
+// class and the selector. Each method gets a wrapper, vx::Method<&C::m,
+// defaults, C>::wrap, that checks the count, converts the atoms left to
+// right with convert() and calls the method. A method whose last two
+// parameters are (int argc, t_atom2* argv) takes the remaining atoms
+// unconverted. Methods that take a selector at any inlet
 // (inlet -1, "_n_" names) get the inlet as their first parameter; the
 // catch-all `anything` gets the inlet and the selector.
 //
@@ -57,10 +61,6 @@ std::enable_if_t<std::is_arithmetic_v<T> || std::is_enum_v<T>> put_atom(t_atom2&
 // An unset symbol field reads as the empty symbol: receivers never get a null one.
 inline void put_atom(t_atom2& a, t_symbol* s) { a = t_atom2(A_SYMBOL, s ? s : &s_); }
 
-// An operator reads as its name.
-template <class T>
-std::enable_if_t<std::is_base_of_v<Numop, T>> put_atom(t_atom2& a, T* op) { a = t_atom2(A_SYMBOL, op->sym); }
-
 // The type text of an attribute, shown by class introspection. Types of
 // later subsystems specialise this, or pass the text to attr().
 template <class T> struct AttrTypeName;
@@ -69,8 +69,6 @@ template <> struct AttrTypeName<bool> { static constexpr const char* text = "boo
 template <> struct AttrTypeName<float> { static constexpr const char* text = "float"; };
 template <> struct AttrTypeName<t_symbol*> { static constexpr const char* text = "t_symbol *"; };
 template <> struct AttrTypeName<NumberTypeE> { static constexpr const char* text = "NumberTypeE"; };
-template <> struct AttrTypeName<Numop*> { static constexpr const char* text = "Numop *"; };
-template <> struct AttrTypeName<Numop2*> { static constexpr const char* text = "Numop2 *"; };
 
 template <class M> struct MethodTraits;
 template <class K, class... A> struct MethodTraits<void (K::*)(A...)> {
@@ -197,12 +195,14 @@ template <class C> FObject* allocate(BFObject* bself, t_symbol* name, int argc, 
 
 // Enters a class into its start-up unit, at load time.
 struct Enrolment {
-    Enrolment(StartupUnit& unit, FClass* fc, FClass* super, int position) {
-        unit.classes.push_back({fc, super, position});
+    Enrolment(StartupUnit& unit, FClass* fc, FClass* super, const char* after, const char* file) {
+        unit.classes.push_back({fc, super, after, file});
     }
 };
 
-void add_method(FClass* fc, int inlet, const char* selector, FMethod m);
+// Enters m at (inlet, selector). Glue's entries (generated) give way to the
+// class's own, in either order; two of either kind for one key throw.
+void add_method(FClass* fc, int inlet, const char* selector, FMethod m, bool generated = false);
 void add_attr(FClass* fc, const char* name, const char* type, FMethod setter,
               void (*get)(FObject*, t_atom2*), FMethod ___get);
 
@@ -233,7 +233,8 @@ template <class C> struct ClassDecl {
         return *this;
     }
     // An attribute: its setter at (0, name), read back by get. A method
-    // entered later under (0, name) replaces the generated setter.
+    // the class declares under (0, name), before or after, replaces the
+    // generated setter.
     template <auto F> ClassDecl& attr(const char* name, const char* type = nullptr) {
         using A = Attr<F>;
         using T = typename A::T;
@@ -242,9 +243,10 @@ template <class C> struct ClassDecl {
         add_attr(fc, name, type, &A::set_wrap, &A::get, &Attrs<C>::___get_wrap);
         return *this;
     }
-    // An entry made by other glue (grid inlets).
+    // An entry made by other glue (grid inlets, vx/gl's table), which a
+    // method the class declares itself replaces.
     ClassDecl& entry(int inlet, const char* selector, FMethod m) {
-        add_method(fc, inlet, selector, m);
+        add_method(fc, inlet, selector, m, true);
         return *this;
     }
     ClassDecl& install(const char* name, int ninlets, int noutlets, int flags = 0) {
@@ -268,23 +270,30 @@ template <class C> struct ClassDecl {
         vx::ClassDecl<C> c(fc);                                                        \
         C##_declare(c);                                                                \
     }                                                                                  \
-    FClass ci##C(C##_allocator, C##_startup);                                          \
+    FClass ci##C(C##_allocator, C##_startup, #C);                                      \
     static void C##_declare(vx::ClassDecl<C>& c)
 
-// A class of a start-up unit: installed with the unit, at its position, as a
-// subclass of Base, which must be its C++ base.
-#define VX_CLASS_ENROLLED(C, Base, unit, position)                                       \
+// A class of a start-up unit: installed with the unit, right after the class
+// Prev, as a subclass of Base, which must be its C++ base. Prev is named, not
+// referred to: a unit may span subsystems that do not use each other.
+#define VX_CLASS_ENROLLED(C, Base, unit, after)                                          \
     static_assert(std::is_base_of_v<Base, C> && !std::is_same_v<Base, C>,                \
                   #C " is declared a subclass of " #Base ", which is not a base of it"); \
     extern FClass ci##C;                                                                 \
-    static const vx::Enrolment C##_enrolment(unit_##unit(), &ci##C, &ci##Base, position); \
+    static const vx::Enrolment C##_enrolment(unit_##unit(), &ci##C, &ci##Base, after, __FILE__); \
     VX_CLASS_RECORD(C)
+#define VX_CLASS_FIRST(C, Base, unit) VX_CLASS_ENROLLED(C, Base, unit, nullptr)
+#define VX_CLASS_AFTER(C, Base, unit, Prev)                                                   \
+    static_assert(!(#Prev[0] >= '0' && #Prev[0] <= '9'),                                      \
+                  "VX_CLASS(" #C ", " #Base ", " #unit ", " #Prev "): name the class that " #C \
+                  " follows in its unit, not a number");                                     \
+    VX_CLASS_ENROLLED(C, Base, unit, #Prev)
 
-// Inside the library every class names its base, unit and position; code
+// Inside the library every class names its base, unit and place; code
 // outside it (test plug-ins) may declare a bare record and install it itself.
 #ifdef VEXA_INSIDE
 #define VX_CLASS_BARE(C) \
-    static_assert(sizeof(C) == 0, "VX_CLASS(" #C ", Base, unit, position): a class of the library enters its unit"); \
+    static_assert(sizeof(C) == 0, "VX_CLASS(" #C ", Base, unit, Prev): a class of the library enters its unit"); \
     VX_CLASS_RECORD(C)
 #else
 #define VX_CLASS_BARE(C) VX_CLASS_RECORD(C)
@@ -293,10 +302,11 @@ template <class C> struct ClassDecl {
 // block after the macro becomes a template that is never made.
 #define VX_CLASS_WRONG(C, ...)                                                                  \
     static_assert(false, "VX_CLASS(" #C ", " #__VA_ARGS__ "): give the class alone, VX_CLASS(C), " \
-                         "or its base, unit and position, VX_CLASS(C, Base, unit, position)");   \
+                         "or its base, its unit and the class it follows there, "                \
+                         "VX_CLASS(C, Base, unit, Prev) (VX_CLASS(C, Base, unit) for the first)"); \
     template <class D> [[maybe_unused]] static void C##_declare_wrong(D& c)
 #define VX_CLASS_PICK(a, b, c, d, e, f, form, ...) form
 #define VX_CLASS(...)                                                                           \
-    VX_CLASS_PICK(__VA_ARGS__, VX_CLASS_WRONG, VX_CLASS_WRONG, VX_CLASS_ENROLLED, VX_CLASS_WRONG, \
+    VX_CLASS_PICK(__VA_ARGS__, VX_CLASS_WRONG, VX_CLASS_WRONG, VX_CLASS_AFTER, VX_CLASS_FIRST, \
                   VX_CLASS_WRONG, VX_CLASS_BARE, )(__VA_ARGS__)
 }  // namespace vexa

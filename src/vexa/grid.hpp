@@ -78,6 +78,12 @@ inline const char* number_type_name(NumberTypeE nt) { return number_type_table[n
 inline bool number_type_streamed(NumberTypeE nt) {
     return nt == uint8_e || nt == int16_e || nt == int32_e || nt == float32_e;
 }
+// int64 and float64 grids cannot be streamed: an output of such a type could
+// never be filled, so objects refuse the type when it is set.
+inline NumberTypeE streamed_type(NumberTypeE t) {
+    if (!number_type_streamed(t)) RAISE("type '%s' not available here", number_type_name(t));
+    return t;
+}
 
 // ---------------------------------------------------------------- byte utilities
 
@@ -115,8 +121,7 @@ void assign_checked(P<Grid>& slot, Grid* g);
 struct Grid : CObject {
     Dim dim;
     NumberTypeE nt = int32_e;
-    void* data = nullptr;
-    int state = 1;  // 1: the grid owns data
+    void* data = nullptr;  // the grid's own, freed with it
     P<Grid> next;
 
     Grid() {}

@@ -5,6 +5,7 @@
 
 #include "vexa/base.hpp"
 #include "vexa/isa.hpp"
+#include "vexa/runtime.hpp"
 #include <m_pd.h>
 #include <complex>
 #include <map>
@@ -146,4 +147,22 @@ Numop* numop_find(const char* name);
 
 void startup_numop2();
 void startup_numop1();
+
+// Operators named by symbol atoms, as method parameters and attributes:
+// "expected numop (as symbol)", "expected numop name, not '%s'" and, for
+// the two typed forms, "this Numop doesn't have one argument" / "... two
+// arguments".
+Numop* convert_numop(const t_atom& a);
+Numop1* convert_numop1(const t_atom& a);
+Numop2* convert_numop2(const t_atom& a);
+inline Numop* convert(const t_atom2& a, Numop**) { return convert_numop(a); }
+inline Numop1* convert(const t_atom2& a, Numop1**) { return convert_numop1(a); }
+inline Numop2* convert(const t_atom2& a, Numop2**) { return convert_numop2(a); }
+// An operator reads as its name.
+template <class T>
+std::enable_if_t<std::is_base_of_v<Numop, T>> put_atom(t_atom2& a, T* op) { a = t_atom2(A_SYMBOL, op->sym); }
+namespace vx {
+template <> struct AttrTypeName<Numop*> { static constexpr const char* text = "Numop *"; };
+template <> struct AttrTypeName<Numop2*> { static constexpr const char* text = "Numop2 *"; };
+}  // namespace vx
 }  // namespace vexa

@@ -11,6 +11,7 @@
 #include <exception>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,14 +20,11 @@ extern "C" void error(const char* fmt, ...) __attribute__((format(printf, 1, 2))
 extern "C" void canvas_iemguis(t_glist* gl, t_symbol* guiobjname);
 
 namespace vexa {
-// Types of later subsystems, named here so that conversions and FObject can
-// refer to them; their headers add the conversions (convert, put_atom).
+// Types of later subsystems, named here so that FObject can refer to them;
+// their headers add the conversions (convert, put_atom).
 struct Grid;
 struct GridInlet;
 struct GridOut;
-struct Numop;
-struct Numop1;
-struct Numop2;
 
 struct FObject;
 struct FClass;
@@ -82,8 +80,8 @@ static_assert(sizeof(t_atom2) == sizeof(t_atom), "t_atom2 must stay a plain host
 inline t_atom2* atom2(t_atom* a) { return static_cast<t_atom2*>(a); }
 
 // Conversions, one overload per target type; the pointer only selects the
-// overload. The grid subsystem adds those for Grid*, GridOut*, P<Grid> and
-// NumberTypeE next to those types.
+// overload. The grid headers add those for Grid*, GridOut*, P<Grid> and
+// NumberTypeE next to those types, the operators' header those for Numop*.
 [[noreturn]] void atom_expected(const char* what, const t_atom2& a);
 [[noreturn]] void atom_out_of_range(float r);
 
@@ -115,16 +113,6 @@ inline t_binbuf* convert(const t_atom2& a, t_binbuf**) {
     return a.a_w.w_binbuf;
 }
 inline t_atom2 convert(const t_atom2& a, t_atom2*) { return a; }
-// Operators named by symbol atoms, looked up by the numeric-operator
-// subsystem; they throw "expected numop (as symbol)", "expected numop name,
-// not '%s'" and, for the two typed forms, "this Numop doesn't have one
-// argument" / "... two arguments".
-Numop* convert_numop(const t_atom& a);
-Numop1* convert_numop1(const t_atom& a);
-Numop2* convert_numop2(const t_atom& a);
-inline Numop* convert(const t_atom2& a, Numop**) { return convert_numop(a); }
-inline Numop1* convert(const t_atom2& a, Numop1**) { return convert_numop1(a); }
-inline Numop2* convert(const t_atom2& a, Numop2**) { return convert_numop2(a); }
 
 t_atom2::operator int32() const { return convert(*this, (int32*)nullptr); }
 t_atom2::operator int16() const { return convert(*this, (int16*)nullptr); }
@@ -157,11 +145,6 @@ struct AttrDecl {
     AttrDecl(t_symbol* name, std::string type) : name(name), type(std::move(type)) {}
 };
 
-struct MethodDecl {
-    const char* selector;
-    FMethod method;
-};
-
 // Method tables are keyed by (inlet, selector): inlet first, then symbol identity.
 struct MethodKey {
     int inlet;
@@ -190,6 +173,7 @@ struct GridInletEntry {
 struct FClass {
     t_allocator allocator;
     void (*startup)(FClass*);
+    const char* cname;  // the C++ name, for errors before the class has a host name
     FClass* super = nullptr;
     int ninlets = 0;
     int noutlets = 0;
@@ -200,7 +184,11 @@ struct FClass {
     int flags = 0;
     FMethod constructor = nullptr;  // glue of the class's creation parameters, if declared
     std::vector<GridInletEntry> grid_inlets;
-    FClass(t_allocator allocator, void (*startup)(FClass*)) : allocator(allocator), startup(startup) {}
+    // The entries of methods that glue made (attribute setters, grid inlets):
+    // a method the class declares itself replaces one, whichever comes first.
+    std::set<MethodKey> generated;
+    FClass(t_allocator allocator, void (*startup)(FClass*), const char* cname = "?")
+        : allocator(allocator), startup(startup), cname(cname) {}
 };
 
 extern std::map<t_symbol*, FClass*, SymbolLess> fclasses;
@@ -217,6 +205,8 @@ void add_creator3(FClass* fc, const char* name);
 FMethod method_lookup(FClass* fc, int inlet, t_symbol* selector);
 void FObject_startup(FClass* fc);
 FObject* FObject_allocator(BFObject* bself, t_symbol* name, int argc, t_atom2* argv);
+// Kept because the library's interface names it: there is no message to pass
+// on to a base here, so it does nothing.
 void call_super(int argc, t_atom* argv);
 
 // ---------------------------------------------------------------- objects
@@ -349,15 +339,19 @@ extern t_symbol *s_grid, *s_sharp, *s_comma, *s_semi, *s_loadbang;
 std::string vx_find_file(std::string name);
 // A Tcl word that stands for s exactly, for anything a patch puts into GUI commands.
 std::string tcl_escape(const std::string& s);
-void blargh();
+void blargh();  // what terminate prints
+// Kept because the library's interface names them; neither has work to do
+// (nothing to undo at exit, and the host's stack suffices).
 void vexa_unsetup();
 void allow_big_stack();
 
 // Start-up units. The operator registry fills its dictionaries first
 // (startup_numop2 and startup_numop1, vexa/numop.hpp) and the base record
 // follows; then each unit of classes runs: what it prepares, then its
-// classes, which enter themselves with VX_CLASS(C, Base, unit, position) and
-// are installed in the order of their positions.
+// classes. A class enters its unit with VX_CLASS(C, Base, unit, Prev): it is
+// installed right after Prev, the first of its unit with VX_CLASS(C, Base,
+// unit). The order thus stands at each class, named by classes rather than
+// numbers, and does not depend on the order of linking.
 void startup_fobject();  // the base record, between the operators and the classes
 
 struct StartupUnit {
@@ -366,12 +360,16 @@ struct StartupUnit {
     struct Entry {
         FClass* fc;
         FClass* super;
-        int position;
+        const char* after;  // the C++ name of the class installed right before, null for the first
+        const char* file;  // where the class is declared, for errors
     };
     std::vector<Entry> classes;  // entered at load time, in no particular order
     explicit StartupUnit(const char* name) : name(name) {}
-    // prepare, then every class in the order of the positions; two classes at
-    // one position stop the start-up
+    // prepare, then the classes one after the other from the first. What
+    // leaves no single chain (two firsts, two classes after one, a class
+    // after one outside the unit, a loop) or puts a class before its base
+    // stops the start-up before any class of the unit is installed, with an
+    // error naming the classes.
     void run();
 };
 

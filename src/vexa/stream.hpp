@@ -451,7 +451,7 @@ template <int N, class... Ts, class C, class F> void grid_inlet(ClassDecl<C>& c,
 //           in.output()->send(n, v.data());
 //       }
 //   };
-//   VX_CLASS(GridNegate, FObject, grid, 40) {
+//   VX_CLASS(GridNegate, FObject, grid, GridRedim) {
 //       VX_GRID_INLET(0, int16, int32, float32);
 //       c.install("#negate", 1, 1);
 //   }

@@ -7,4 +7,3 @@
 #include "vexa/grid.hpp"
 #include "vexa/bitpacking.hpp"
 #include "vexa/stream.hpp"
-#include "vexa/defaults_and_checks.hpp"

@@ -1,5 +1,6 @@
 // The shape checks and the pending-successor swap shared by the grid objects.
 #include "vexa/vexa.hpp"
+#include "grid_objects/defaults_and_checks.hpp"
 #include <gtest/gtest.h>
 #include <string>
 

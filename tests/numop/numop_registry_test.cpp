@@ -62,17 +62,17 @@ TEST(NumopRegistry, HoldsEveryNameOnceWithItsKindSizeAndFlags) {
 
 TEST(NumopRegistry, TablesInIndexOrder) {
     start_registry();
-    const int counts[] = {op_table1_n, op_table2_n, op_table3_n, op_table4_n, op_table_unary_n};
+    const int counts[] = {op_table_arith_n, op_table_bits_compare_n, op_table_transc_n, op_table_complex_n, op_table_unary_n};
     EXPECT_EQ(counts[0], 15);
     EXPECT_EQ(counts[1], 19);
     EXPECT_EQ(counts[2], 19);
     EXPECT_EQ(counts[3], 9);
     EXPECT_EQ(counts[4], 40);
-    EXPECT_EQ(numop_find("ignore"), &op_table1[0]);
-    EXPECT_EQ(numop_find("swaprem"), &op_table1[14]);
-    EXPECT_EQ(numop_find("cmp"), &op_table2[18]);
-    EXPECT_EQ(numop_find("ldexp"), &op_table3[18]);
-    EXPECT_EQ(numop_find("p2c"), &op_table4[8]);
+    EXPECT_EQ(numop_find("ignore"), &op_table_arith[0]);
+    EXPECT_EQ(numop_find("swaprem"), &op_table_arith[14]);
+    EXPECT_EQ(numop_find("cmp"), &op_table_bits_compare[18]);
+    EXPECT_EQ(numop_find("ldexp"), &op_table_transc[18]);
+    EXPECT_EQ(numop_find("p2c"), &op_table_complex[8]);
     EXPECT_EQ(numop_find("atanh"), &op_table_unary[39]);
 }
 

@@ -1,6 +1,7 @@
 // What the core grid objects' start-up leaves behind: the default operators
 // and the object names.
 #include "grid_objects_support.hpp"
+#include "grid_objects/defaults_and_checks.hpp"
 
 using namespace vxtest;
 

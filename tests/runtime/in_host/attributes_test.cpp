@@ -78,3 +78,61 @@ TEST_F(Attributes, ClassesWithoutAttributes) {
     patch.send(s, 0, "get x");
     EXPECT_TRUE(console.has("[vxtest/spread] inlet 0 method get: missing ___get")) << console.text;
 }
+
+// The order of a class's declarations does not matter: a method of its own
+// replaces the entry glue makes for the same selector, before or after it.
+TEST_F(Attributes, OwnMethodsDeclaredFirstStay) {
+    t_object* s = patch.obj("vxtest/ownsetter");
+    t_object* r = patch.obj("vxtest/record own");
+    t_object* f = patch.obj("vxtest/ownfloat");
+    ASSERT_TRUE(s && r && f);
+    patch.connect(s, 0, r, 0);
+    patch.send(s, 0, "gain 3");
+    patch.send(s, 0, "get gain");
+    patch.send(f, 0, "float 5");
+    patch.send(f, 0, "list 1 2 3");
+    EXPECT_EQ(calls, (Calls{"own gain 3", "own float 5", "grid of 3"}));
+    EXPECT_EQ(records, Calls{"own: gain 6"});
+    EXPECT_TRUE(console.text.empty()) << console.text;
+}
+
+namespace {
+struct Twice : FObject {
+    int32 n = 0;
+    float x = 0;
+    void _0_bang() {}
+    void _0_other() {}
+    template <class T> void grin_2(GridInlet&, long, T*) {}
+};
+}  // namespace
+
+// What would lose a method stops the declaration with an error that names
+// the class and the selector: one selector declared twice, by the class or
+// by glue (two attributes of one name).
+TEST(ClassDeclarations, TwoMethodsForOneSelectorAreRefused) {
+    struct Case {
+        void (*declare)(vx::ClassDecl<Twice>& c);
+        const char* text;
+    } cases[] = {
+        {[](vx::ClassDecl<Twice>& c) { c.method<&Twice::_0_bang>(0, "bang").method<&Twice::_0_other>(0, "bang"); },
+         "class Twice: two methods for 'bang' at inlet 0"},
+        {[](vx::ClassDecl<Twice>& c) { c.attr<&Twice::n>("n").attr<&Twice::x>("n"); },
+         "class Twice: two methods for 'n' at inlet 0"},
+        {[](vx::ClassDecl<Twice>& c) {
+             c.method<&Twice::_0_bang>(2, "float");
+             VX_GRID_INLET(2, int32);
+             c.method<&Twice::_0_other>(2, "float");
+         },
+         "class Twice: two methods for 'float' at inlet 2"},
+    };
+    for (const Case& k : cases) {
+        FClass fc(nullptr, nullptr, "Twice");
+        vx::ClassDecl<Twice> c(&fc);
+        try {
+            k.declare(c);
+            ADD_FAILURE() << "no error: " << k.text;
+        } catch (const Barf& e) {
+            EXPECT_NE(e.text.find(k.text), std::string::npos) << e.text;
+        }
+    }
+}

@@ -43,6 +43,17 @@ VX_CLASS(GlueOther) {
     c.install("vxtest/glueother", 2, 2);
 }
 
+VX_CLASS(OwnSetter) {
+    c.method<&OwnSetter::_0_gain>(0, "gain");
+    c.attr<&OwnSetter::gain>("gain");
+    c.install("vxtest/ownsetter", 1, 1);
+}
+VX_CLASS(OwnFloat) {
+    c.method<&OwnFloat::_0_float>(0, "float");
+    VX_GRID_INLET(0, int32);
+    c.install("vxtest/ownfloat", 1, 0);
+}
+
 VX_CLASS(Spread) {
     c.method<&Spread::_0_float>(0, "float");
     c.method<&Spread::_1_float>(1, "float");
@@ -80,6 +91,8 @@ static void runtime_classes_startup() {
     fclass_install(&ciGlue, &ciFObject);
     fclass_install(&ciGlueSub, &ciGlue);
     fclass_install(&ciGlueOther, &ciGlue);
+    fclass_install(&ciOwnSetter, &ciFObject);
+    fclass_install(&ciOwnFloat, &ciFObject);
     fclass_install(&ciSpread, &ciFObject);
     fclass_install(&ciAny, &ciFObject);
     fclass_install(&ciListAt1, &ciFObject);

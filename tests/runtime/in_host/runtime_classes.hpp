@@ -57,6 +57,22 @@ struct GlueSub : Glue {};
 // Declares the inherited constructor and set again, with defaults of its own.
 struct GlueOther : Glue {};
 
+// Methods of their own declared before the glue that makes the same entry:
+// a setter before its attribute, a float method before its grid inlet.
+struct OwnSetter : FObject {
+    float gain = 1;
+    void _0_gain(float g) {
+        log("own gain " + str(g));
+        gain = 2 * g;
+    }
+};
+struct OwnFloat : FObject {
+    void _0_float(float f) { log("own float " + str(f)); }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == GRID_BEGIN) log("grid of " + std::to_string(in.dim.prod()));
+    }
+};
+
 // Float and symbol methods at two inlets, nothing that takes a list.
 struct Spread : FObject {
     void _0_float(float f) { log("0 float " + str(f)); }

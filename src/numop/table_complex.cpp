@@ -2,7 +2,7 @@
 #include "numop/registry.hpp"
 
 namespace vexa {
-Numop2 op_table4[] = {
+Numop2 op_table_complex[] = {
     binop_pairs<Ycx_mul, with_reductions>("C.*", 3),
     binop_pairs<Ycx_mulconj, with_reductions>("C.*conj", 3),
     binop_pairs<Ycx_div, with_reductions>("C./", 0),
@@ -13,5 +13,5 @@ Numop2 op_table4[] = {
     binop_pairs<Yc2p, no_reductions>("c2p", 0),
     binop_pairs<Yp2c, no_reductions>("p2c", 0),
 };
-const int op_table4_n = sizeof(op_table4) / sizeof(op_table4[0]);
+const int op_table_complex_n = sizeof(op_table_complex) / sizeof(op_table_complex[0]);
 }  // namespace vexa

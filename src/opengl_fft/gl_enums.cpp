@@ -1,6 +1,6 @@
 // The enumeration tables and their lookups. Each table is written as the GL
 // tokens it admits, in filling order; the names are the tokens in lower case.
-#include "opengl/gl_enums.hpp"
+#include "opengl_fft/gl_enums.hpp"
 #include <GL/glew.h>
 #include <climits>
 #include <initializer_list>

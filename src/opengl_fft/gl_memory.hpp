@@ -1,7 +1,7 @@
 // The memory that vx/gl hands to GL besides grids.
 #pragma once
 
-#include "opengl/gl_args.hpp"
+#include "opengl_fft/gl_args.hpp"
 
 namespace vexa {
 namespace vxgl {

@@ -2,7 +2,7 @@
 #include "numop/registry.hpp"
 
 namespace vexa {
-Numop2 op_table3[] = {
+Numop2 op_table_transc[] = {
     binop<Ysinmul, all4, no_reductions>("sin*", 0),
     binop<Ycosmul, all4, no_reductions>("cos*", 0),
     binop<Yatan2cd, all4, no_reductions>("atan2cd", 0),
@@ -23,5 +23,5 @@ Numop2 op_table3[] = {
     binop<Ydivexp, all4, no_reductions>("/exp", 0),
     binop<Yldexp, all4, no_reductions>("ldexp", 0),
 };
-const int op_table3_n = sizeof(op_table3) / sizeof(op_table3[0]);
+const int op_table_transc_n = sizeof(op_table_transc) / sizeof(op_table_transc[0]);
 }  // namespace vexa

@@ -1,7 +1,7 @@
 // vx/gl driven by messages on a live context; what it did is read back from
 // GL (pixels and state), what it refused from the console.
 #include "gl_context.hpp"
-#include "opengl/gl_memory.hpp"
+#include "opengl_fft/gl_memory.hpp"
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <cmath>

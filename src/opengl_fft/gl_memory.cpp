@@ -1,6 +1,6 @@
 // What vx/gl lets GL read and write outside a grid: registered memory blocks
 // for pointer atoms, and the extent of pixel data under GL's unpack state.
-#include "opengl/gl_memory.hpp"
+#include "opengl_fft/gl_memory.hpp"
 #include <GL/glew.h>
 #include <map>
 

@@ -1,7 +1,7 @@
 // #fft: discrete Fourier transforms of float32 grids through FFTW, over
 // (rows, columns) or along each row, for every channel at once. The plan is
 // kept while grids of one shape and mode follow each other.
-#include "opengl/fft_kernel.hpp"
+#include "opengl_fft/fft_kernel.hpp"
 #include "vexa/stream.hpp"
 #include <cstdio>
 
@@ -69,7 +69,7 @@ void GridFFT::transform(const Dim& d, const float32* data) {
     o->send(long(od.prod()), out);
 }
 
-VX_CLASS(GridFFT, FObject, fft, 1) {
+VX_CLASS(GridFFT, FObject, fft) {
     VX_GRID_INLET(0, float32);
     c.attr<&GridFFT::real>("real");
     c.attr<&GridFFT::sign>("sign");

@@ -1,4 +1,4 @@
-// What the core grid objects share with the other object families: the
+// What the core grid objects share with the families built on them: the
 // operators they use by default, and the checks of grid shapes.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include "vexa/numop.hpp"
 
 namespace vexa {
-// Looked up once by startup_classes1, read-only afterwards; null before.
+// Looked up once when the grid unit prepares, read-only afterwards; null before.
 extern Numop2* op_put;
 extern Numop2* op_add;
 extern Numop2* op_mul;

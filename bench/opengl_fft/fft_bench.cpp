@@ -2,7 +2,7 @@
 // against FFTW's execution alone on the same plan shape: the difference is
 // what the object adds (the private copy of the input, the mirrored half of
 // a real spectrum).
-#include "opengl/fft_kernel.hpp"
+#include "opengl_fft/fft_kernel.hpp"
 #include <benchmark/benchmark.h>
 #include <vector>
 

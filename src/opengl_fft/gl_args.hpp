@@ -6,7 +6,7 @@
 // reaches GL unless every atom converted.
 #pragma once
 
-#include "opengl/gl_enums.hpp"
+#include "opengl_fft/gl_enums.hpp"
 #include "vexa/grid.hpp"
 #include <tuple>
 #include <utility>

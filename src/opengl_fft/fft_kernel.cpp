@@ -1,4 +1,4 @@
-#include "opengl/fft_kernel.hpp"
+#include "opengl_fft/fft_kernel.hpp"
 #include <algorithm>
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // current. Most selectors are one row of the table at the end: the entry
 // point and its argument kinds. The others, below, check more than the kinds
 // of their atoms or answer with more than one float.
-#include "opengl/gl_memory.hpp"
+#include "opengl_fft/gl_memory.hpp"
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <vector>
@@ -682,7 +682,7 @@ const Entry selectors[] = {
 
 using vxgl::VXGL;
 
-VX_CLASS(VXGL, FObject, opengl, 1) {
+VX_CLASS(VXGL, FObject, opengl) {
     for (const vxgl::Entry& e : vxgl::selectors) c.entry(0, e.selector, e.method);
     c.install("vx/gl", 1, 1);
 }

@@ -2,7 +2,7 @@
 #include "numop/registry.hpp"
 
 namespace vexa {
-Numop2 op_table1[] = {
+Numop2 op_table_arith[] = {
     binop<Yignore, all4, with_reductions>("ignore", 1),
     binop<Yput, all4, with_reductions>("put", 1),
     binop<Yadd, all4, with_reductions>("+", 3),
@@ -19,5 +19,5 @@ Numop2 op_table1[] = {
     binop<Yrem, all4, with_reductions>("rem", 0),
     binop<Ymer, all4, with_reductions>("swaprem", 0),
 };
-const int op_table1_n = sizeof(op_table1) / sizeof(op_table1[0]);
+const int op_table_arith_n = sizeof(op_table_arith) / sizeof(op_table_arith[0]);
 }  // namespace vexa

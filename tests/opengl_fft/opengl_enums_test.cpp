@@ -1,6 +1,6 @@
 // The enumeration tables as vx/gl's selectors consult them.
 #include "gl_context.hpp"
-#include "opengl/gl_enums.hpp"
+#include "opengl_fft/gl_enums.hpp"
 #include <GL/gl.h>
 #include <GL/glext.h>
 

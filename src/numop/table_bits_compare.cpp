@@ -2,7 +2,7 @@
 #include "numop/registry.hpp"
 
 namespace vexa {
-Numop2 op_table2[] = {
+Numop2 op_table_bits_compare[] = {
     binop<Ygcd, ints, with_reductions>("gcd", 3),
     binop<Ygcd2, ints, with_reductions>("gcd2", 3),
     binop<Ylcm, ints, with_reductions>("lcm", 3),
@@ -23,5 +23,5 @@ Numop2 op_table2[] = {
     binop<Yge, all4, no_reductions>(">=", 0),
     binop<Ycmp, all4, no_reductions>("cmp", 0),
 };
-const int op_table2_n = sizeof(op_table2) / sizeof(op_table2[0]);
+const int op_table_bits_compare_n = sizeof(op_table_bits_compare) / sizeof(op_table_bits_compare[0]);
 }  // namespace vexa
