@@ -199,6 +199,11 @@ void GridInlet::finish() {
         post("%s: incomplete grid: %ld of %ld from [%s] to [%s]", me.c_str(), dex, prod,
              grid_object_text(from->parent).c_str(), me.c_str());
     }
+    // Told after the end, but named before it: the end may let go of the sender.
+    std::string refusals;
+    if (refused > 1)
+        refusals = Barf("grid inlet refused %ld more grids while busy with the one from %s", refused - 1,
+                        grid_object_text(from->parent).c_str()).text;
     finishing = true;
     switch (nt) {
     case uint8_e: end_handler<uint8>(*this, gh, parent); break;
@@ -207,9 +212,7 @@ void GridInlet::finish() {
     default: end_handler<float32>(*this, gh, parent); break;
     }
     finishing = false;
-    if (refused > 1)
-        grid_report(parent, Barf("grid inlet refused %ld more grids while busy with the one from %s", refused - 1,
-                                 grid_object_text(from->parent).c_str()));
+    if (!refusals.empty()) grid_report(parent, Barf("%s", refusals.c_str()));
     go_idle();
 }
 
