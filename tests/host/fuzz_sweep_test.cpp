@@ -381,10 +381,12 @@ struct TempDir {
 // ---------------------------------------------------------------- graphs
 
 // The grid objects of the graphs, with arguments that make them take grids.
+// No #outer: fed its own answers as its right grid, it squares their size
+// with each grid, and the sweep would time grids of millions of elements.
 const char* const graph_boxes[] = {
     "# + 1", "# * 2", "# - (1 2)", "#fold +", "#scan +", "#store", "#store (4 # 1)", "#cast f", "#cast b",
     "#cast s", "#to_float", "#to_list", "#finished", "#dim", "#type", "#redim (4)", "#redim (2 3)",
-    "#import (3)", "#import (2 2)", "#for 0 5 1", "#outer +", "#outer * (1 2)", "#inner", "#transpose",
+    "#import (3)", "#import (2 2)", "#for 0 5 1", "#inner", "#transpose",
     "#reverse", "#join", "#grade", "#pack 3", "#unpack 3", "#labelling", "#finished", "# + 0", "fz_abs"};
 const char* const graph_shapes[] = {"3", "2 2", "1", "0", "17", "50", "10 10", "4 4 3", "300", "3000", "64 64"};
 
@@ -557,7 +559,7 @@ TEST(FuzzSweep, GridGraphsSurviveFeedbackDeletionAndRepatching) {
     const char* seed_text = std::getenv("VEXA_FUZZ_SEED");
     uint32 seed = seed_text ? uint32(std::strtoul(seed_text, nullptr, 10)) : 1;
     const char* graphs_text = std::getenv("VEXA_FUZZ_GRAPHS");
-    int graphs = graphs_text ? std::atoi(graphs_text) : 30;
+    int graphs = graphs_text ? std::atoi(graphs_text) : 100;
     const char* first_text = std::getenv("VEXA_FUZZ_GRAPH");  // replays one graph of a long run
     int first = first_text ? std::atoi(first_text) : 0;
     if (first_text) graphs = first + 1;
