@@ -274,6 +274,8 @@ extern char* send_stack_floor;  // below it the stack is too short to go deeper
 bool send_refused(const void* owner);  // reports, undoes the count, false
 inline bool send_enter(const void* owner) {
     ++send_depth;
+    // Only the thread whose stack the floor was taken on is near it: another
+    // thread's stack lies far from it.
     char* here = static_cast<char*>(__builtin_frame_address(0));
     if (send_depth < SEND_DEPTH_LIMIT && !(here < send_stack_floor && here + (64 << 20) > send_stack_floor))
         return true;
