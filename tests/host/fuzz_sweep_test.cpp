@@ -186,6 +186,16 @@ private:
     std::vector<t_object*> helpers;
 
     static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
+    // Boxes whose right inlets set the size of what they make: values wired
+    // back there would make grids of millions of elements for each value
+    // (a patch's own runaway, not the runtime's); they are fed on the left.
+    static bool sized_by_right_inlets(t_object* o) {
+        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
+        if (it == fclasses_pd.end()) return false;
+        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
+            if (it->second->name == gensym(n)) return true;
+        return false;
+    }
     static int inlets_of(t_object* o) { return obj_ninlets(o); }
 
     void remove(t_object* o, std::vector<t_object*>& boxes) {
@@ -425,6 +435,16 @@ struct GraphSweep {
     static bool is_react(t_object* o) { return pd_class(&o->te_g.g_pd) == react_class; }
     static bool is_abstraction(t_object* o) { return pd_class(&o->te_g.g_pd) == canvas_class; }
     static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
+    // Boxes whose right inlets set the size of what they make: values wired
+    // back there would make grids of millions of elements for each value
+    // (a patch's own runaway, not the runtime's); they are fed on the left.
+    static bool sized_by_right_inlets(t_object* o) {
+        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
+        if (it == fclasses_pd.end()) return false;
+        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
+            if (it->second->name == gensym(n)) return true;
+        return false;
+    }
     t_object* any(const std::vector<t_object*>& v) { return v.empty() ? nullptr : v[size_t(r.below(int(v.size())))]; }
     int index(t_object* o) { return canvas_getindex(p.canvas, &o->te_g); }
 
@@ -442,6 +462,7 @@ struct GraphSweep {
         t_object* to = any(v);
         if (!from || !to || !obj_noutlets(from) || !obj_ninlets(to) || is_abstraction(from)) return;
         int o = r.below(obj_noutlets(from)), i = r.below(obj_ninlets(to));
+        if (sized_by_right_inlets(to)) i = 0;
         if (obj_issignaloutlet(from, o) || obj_issignalinlet(to, i)) return;
         at("graph: connect " + std::to_string(index(from)) + " " + std::to_string(o) + " " + std::to_string(index(to)) +
            " " + std::to_string(i));
