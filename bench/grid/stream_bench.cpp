@@ -19,6 +19,9 @@ void grid_hold_sender(FObject*, int, GridOut*) {}
 void grid_object_enter(FObject*) {}
 void grid_object_leave(FObject*) {}
 bool grid_object_running(FObject*) { return false; }
+bool grid_send_enter(FObject*) { return true; }
+void grid_send_leave() {}
+FObject* grid_walking_object() { return nullptr; }
 // The chunk buffer of a receiver, set by hand.
 struct GridTestAccess {
     static P<Grid>& chunk_buf(GridInlet& in) { return in.buf; }

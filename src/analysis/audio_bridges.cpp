@@ -25,8 +25,7 @@ template <class C> t_int* perform_(t_int* w) {
 }
 
 template <class C> void dsp_(BFObject* bself, t_signal** sp) {
-    guarded([&] { self_of<C>(bself)->dsp(sp); },
-            [&](const Barf& b) { b.error(bself, 0, gensym("dsp")); });
+    object_entry(bself, "dsp", [sp](FObject* self) { static_cast<C*>(self)->dsp(sp); });
 }
 
 template <class C> void add_dsp(FClass* fc) {
@@ -155,8 +154,7 @@ struct GridFromTilde : FObject {
         begin_grid(this, 0, ring->dim, float32_e)->send(long(ring->dim.prod()), ring->as<float32>());
     }
     static void clock_bang_(BFObject* bself) {
-        guarded([&] { self_of<GridFromTilde>(bself)->clock_bang(); },
-                [&](const Barf& b) { b.error(bself, 0, gensym("clock")); });
+        object_entry(bself, "clock", [](FObject* self) { static_cast<GridFromTilde*>(self)->clock_bang(); });
     }
 };
 VX_CLASS(GridFromTilde, FObject, image, GridToTilde) {

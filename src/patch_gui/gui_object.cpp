@@ -78,8 +78,8 @@ std::string GUI_FObject::tk_canvas(t_glist* glist) {
 }
 
 void GUI_FObject::redraw(t_gobj* client, t_glist*) {
-    BFObject* bself = reinterpret_cast<BFObject*>(client);
-    guarded([&] { of(client)->show(); }, [&](const Barf& b) { b.error(bself, -1, gensym("redraw")); });
+    object_entry(reinterpret_cast<BFObject*>(client), "redraw",
+                 [](FObject* self) { static_cast<GUI_FObject*>(self)->show(); });
 }
 
 // The far edge of a box that is at least one pixel wide: the host divides by

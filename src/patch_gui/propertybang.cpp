@@ -19,7 +19,7 @@ static void canvas_properties2(t_gobj* z, t_glist* owner) {
         auto k = propertybang_map.find(key);
         if (k == propertybang_map.end() || !k->second.count(o)) continue;
         auto* b = reinterpret_cast<BFObject*>(o);
-        outlet_bang(b->self->out[0].p);
+        object_entry(b, "properties", [](FObject* self) { self->out[0](); });
     }
 }
 

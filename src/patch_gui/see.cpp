@@ -196,9 +196,11 @@ void GridSee::visfn(t_gobj* g, t_glist* glist, int flag) {
 }
 
 void GridSee::doh(BFObject* bself) {
-    GridSee* self = static_cast<GridSee*>(bself->self);
-    t_symbol* name = symprintf(".x%lx", (unsigned long)(uintptr_t)glist_getcanvas(self->mom));
-    static_cast<MouseSpy*>(self->spy->self)->the_proxy()->rebind(name);
+    object_entry(bself, "clock", [](FObject* o) {
+        GridSee* self = static_cast<GridSee*>(o);
+        t_symbol* name = symprintf(".x%lx", (unsigned long)(uintptr_t)glist_getcanvas(self->mom));
+        static_cast<MouseSpy*>(self->spy->self)->the_proxy()->rebind(name);
+    });
 }
 
 VX_CLASS(GridSee, FObject, patch_gui, MouseSpy) {

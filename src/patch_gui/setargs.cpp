@@ -143,8 +143,8 @@ struct VXSetArgs : FObject {
     }
 
     static void redraw(t_gobj* client, t_glist*) {
-        auto* self = static_cast<VXSetArgs*>(reinterpret_cast<BFObject*>(client)->self);
-        guarded([&] { self->draw(); }, [&](const Barf& b) { b.error(self->bself, -1, gensym("redraw")); });
+        object_entry(reinterpret_cast<BFObject*>(client), "redraw",
+                     [](FObject* self) { static_cast<VXSetArgs*>(self)->draw(); });
     }
     void draw() {
         t_glist* c = canvas;

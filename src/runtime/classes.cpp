@@ -152,7 +152,7 @@ void attr_get(FClass* fc, FObject* self, t_symbol* s) {
     if (it == fc->attrs.end()) RAISE("unknown attr %s", s->s_name);
     t_atom2 a;
     it->second->get(self, &a);
-    if (self->noutlets > 0) outlet_anything(self->out[size_t(self->noutlets - 1)].p, s, 1, &a);
+    if (self->noutlets > 0) self->out[size_t(self->noutlets - 1)](s, 1, &a);
 }
 
 FMethod constructor_of(t_symbol* name) {

@@ -99,9 +99,11 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
         } else if (argc == 1) {
             if (t_symbol* s = simple_selector(v[2])) return BFObject_anything(bself, winlet, s, 1, v + 2);
         } else if (winlet == 0) {
-            // Spread right to left: the leftmost inlet receives last.
-            for (int i = std::min(argc, self->ninlets) - 1; i >= 0; i--)
-                if (t_symbol* s = simple_selector(v[2 + i])) BFObject_anything(bself, i, s, 1, v + 2 + i);
+            // Spread right to left: the leftmost inlet receives last. An
+            // answer at one inlet may delete the object (held here, but
+            // without its box): the rest of the list then goes nowhere.
+            for (int i = std::min(argc, self->ninlets) - 1; i >= 0 && !self->gone; i--)
+                if (t_symbol* s = simple_selector(v[2 + i]); s && i < self->ninlets) BFObject_anything(bself, i, s, 1, v + 2 + i);
             return;
         }
     }
@@ -136,6 +138,12 @@ template <class F> void run_method(BFObject* bself, int winlet, t_symbol* sel, F
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
     run_method(bself, winlet, sel, [&] { dispatch(bself, winlet, sel, argc, argv); });
+}
+
+void object_entry(BFObject* bself, t_symbol* what, void (*f)(FObject* self, void* ctx), void* ctx) {
+    FObject* self = bself->self;
+    if (!self || self->gone) return;
+    run_method(bself, 0, what, [&] { f(self, ctx); });
 }
 
 const GridHandler* grid_left_inlet_of(t_object* o) {

@@ -38,26 +38,22 @@ const GridHandler* left_grid_inlet(t_object* o) {
 void grid_announce(FObject* parent, int outlet, GridOut* go) {
     if (parent->gone) return;  // no outlets left: nobody hears of it
     if (outlet < 0 || outlet >= parent->noutlets) RAISE("GridOut: no outlet %d", outlet);
-    t_atom2 a = grid_announcement(go);
     // Each connection in the host's order. The left grid inlet of a library
     // object is begun directly, as its "grid" method would be; every other
-    // receiver gets the message as the outlet would send it. The next
-    // connection is read after each delivery, as the host reads it.
-    t_object* from = &parent->bself->te;
-    t_outlet* o;
-    t_outconnect* oc = obj_starttraverseoutlet(from, &o, outlet);
-    // No loop of grid objects can announce forever: a grid coming round
-    // again meets its own inlet busy and is refused.
-    while (oc) {
-        t_object* to;
-        t_inlet* in;
-        int which;
-        obj_nexttraverseoutlet(oc, &to, &in, &which);
-        const GridHandler* h = in ? nullptr : left_grid_inlet(to);
-        if (h && reinterpret_cast<BFObject*>(to)->self) grid_begin_direct(to, h, go);
-        else pd_typedmess(in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd, s_grid, 1, &a);
-        oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
-    }
+    // receiver gets the message as the outlet would send it. No loop of
+    // grid objects can announce forever: a grid coming round again meets
+    // its own inlet busy and is refused.
+    outlet_walk(parent, outlet, [](t_pd* r, void* v) {
+        GridOut* go = static_cast<GridOut*>(v);
+        const GridHandler* h = nullptr;
+        if (pd_class(r)->c_patchable) {
+            t_object* to = reinterpret_cast<t_object*>(r);
+            h = left_grid_inlet(to);
+            if (h && reinterpret_cast<BFObject*>(to)->self) return grid_begin_direct(to, h, go);
+        }
+        t_atom2 a = grid_announcement(go);
+        pd_typedmess(r, s_grid, 1, &a);
+    }, go);
 }
 
 GridOut* grid_held_sender(FObject* o, int outlet) {
@@ -75,4 +71,10 @@ void grid_object_enter(FObject* o) { object_hold(o); }
 bool grid_object_running(FObject* o) { return o->gone && o->holds > 0; }
 
 void grid_object_leave(FObject* o) { object_release(o); }
+
+bool grid_send_enter(FObject* o) { return send_enter(o && !o->gone ? &o->bself->te : nullptr); }
+
+void grid_send_leave() { send_leave(); }
+
+FObject* grid_walking_object() { return walking_object; }
 }  // namespace vexa

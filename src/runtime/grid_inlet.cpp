@@ -48,15 +48,28 @@ void GridInlet::go_idle() {
     bufi = 0;
 }
 
+// The object that started a grid: a grid fed by hand (a float or a list at
+// a grid inlet) carries none, and is named by the library object whose
+// outlet set it off.
+static std::string starter_text(const GridOut* s) {
+    FObject* o = s->object();
+    if (!o) o = grid_walking_object();
+    return o ? grid_object_text(o) : "a message";
+}
+
 template <class T> static void begin_handler(const GridHandler* gh, GridInlet& in) {
     gh->flow(in, GRID_BEGIN, (T*)nullptr);
 }
 
 void GridInlet::begin(GridOut* s) {
-    if (from)
+    if (from) {
+        // One refusal per transfer is told; a loop feeding an inlet its own
+        // values would otherwise flood the console with one per element.
+        // The count of the others comes at the end.
+        if (refused++) return;
         RAISE("grid inlet aborting from %s at %ld/%ld because of %s",
-              grid_object_text(from->parent).c_str(), dex, long(dim.prod()),
-              grid_object_text(s->parent).c_str());
+              grid_object_text(from->parent).c_str(), dex, long(dim.prod()), starter_text(s).c_str());
+    }
     if (!supports_type(s->nt_)) RAISE("number type %s not supported here", number_type_name(s->nt_));
     // Only a replayed announcement finds its sender finished or finishing:
     // the handler is not told of a grid that will never come.
@@ -65,6 +78,7 @@ void GridInlet::begin(GridOut* s) {
     // What the handler sets off may make the sender's object let go of it.
     P<GridOut> held(s->refcount > 0 ? s : nullptr);
     from = s;
+    refused = 0;
     nt = s->nt_;
     dim = s->dim_;
     prod = s->prod;
@@ -197,6 +211,11 @@ void GridInlet::finish() {
         post("%s: incomplete grid: %ld of %ld from [%s] to [%s]", me.c_str(), dex, prod,
              grid_object_text(from->parent).c_str(), me.c_str());
     }
+    // Told after the end, but named before it: the end may let go of the sender.
+    std::string refusals;
+    if (refused > 1)
+        refusals = Barf("grid inlet refused %ld more grids while busy with the one from %s", refused - 1,
+                        grid_object_text(from->parent).c_str()).text;
     finishing = true;
     switch (nt) {
     case uint8_e: end_handler<uint8>(*this, gh, parent); break;
@@ -207,6 +226,7 @@ void GridInlet::finish() {
     finishing = false;
     // A short input has been reported: the output it leaves short says no more.
     end_output(dex != prod);
+    if (!refusals.empty()) grid_report(parent, Barf("%s", refusals.c_str()));
     go_idle();
 }
 

@@ -478,7 +478,10 @@ template <class T> void GridOut::deliver(long n, T* data) {
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
+        // A grid fed by hand reaches its one receiver as a call, not a send.
+        if (serial && !grid_send_enter(parent)) continue;  // too deep: this receiver misses the packet
         guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
+        if (serial) grid_send_leave();
     }
 }
 
@@ -582,7 +585,13 @@ void GridOut::finish() {
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
+        if (serial && !grid_send_enter(parent)) {
+            // Too deep to end it there: the receiver is let go without its end.
+            in->go_idle();
+            continue;
+        }
         guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
+        if (serial) grid_send_leave();
     }
     go_idle();
 }

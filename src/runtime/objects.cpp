@@ -3,6 +3,7 @@
 #include "vexa/vexa.hpp"
 extern "C" {
 #include <g_canvas.h>
+#include <m_imp.h>
 }
 
 namespace vexa {
@@ -258,7 +259,7 @@ void FObject::noutlets_set(int n, bool draw) {
     t_rtext* box = drawn_box(this, draw);
     if (box) glist_eraseiofor(mom, &bself->te, rtext_gettag(box));
     while (noutlets < n) {
-        out.push_back(PtrOutlet{outlet_new(&bself->te, &s_anything)});
+        out.push_back(PtrOutlet{outlet_new(&bself->te, &s_anything), this, noutlets});
         noutlets++;
     }
     while (noutlets > n) {
@@ -287,15 +288,140 @@ void FObject::_0_get(t_symbol* s) {
     m(this, 1, &a);
 }
 
+int send_depth = 0;
+FObject* walking_object = nullptr;
+char* send_stack_floor = nullptr;
+
+bool send_refused(const void* owner) {
+    --send_depth;
+    pd_error(const_cast<void*>(owner), "stack overflow");
+    return false;
+}
+
+namespace {
+// Whether a connection to receiver is still on the outlet.
+bool still_connected(t_object* from, int index, t_pd* receiver) {
+    t_outlet* o;
+    for (t_outconnect* oc = obj_starttraverseoutlet(from, &o, index); oc;) {
+        t_object* to;
+        t_inlet* in;
+        int which;
+        oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
+        if ((in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd) == receiver) return true;
+    }
+    return false;
+}
+}  // namespace
+
+void outlet_walk(FObject* owner, int index, void (*to)(t_pd* receiver, void* what), void* what) {
+    if (owner->gone || size_t(index) >= owner->out.size()) return;
+    t_outlet* const outlet = owner->out[size_t(index)].p;
+    if (!outlet) return;
+    t_object* const from = &owner->bself->te;
+    // The host's number of the outlet: the same as ours unless the class
+    // made outlets of its own (signal outlets) before some of ours.
+    int host_index = index;
+    t_outlet* o;
+    t_outconnect* oc = obj_starttraverseoutlet(from, &o, host_index);
+    if (o != outlet) {
+        for (host_index = 0; host_index < obj_noutlets(from); host_index++) {
+            oc = obj_starttraverseoutlet(from, &o, host_index);
+            if (o == outlet) break;
+        }
+        if (o != outlet) return;
+    }
+    // Most outlets have a few connections: they are taken on the stack.
+    t_pd* few[8];
+    std::vector<t_pd*> many;
+    size_t n = 0;
+    while (oc) {
+        t_object* dest;
+        t_inlet* in;
+        int which;
+        oc = obj_nexttraverseoutlet(oc, &dest, &in, &which);
+        t_pd* r = in ? reinterpret_cast<t_pd*>(in) : &dest->ob_pd;
+        if (n == 8) many.assign(few, few + 8);
+        if (n >= 8) many.push_back(r);
+        else few[n] = r;
+        n++;
+    }
+    t_pd** at = n > 8 ? many.data() : few;
+    if (!n) return;
+    if (!send_enter(from)) return;
+    // Held and counted until the walk is over, whatever a receiver does.
+    struct Walking {
+        FObject* o;
+        FObject* outer = walking_object;
+        explicit Walking(FObject* o) : o(o) {
+            object_hold(o);
+            walking_object = o;
+        }
+        ~Walking() {
+            walking_object = outer;
+            send_leave();
+            object_release(o);
+        }
+    } walking(owner);
+    for (size_t i = 0; i < n; i++) {
+        if (i > 0) {
+            // What the earlier receivers did: the object or its outlet may
+            // be gone, or this receiver's wire.
+            if (owner->gone || size_t(index) >= owner->out.size() || owner->out[size_t(index)].p != outlet) break;
+            if (!still_connected(from, host_index, at[i])) continue;
+        }
+        to(at[i], what);
+    }
+}
+
+void PtrOutlet::operator()() {
+    if (p) outlet_walk(owner, index, [](t_pd* r, void*) { pd_bang(r); }, nullptr);
+}
+
+void PtrOutlet::send_float(t_float f) {
+    if (p) outlet_walk(owner, index, [](t_pd* r, void* v) { pd_float(r, *static_cast<t_float*>(v)); }, &f);
+}
+
+void PtrOutlet::operator()(t_symbol* s) {
+    if (p) outlet_walk(owner, index, [](t_pd* r, void* v) { pd_symbol(r, static_cast<t_symbol*>(v)); }, s);
+}
+
+void PtrOutlet::operator()(t_gpointer* g) {
+    if (!p) return;
+    // Each receiver gets a copy, as from the host's outlet.
+    outlet_walk(owner, index, [](t_pd* r, void* v) {
+        t_gpointer copy = *static_cast<t_gpointer*>(v);
+        pd_pointer(r, &copy);
+    }, g);
+}
+
+void PtrOutlet::operator()(t_symbol* sel, int argc, t_atom* argv) {
+    if (!p) return;
+    struct Message {
+        t_symbol* sel;
+        int argc;
+        t_atom* argv;
+    } m{sel, argc, argv};
+    if (sel == &s_list)
+        outlet_walk(owner, index, [](t_pd* r, void* v) {
+            auto* m = static_cast<Message*>(v);
+            pd_list(r, m->sel, m->argc, m->argv);
+        }, &m);
+    else
+        outlet_walk(owner, index, [](t_pd* r, void* v) {
+            auto* m = static_cast<Message*>(v);
+            typedmess(r, m->sel, m->argc, m->argv);
+        }, &m);
+}
+
 void PtrOutlet::operator()(const t_atom& a) {
     if (!p) return;
     t_atom* v = const_cast<t_atom*>(&a);
     switch (atom_type(a)) {
-    case A_FLOAT: outlet_float(p, a.a_w.w_float); break;
-    case A_SYMBOL: outlet_symbol(p, a.a_w.w_symbol); break;
-    case A_POINTER: outlet_pointer(p, a.a_w.w_gpointer); break;
-    case 12: outlet_anything(p, gensym("blob"), 1, v); break;  // the host's blob type
-    case A_LIST: outlet_anything(p, gensym("binbuf"), 1, v); break;
+    case A_FLOAT: return send_float(a.a_w.w_float);
+    case A_SYMBOL: return (*this)(a.a_w.w_symbol);
+    case A_POINTER: return (*this)(a.a_w.w_gpointer);
+    case 12: return (*this)(gensym("blob"), 1, v);  // the host's blob type
+    case A_LIST: return (*this)(gensym("binbuf"), 1, v);
     default: RAISE("can't send atom whose type is %s", atomtype_to_s(atom_type(a)).c_str());
     }
 }

@@ -2,6 +2,7 @@
 // of every source unit, sibling plug-ins, the GUI's Tcl, the canvas methods.
 #include "vexa/vexa.hpp"
 #include <dlfcn.h>
+#include <pthread.h>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,24 @@ void blargh() {
 
 void vexa_unsetup() {}
 void allow_big_stack() {}
+
+// How far down the host's thread may nest sends: what one object's code
+// takes between two of them must fit below (more under the address
+// sanitizer, whose frames are larger).
+static void find_stack_floor() {
+#if defined(__SANITIZE_ADDRESS__)
+    const size_t margin = size_t(2) << 20;
+#else
+    const size_t margin = size_t(512) << 10;
+#endif
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0) return;
+    void* low = nullptr;
+    size_t size = 0;
+    if (pthread_attr_getstack(&attr, &low, &size) == 0 && size > 2 * margin)
+        send_stack_floor = static_cast<char*>(low) + margin;
+    pthread_attr_destroy(&attr);
+}
 
 static void proxy_anything(BFProxy* p, t_symbol* s, int argc, t_atom* argv) {
     BFProxy_anything(p, s, argc, atom2(argv));
@@ -100,6 +119,7 @@ static void setup_block(const std::vector<void (*)()>& units) {
 
 void vexa_setup_main(const std::vector<void (*)()>& units) {
     s_loadbang = gensym("loadbang");
+    find_stack_floor();
     post("Vexa " VEXA_VERSION);
     post("Vexa was compiled on %s, %s", __DATE__, __TIME__);
     std::set_terminate(blargh);

@@ -56,10 +56,18 @@ struct Receives : FObject {
 // Every message sent to a bound name: the name first, then the message.
 static void ReceivesProxy_anything(ReceivesProxy* e, t_symbol* s, int argc, t_atom* argv) {
     // The first send may replace the names and free this entry: what the
-    // second send needs is read before it.
-    Receives* parent = e->parent;
-    parent->out[1](e->suffix);
-    parent->out[0](s, argc, argv);
+    // second send needs is read before it. A receiver may delete the object
+    // too: it is held as through a method.
+    struct Message {
+        t_symbol* suffix;
+        t_symbol* s;
+        int argc;
+        t_atom* argv;
+    } m{e->suffix, s, argc, argv};
+    object_entry(e->parent->bself, "receive", [&m](FObject* self) {
+        self->out[1](m.suffix);
+        self->out[0](m.s, m.argc, m.argv);
+    });
 }
 
 VX_CLASS(Receives, FObject, messages, Shunt) {

@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // Declared by the host's sources but not by its 0.53 header.
@@ -227,22 +228,58 @@ struct BFProxy {
 };
 
 // One outlet of an object; null once the object's box went (what its code
-// still sends then goes nowhere).
+// still sends then goes nowhere). It reaches its receivers as the host's
+// outlet would, but a receiver may delete the object, another receiver or
+// the very wire: the connections are taken before the first delivery and
+// each later one is delivered only while it is still there.
 struct PtrOutlet {
     t_outlet* p = nullptr;
-    void operator()() { if (p) outlet_bang(p); }
-    void operator()(int f) { if (p) outlet_float(p, t_float(f)); }
-    void operator()(long f) { if (p) outlet_float(p, t_float(f)); }
-    void operator()(unsigned int f) { if (p) outlet_float(p, t_float(f)); }
-    void operator()(float f) { if (p) outlet_float(p, f); }
-    void operator()(double f) { if (p) outlet_float(p, t_float(f)); }
-    void operator()(t_symbol* s) { if (p) outlet_symbol(p, s); }
-    void operator()(t_gpointer* g) { if (p) outlet_pointer(p, g); }
-    void operator()(int argc, t_atom* argv) { if (p) outlet_list(p, &s_list, argc, argv); }
-    void operator()(t_symbol* sel, int argc, t_atom* argv) { if (p) outlet_anything(p, sel, argc, argv); }
+    FObject* owner = nullptr;
+    int index = 0;
+    void operator()();
+    void operator()(int f) { send_float(t_float(f)); }
+    void operator()(long f) { send_float(t_float(f)); }
+    void operator()(unsigned int f) { send_float(t_float(f)); }
+    void operator()(float f) { send_float(f); }
+    void operator()(double f) { send_float(t_float(f)); }
+    void operator()(t_symbol* s);
+    void operator()(t_gpointer* g);
+    void operator()(int argc, t_atom* argv) { (*this)(&s_list, argc, argv); }
+    void operator()(t_symbol* sel, int argc, t_atom* argv);
     void operator()(const t_atom& a);
     operator t_outlet*() const { return p; }
+
+private:
+    void send_float(t_float f);
 };
+
+// Sends through outlets nest: a chain of objects each sending on from inside
+// its receiver's method. The runtime counts the nesting of its own sends
+// (plain outlets, grid announcements, packets and ends) with the host's
+// limit, and past it, or near the end of the thread's stack, refuses the send
+// with the host's "stack overflow" error against the sending object.
+constexpr int SEND_DEPTH_LIMIT = 1000;
+extern int send_depth;
+extern char* send_stack_floor;  // below it the stack is too short to go deeper
+bool send_refused(const void* owner);  // reports, undoes the count, false
+inline bool send_enter(const void* owner) {
+    ++send_depth;
+    // Only the thread whose stack the floor was taken on is near it: another
+    // thread's stack lies far from it.
+    char* here = static_cast<char*>(__builtin_frame_address(0));
+    if (send_depth < SEND_DEPTH_LIMIT && !(here < send_stack_floor && here + (64 << 20) > send_stack_floor))
+        return true;
+    return send_refused(owner);
+}
+inline void send_leave() { --send_depth; }
+// Delivers to every receiver of outlet index of owner (one call of to per
+// connection, in the host's order), held and counted as above: connections
+// made meanwhile are not reached, those removed meanwhile are not, and the
+// walk stops when the object or its outlet went.
+void outlet_walk(FObject* owner, int index, void (*to)(t_pd* receiver, void* what), void* what);
+// The library object whose outlet is delivering now (the innermost walk),
+// null when none: what set off a message that carries no sender of its own.
+extern FObject* walking_object;
 
 // Base class of every library object. Classes derive from it, declare their
 // methods and attributes with the glue of vexa/glue.hpp and get built by it.
@@ -299,6 +336,15 @@ inline void object_release(FObject* o) {
     if (--o->holds == 0 && o->gone) object_destroy_gone(o);
 }
 void BFObject_loadbang(BFObject* bself, t_floatarg action);
+// Code of an object that the host enters outside its methods (a clock, a
+// receive name of its own, a queued redraw, the audio chain's set-up): held
+// as a method is, so that a deletion from inside waits for it to return,
+// and a failure is reported against the box as a method's is.
+void object_entry(BFObject* bself, t_symbol* what, void (*f)(FObject* self, void* ctx), void* ctx);
+template <class F> void object_entry(BFObject* bself, const char* what, F&& f) {
+    using Fn = std::remove_reference_t<F>;
+    object_entry(bself, gensym(what), [](FObject* self, void* c) { (*static_cast<Fn*>(c))(self); }, &f);
+}
 int handle_parens(int argc, t_atom* argv);
 int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made);
 

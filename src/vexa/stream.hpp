@@ -310,6 +310,7 @@ private:
     long bufi = 0;
     bool beginning = false;      // inside the handler's GRID_BEGIN call
     bool finishing = false;      // inside the handler's GRID_END call
+    long refused = 0;            // grids refused during the current transfer
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
     TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
@@ -341,6 +342,12 @@ void grid_hold_sender(FObject* o, int outlet, GridOut* go);
 void grid_object_enter(FObject* o);
 void grid_object_leave(FObject* o);
 bool grid_object_running(FObject* o);  // deleted by the host, its code still running
+// Deliveries of packets and ends nest with the host's sends and are counted
+// with them: false, reported against o, when one more would be too deep.
+bool grid_send_enter(FObject* o);
+void grid_send_leave();
+// The library object whose outlet is delivering now, null when none.
+FObject* grid_walking_object();
 
 // Starts a grid out of an object's outlet from one of its methods (for a
 // grid made by a transfer into the object, see GridInlet::begin_out). The

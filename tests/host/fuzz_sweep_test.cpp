@@ -5,7 +5,15 @@
 // What is refused does not matter here; the sanitizers, the watchdog and the
 // host staying alive are the checks.
 //
+// A second sweep builds random graphs of grid objects, as a patch would
+// (obj, connect and disconnect messages to the canvas), with wires back into
+// themselves, and reactors that answer announcements and values by deleting
+// boxes, cutting or adding wires, making boxes, re-sending grids mid-grid or
+// reloading an abstraction that receives.
+//
 // VEXA_FUZZ_SEED=n changes the sweep, VEXA_FUZZ_CLASS=name runs one class,
+// VEXA_FUZZ_GRAPHS=n the number of random graphs (a long run by hand),
+// VEXA_FUZZ_GRAPH=n replays graph n alone,
 // VEXA_FUZZ_TRACE=1 prints every step (to find the step of a report),
 // VEXA_FUZZ_WATCHDOG=s sets the seconds after which a hang aborts the host.
 #include "host_test.hpp"
@@ -178,6 +186,16 @@ private:
     std::vector<t_object*> helpers;
 
     static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
+    // Boxes whose right inlets set the size of what they make: values wired
+    // back there would make grids of millions of elements for each value
+    // (a patch's own runaway, not the runtime's); they are fed on the left.
+    static bool sized_by_right_inlets(t_object* o) {
+        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
+        if (it == fclasses_pd.end()) return false;
+        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
+            if (it->second->name == gensym(n)) return true;
+        return false;
+    }
     static int inlets_of(t_object* o) { return obj_ninlets(o); }
 
     void remove(t_object* o, std::vector<t_object*>& boxes) {
@@ -370,7 +388,216 @@ struct TempDir {
     }
 };
 
+// ---------------------------------------------------------------- graphs
+
+// The grid objects of the graphs, with arguments that make them take grids.
+// No #outer: fed its own answers as its right grid, it squares their size
+// with each grid, and the sweep would time grids of millions of elements.
+const char* const graph_boxes[] = {
+    "# + 1", "# * 2", "# - (1 2)", "#fold +", "#scan +", "#store", "#store (4 # 1)", "#cast f", "#cast b",
+    "#cast s", "#to_float", "#to_list", "#finished", "#dim", "#type", "#redim (4)", "#redim (2 3)",
+    "#import (3)", "#import (2 2)", "#for 0 5 1", "#inner", "#transpose",
+    "#reverse", "#join", "#grade", "#pack 3", "#unpack 3", "#labelling", "#finished", "# + 0", "fz_abs"};
+const char* const graph_shapes[] = {"3", "2 2", "1", "0", "17", "50", "10 10", "4 4 3", "300", "3000", "64 64"};
+
+// A reactor has no outlet: what reaches it (an announcement, a value, a bang
+// at a grid's end) makes it change the graph around it, from inside the
+// send, within a budget for each top-level message.
+t_class* react_class;
+struct React {
+    t_object te;
+};
+struct GraphSweep;
+GraphSweep* reacting = nullptr;
+int react_budget = 0;
+void* react_new() { return pd_new(react_class); }
+void react_anything(React* x, t_symbol* s, int argc, t_atom* argv);
+void react_setup() {
+    react_class = class_new(gensym("vxtest/react"), t_newmethod(react_new), nullptr, sizeof(React), 0, A_NULL);
+    class_addanything(react_class, t_method(react_anything));
+}
+VX_TEST_STARTUP(react_setup);
+
+extern "C" void canvas_reload(t_symbol* name, t_symbol* dir, t_glist* except);
+
+struct GraphSweep {
+    Patch& p;
+    Rng r;
+    GraphSweep(Patch& p, uint32 seed) : p(p), r(seed) {}
+
+    // The boxes as they are now: reactions delete and replace them.
+    std::vector<t_object*> boxes() {
+        std::vector<t_object*> v;
+        for (t_gobj* g = p.canvas->gl_list; g; g = g->g_next)
+            if (t_object* o = pd_checkobject(&g->g_pd)) v.push_back(o);
+        return v;
+    }
+    static bool is_react(t_object* o) { return pd_class(&o->te_g.g_pd) == react_class; }
+    static bool is_abstraction(t_object* o) { return pd_class(&o->te_g.g_pd) == canvas_class; }
+    static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
+    // Boxes whose right inlets set the size of what they make: values wired
+    // back there would make grids of millions of elements for each value
+    // (a patch's own runaway, not the runtime's); they are fed on the left.
+    static bool sized_by_right_inlets(t_object* o) {
+        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
+        if (it == fclasses_pd.end()) return false;
+        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
+            if (it->second->name == gensym(n)) return true;
+        return false;
+    }
+    t_object* any(const std::vector<t_object*>& v) { return v.empty() ? nullptr : v[size_t(r.below(int(v.size())))]; }
+    int index(t_object* o) { return canvas_getindex(p.canvas, &o->te_g); }
+
+    t_object* make() {
+        std::string text = r.chance(15) ? "vxtest/react" : r.chance(15) ? "vxtest/gsrc" : r.pick(graph_boxes);
+        at("graph: make [" + text + "]");
+        return p.obj(text);
+    }
+    // A wire from a random outlet into a random inlet, the box's own
+    // included. The abstraction's outlet is the host's own: a reactor it
+    // reaches may not cut the wires it is walking, so it is left unwired.
+    void wire(t_object* from = nullptr) {
+        std::vector<t_object*> v = boxes();
+        if (!from) from = any(v);
+        t_object* to = any(v);
+        if (!from || !to || !obj_noutlets(from) || !obj_ninlets(to) || is_abstraction(from)) return;
+        int o = r.below(obj_noutlets(from)), i = r.below(obj_ninlets(to));
+        if (sized_by_right_inlets(to)) i = 0;
+        if (obj_issignaloutlet(from, o) || obj_issignalinlet(to, i)) return;
+        at("graph: connect " + std::to_string(index(from)) + " " + std::to_string(o) + " " + std::to_string(index(to)) +
+           " " + std::to_string(i));
+        p.connect(from, o, to, i);
+    }
+    void unwire() {
+        t_object* from = any(boxes());
+        if (!from || !obj_noutlets(from)) return;
+        int o = r.below(obj_noutlets(from));
+        t_outlet* out;
+        t_outconnect* oc = obj_starttraverseoutlet(from, &out, o);
+        if (!oc) return;
+        t_object* to;
+        t_inlet* in;
+        int which;
+        obj_nexttraverseoutlet(oc, &to, &in, &which);
+        std::string m = "disconnect " + std::to_string(index(from)) + " " + std::to_string(o) + " " +
+                        std::to_string(index(to)) + " " + std::to_string(which);
+        at("graph: " + m);
+        p.canvas_send(m);
+    }
+    // A reactor deletes no abstraction: the host's own inlet or outlet
+    // objects inside it may be delivering (the host's hazard).
+    void remove(t_object* self) {
+        t_object* o = any(boxes());
+        if (!o || o == self || (self && is_abstraction(o))) return;
+        at("graph: delete box " + std::to_string(index(o)));
+        glist_delete(p.canvas, &o->te_g);
+    }
+    // A grid into a random box: from a source (whole, half and left, or
+    // continued), or as a list or a float at one of its inlets.
+    void feed() {
+        std::vector<t_object*> v = boxes();
+        t_object* o = any(v);
+        t_class* source = fclasses[gensym("vxtest/gsrc")]->bfclass;
+        if (r.chance(50))
+            for (t_object* b : v)
+                if (pd_class(&b->te_g.g_pd) == source && r.chance(50)) o = b;
+        if (!o || !is_library(o)) return;
+        std::string shape = r.pick(graph_shapes);
+        if (pd_class(&o->te_g.g_pd) == source) {
+            static const char* const types[] = {"uint8", "int16", "int32", "float32"};
+            p.send(o, 0, std::string("outtype ") + r.pick(types));
+            p.send(o, 0, std::string("packets ") + (r.chance(50) ? "7" : "4096"));
+            std::string m = r.chance(60) ? "send " + shape : r.chance(50) ? "partial 5 " + shape : "more 50";
+            at("graph: source " + std::to_string(index(o)) + ": " + m);
+            p.send(o, 0, m);
+            return;
+        }
+        int inlet = obj_ninlets(o) ? r.below(obj_ninlets(o)) : 0;
+        if (inlet >= int(self_of(o)->inlets.size())) inlet = 0;
+        std::string m = r.chance(50) ? "1 2 3" : r.chance(50) ? "5" : "bang";
+        at("graph: to box " + std::to_string(index(o)) + " inlet " + std::to_string(inlet) + ": " + m);
+        p.send(o, inlet, m);
+    }
+    // Only between top-level messages, for the same reason; a grid left
+    // half-way may still be coming into it.
+    void reload(t_object* self) {
+        if (self) return;
+        for (t_object* o : boxes())
+            if (is_abstraction(o)) {
+                at("graph: reload fz_abs");
+                canvas_reload(gensym("fz_abs"), canvas_getdir(reinterpret_cast<t_canvas*>(o)), nullptr);
+                return;
+            }
+    }
+    void react(t_object* self) {
+        switch (r.below(8)) {
+        case 0: case 1: return remove(self);
+        case 2: return unwire();
+        case 3: return wire();
+        case 4: {
+            t_object* o = make();
+            if (o) wire(o), wire();
+            return;
+        }
+        case 5: case 6: return feed();
+        default: return reload(self);
+        }
+    }
+
+    void run(int steps) {
+        int n = 3 + r.below(8);
+        for (int i = 0; i < n; i++) make();
+        p.obj("vxtest/gsrc");
+        p.obj("vxtest/react");
+        for (int i = 0; i < n * 2; i++) wire();
+        for (int k = 0; k < steps; k++) {
+            react_budget = 20;
+            if (r.chance(10)) react(nullptr);
+            else feed();
+        }
+        at("graph: clear");
+        p.canvas_send("clear");
+    }
+};
+
+void react_anything(React* x, t_symbol*, int, t_atom*) {
+    if (!reacting || react_budget-- <= 0) return;
+    reacting->react(&x->te);  // nothing of x is read after this: it may be gone
+}
+
 }  // namespace
+
+TEST(FuzzSweep, GridGraphsSurviveFeedbackDeletionAndRepatching) {
+    TempDir dir;
+    ASSERT_FALSE(dir.path.empty());
+    // An abstraction that the graphs use and that reactors reload.
+    FILE* f = std::fopen("fz_abs.pd", "w");
+    ASSERT_TRUE(f);
+    std::fputs("#N canvas 0 0 450 300 12;\n#X obj 10 10 inlet;\n#X obj 10 40 # + 1;\n#X obj 10 70 #to_float;\n"
+               "#X obj 10 100 outlet;\n#X obj 100 10 inlet;\n#X connect 0 0 1 0;\n#X connect 1 0 2 0;\n"
+               "#X connect 2 0 3 0;\n#X connect 4 0 1 1;\n", f);
+    std::fclose(f);
+    const char* seed_text = std::getenv("VEXA_FUZZ_SEED");
+    uint32 seed = seed_text ? uint32(std::strtoul(seed_text, nullptr, 10)) : 1;
+    const char* graphs_text = std::getenv("VEXA_FUZZ_GRAPHS");
+    int graphs = graphs_text ? std::atoi(graphs_text) : 100;
+    const char* first_text = std::getenv("VEXA_FUZZ_GRAPH");  // replays one graph of a long run
+    int first = first_text ? std::atoi(first_text) : 0;
+    if (first_text) graphs = first + 1;
+    const char* limit = std::getenv("VEXA_FUZZ_WATCHDOG");
+    Watchdog dog(limit ? std::atoi(limit) : 200);
+    for (int g = first; g < graphs; g++) {
+        at("graph " + std::to_string(g));
+        Console con;
+        Patch p;
+        GraphSweep s(p, hash("graphs") ^ (seed * 7919u + uint32(g)));
+        reacting = &s;
+        s.run(40);
+        reacting = nullptr;
+    }
+    at("done");
+    SUCCEED();
+}
 
 TEST(FuzzSweep, EveryClassSurvivesRandomBoxesMessagesAndGrids) {
     TempDir dir;

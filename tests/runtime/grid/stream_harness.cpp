@@ -40,6 +40,9 @@ void grid_hold_sender(FObject*, int, GridOut*) {}
 void grid_object_enter(FObject*) {}
 void grid_object_leave(FObject*) {}
 bool grid_object_running(FObject*) { return false; }
+bool grid_send_enter(FObject*) { return true; }
+void grid_send_leave() {}
+FObject* grid_walking_object() { return nullptr; }
 
 std::ostream& operator<<(std::ostream& o, const Call& c) {
     o << "{" << c.n << " @" << c.dex;

@@ -313,14 +313,16 @@ TEST_F(Stream, BusyInletRefusesAndTheOuterTransferCompletes) {
         P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(100), int32_e);
         go->send(30, v.data());
         { P<GridOut> intruder = GridOut::start(other.fobject(), 0, Dim(5), int32_e); }
+        // A second refusal during the same transfer is only counted, and
+        // the count told at its end.
         Grid f(float_atom(5));
-        EXPECT_EQ(barf_text([&] { s.inlet().from_grid(&f); }),
-                  "grid inlet aborting from [src] at 0/100 because of [???]");
+        EXPECT_EQ(barf_text([&] { s.inlet().from_grid(&f); }), "");
         go->send(70, v.data() + 30);
     }
     EXPECT_EQ(take_console(), (std::vector<std::string>{
                                   "[s] inlet 0 method grid: grid inlet aborting from [src] at 0/100 because of [other]",
-                                  "~GridOut(): dex=0 prod=5"}));
+                                  "~GridOut(): dex=0 prod=5",
+                                  "[s] inlet -1 method grid: grid inlet refused 1 more grids while busy with the one from [src]"}));
     EXPECT_EQ(s.received(), 100);
     EXPECT_EQ(s.calls.back(), (Call{-2, 100, {}}));
 }

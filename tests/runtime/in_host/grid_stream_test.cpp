@@ -202,7 +202,7 @@ TEST_F(GridHost, BusyInletRefusesAFloatAndTheOuterTransferCompletes) {
     tell(src, {"packets 300", "partial 300 600"});
     p.send(a, 0, "float 5");
     EXPECT_FALSE(con.has("~GridOut()")) << con.text;  // the refusal alone is reported
-    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of [???]"))
+    EXPECT_TRUE(con.has("[vxtest/gsink a] inlet 0 method float: grid inlet aborting from [vxtest/gsrc] at 300/600 because of a message"))
         << con.text;
     p.send(src, 0, "more 300");
     EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "data 300@300: 300..599", "end 600"}));

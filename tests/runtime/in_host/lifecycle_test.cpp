@@ -200,3 +200,70 @@ TEST(Setup, FindsFilesInTheDataPath) {
     EXPECT_EQ(vx_find_file("/" + name), images + "//" + name);
     std::remove((images + "/" + name).c_str());
 }
+
+namespace vxtest {
+// A clock of its own: each tick sends its count, counts on and sends again,
+// reading itself after each send.
+struct Ticker : FObject {
+    t_clock* clock = nullptr;
+    int32 count = 0;
+    void constructor() { clock = clock_new(bself, host_fn<t_method>(&tick)); }
+    ~Ticker() { clock_free(clock); }
+    void _0_bang() { clock_delay(clock, 0); }
+    static void tick(BFObject* bself) {
+        object_entry(bself, "clock", [](FObject* o) {
+            Ticker* self = static_cast<Ticker*>(o);
+            self->out[0](self->count);
+            self->count++;
+            self->out[0](self->count);
+        });
+    }
+};
+VX_CLASS(Ticker) {
+    c.constructor<&Ticker::constructor>();
+    c.method<&Ticker::_0_bang>(0, "bang");
+    c.install("vxtest/ticker", 1, 1);
+}
+
+// A host box that deletes another box of its canvas at its first message.
+t_class* killer_class;
+struct Killer {
+    t_object te;
+    t_glist* canvas;
+    t_gobj* target;
+};
+void* killer_new() { return pd_new(killer_class); }
+void killer_anything(Killer* x, t_symbol*, int, t_atom*) {
+    if (t_gobj* t = x->target) {
+        x->target = nullptr;
+        glist_delete(x->canvas, t);
+    }
+}
+void ticker_startup() {
+    fclass_install(&ciTicker, &ciFObject);
+    killer_class = class_new(gensym("vxtest/killer"), t_newmethod(killer_new), nullptr, sizeof(Killer), 0, A_NULL);
+    class_addanything(killer_class, t_method(killer_anything));
+}
+VX_TEST_STARTUP(ticker_startup);
+}  // namespace vxtest
+
+// A clock's code holds its object as a method does: deleted by a receiver
+// of its first send, the object lives until the callback returns, and its
+// second send goes nowhere.
+TEST_F(Lifecycle, AClockCallbackHoldsItsObject) {
+    Patch& p = patch;
+    t_object* t = p.obj("vxtest/ticker");
+    t_object* k = p.obj("vxtest/killer");
+    t_object* r = p.obj("vxtest/record tick");
+    ASSERT_TRUE(t && k && r);
+    Killer* killer = reinterpret_cast<Killer*>(k);
+    killer->canvas = p.canvas;
+    killer->target = &t->te_g;
+    p.connect(t, 0, k, 0);
+    p.connect(t, 0, r, 0);
+    p.send(t, 0, "bang");
+    sched_tick();
+    EXPECT_EQ(p.count(), 2);
+    EXPECT_EQ(records, Calls{});
+    EXPECT_FALSE(console.has("error")) << console.text;
+}
