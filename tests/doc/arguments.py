@@ -31,7 +31,6 @@ import pdfile  # noqa: E402
 build, plugin, sanitized, src = sys.argv[1:5]
 build, plugin = os.path.abspath(build), os.path.abspath(plugin)
 docs = os.path.join(src, "doc", "flow_classes")
-SECTIONS = ("Inlets:", "Outlets:", "Arguments:", "Messages and attributes:", "Errors you may meet:")
 fail = 0
 
 
@@ -41,8 +40,8 @@ def bad(msg):
     fail = 1
 
 
-out, rc = pdfile.run_pd(build, sanitized, 60, ["-path", plugin, "-lib", "vexa_doc_names", "-send", "pd quit"], main="")
-for f in pdfile.host_faults(out, rc):
+out, faults = pdfile.ask_library(build, plugin, sanitized)
+for f in faults:
     bad("asking the library for its classes: " + f)
 names, helps = {}, {}  # name -> class; class -> help
 for line in out.splitlines():
@@ -54,19 +53,6 @@ if len(helps) < 50:
     print(out)
     bad("the library named too few classes")
     sys.exit(1)
-
-
-def sections(ref):
-    got = {s: [] for s in SECTIONS}
-    cur = None
-    for kind, x, y, text, _ in sorted(ref.boxes, key=lambda b: b[2]):
-        if kind != "text":
-            continue
-        if text in SECTIONS:
-            cur = text
-        elif cur:
-            got[cur].append(text)
-    return got
 
 
 def atoms(text):
@@ -134,7 +120,7 @@ for cls, h in sorted(helps.items()):
     refs = [c for c in top.children if c.name == "reference"]
     if len(refs) != 1:
         continue  # reference.py fails on that
-    sec = sections(refs[0])
+    sec = pdfile.sections(refs[0])
     # a quote ends before " - ", a comma or the end: it may hold quotes
     errors[h] = [q for e in sec["Errors you may meet:"] for q in re.findall(r'"(.+?)"(?= -|,|;|$| and | or )', e)]
     s = spec_of(sec["Arguments:"])

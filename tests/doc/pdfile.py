@@ -98,3 +98,28 @@ def host_faults(out, rc):
     if "consistency check failed" in out:
         faults.append("the host found an inconsistency")
     return faults
+
+
+# The headings of a help patch's reference subpatch.
+SECTIONS = ("Inlets:", "Outlets:", "Arguments:", "Messages and attributes:", "Errors you may meet:")
+
+
+def sections(ref):
+    """The texts of a reference subpatch under each heading, top to bottom."""
+    got = {s: [] for s in SECTIONS}
+    cur = None
+    for kind, x, y, text, _ in sorted(ref.boxes, key=lambda b: b[2]):
+        if kind != "text":
+            continue
+        if text in SECTIONS:
+            cur = text
+        elif cur:
+            got[cur].append(text)
+    return got
+
+
+def ask_library(build, plugin, sanitized):
+    """What the plug-in vexa_doc_names (loaded instead of the library) says of
+    its classes, and the faults of that run."""
+    out, rc = run_pd(build, sanitized, 60, ["-path", plugin, "-lib", "vexa_doc_names", "-send", "pd quit"], main="")
+    return out, host_faults(out, rc)

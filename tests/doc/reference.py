@@ -26,7 +26,6 @@ INLET_ANY, INLET_NONE = -1, -2
 KINDS = {"bang", "float", "symbol", "list", "grid", "anything", "pointer"}
 # selectors of the runtime's own plumbing, never sent by a user
 PLUMBING = {"___get"}
-SECTIONS = ("Inlets:", "Outlets:", "Arguments:", "Messages and attributes:", "Errors you may meet:")
 # words of an entry that mean a selector
 WORDS = {"number": "float", "numbers": "float", "floats": "float", "symbols": "symbol", "lists": "list",
          "grids": "grid", "bangs": "bang", "message": "anything", "messages": "anything"}
@@ -43,8 +42,8 @@ def bad(msg):
     fail = 1
 
 
-out, rc = pdfile.run_pd(build, sanitized, 60, ["-path", plugin, "-lib", "vexa_doc_names", "-send", "pd quit"], main="")
-for f in pdfile.host_faults(out, rc):
+out, faults = pdfile.ask_library(build, plugin, sanitized)
+for f in faults:
     bad("asking the library for its classes: " + f)
 classes = {}  # class name -> record
 names = {}  # every name -> class name
@@ -96,19 +95,6 @@ for line in boxes_out.splitlines():
                                          int(m.group(6)), m.group(7), m.group(8)))
 
 
-def sections(ref):
-    got = {s: [] for s in SECTIONS}
-    cur = None
-    for kind, x, y, text, _ in sorted(ref.boxes, key=lambda b: b[2]):
-        if kind != "text":
-            continue
-        if text in SECTIONS:
-            cur = text
-        elif cur:
-            got[cur].append(text)
-    return got
-
-
 def count(entries, what, help_name):
     """(n, open): n numbered entries, open if the last one's numbers run on
     ("N ...", "1 ... n", "k"); None if an entry has no numbers."""
@@ -156,7 +142,7 @@ for h in sorted(by_help):
     if len(refs) != 1:
         bad("%s: no reference subpatch" % h)
         continue
-    sec = sections(refs[0])
+    sec = pdfile.sections(refs[0])
     clss = by_help[h]
     # the class a header box is made of
     header = [b for b in live.get(h, []) if b[0] == "obj" and b[2] == 12 and names.get(b[6].split()[0]) in clss]

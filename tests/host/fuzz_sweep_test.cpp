@@ -152,6 +152,18 @@ std::vector<t_symbol*> selectors(FClass* fc, int inlet) {
     return v;
 }
 
+static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
+// Boxes whose right inlets set the size of what they make: values wired
+// back there would make grids of millions of elements for each value
+// (a patch's own runaway, not the runtime's); they are fed on the left.
+static bool sized_by_right_inlets(t_object* o) {
+    auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
+    if (it == fclasses_pd.end()) return false;
+    for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
+        if (it->second->name == gensym(n)) return true;
+    return false;
+}
+
 class Sweep {
 public:
     Sweep(Patch& p, uint32 seed) : p(p), seed(seed) {}
@@ -185,17 +197,6 @@ private:
     uint32 seed;
     std::vector<t_object*> helpers;
 
-    static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
-    // Boxes whose right inlets set the size of what they make: values wired
-    // back there would make grids of millions of elements for each value
-    // (a patch's own runaway, not the runtime's); they are fed on the left.
-    static bool sized_by_right_inlets(t_object* o) {
-        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
-        if (it == fclasses_pd.end()) return false;
-        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
-            if (it->second->name == gensym(n)) return true;
-        return false;
-    }
     static int inlets_of(t_object* o) { return obj_ninlets(o); }
 
     void remove(t_object* o, std::vector<t_object*>& boxes) {
@@ -434,17 +435,6 @@ struct GraphSweep {
     }
     static bool is_react(t_object* o) { return pd_class(&o->te_g.g_pd) == react_class; }
     static bool is_abstraction(t_object* o) { return pd_class(&o->te_g.g_pd) == canvas_class; }
-    static bool is_library(t_object* o) { return fclasses_pd.count(pd_class(&o->te_g.g_pd)) != 0; }
-    // Boxes whose right inlets set the size of what they make: values wired
-    // back there would make grids of millions of elements for each value
-    // (a patch's own runaway, not the runtime's); they are fed on the left.
-    static bool sized_by_right_inlets(t_object* o) {
-        auto it = fclasses_pd.find(pd_class(&o->te_g.g_pd));
-        if (it == fclasses_pd.end()) return false;
-        for (const char* n : {"#redim", "#import", "#for", "#inner", "#store"})
-            if (it->second->name == gensym(n)) return true;
-        return false;
-    }
     t_object* any(const std::vector<t_object*>& v) { return v.empty() ? nullptr : v[size_t(r.below(int(v.size())))]; }
     int index(t_object* o) { return canvas_getindex(p.canvas, &o->te_g); }
 
