@@ -48,7 +48,7 @@ struct GridOp : FObject {
     // Every check comes before the output is announced, so that no receiver
     // waits for a grid that cannot be completed.
     template <class T> void begin(GridInlet& in) {
-        snap_backstore(r, pending);
+        if (__builtin_expect(bool(pending), 0)) snap_backstore(r, pending);
         bool binary = op->arity() == 2;
         if (binary) expect_same_type("in", in.nt, "r", r->nt);
         long k = op->size;
@@ -103,10 +103,9 @@ struct GridOp : FObject {
     }
 
     // A left grid under way keeps the right grid it began with; the next
-    // left grid takes the last right grid that arrived whole.
-    template <class T> void grin_1(GridInlet& in, long n, T* data) {
-        // It arrives aside and becomes the successor only once complete, so
-        // a left grid never reads elements that did not come.
+    // left grid takes the last right grid that arrived whole. Out of line and
+    // apart: the left grids' path at message rate stays as compact as it was.
+    template <class T> __attribute__((noinline, cold)) void arrive(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
             in.keep(ArrivingGrid());
         } else if (n == GRID_END) {
@@ -114,6 +113,11 @@ struct GridOp : FObject {
         } else if (grid_data(n)) {
             in.kept<ArrivingGrid>().take(in, n, data);
         }
+    }
+    // It arrives aside and becomes the successor only once complete, so a
+    // left grid never reads elements that did not come.
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        arrive(in, n, data);
     }
 };
 VX_CLASS(GridOp, FObject, grid, 8) {
