@@ -46,6 +46,15 @@ template <class T, class To> VXK_AVX2 void convert_avx2(long n, const T* __restr
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), c);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 24), d);
         }
+    } else if constexpr (std::is_same<T, uint8>::value && std::is_same<To, int16>::value) {
+        // The same for bytes to 16 bits (a picture turned to int16 for
+        // arithmetic): widened from memory, no lane crossing.
+        for (; i + 32 <= n; i += 32) {
+            __m256i a = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+            __m256i b = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 16)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), a);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i + 16), b);
+        }
     }
 #pragma GCC ivdep
     for (; i < n; i++) to[i] = convert_element<To>(from[i]);
