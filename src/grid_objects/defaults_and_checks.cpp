@@ -26,6 +26,12 @@ void SAME_DIM(int n, const Dim& a, int ai, const Dim& b, int bi) {
             RAISE("mismatch: left dim #%d is %d, right dim #%d is %d", ai + i, a[ai + i], bi + i, b[bi + i]);
 }
 
+void snap_backstore(P<Grid>& r, P<Grid>& pending) {
+    if (!pending) return;
+    r = pending;
+    pending = nullptr;
+}
+
 void snap_backstore(P<Grid>& r) {
     if (!r || !r->next) return;
     P<Grid> successor = r->next;

@@ -25,4 +25,7 @@ void SAME_DIM(int n, const Dim& a, int ai, const Dim& b, int bi);
 
 // Brings a stored grid's pending successor (its next) into use.
 void snap_backstore(P<Grid>& r);
+// The same for a successor kept beside the grid (one whose grid may be
+// another object's too): it comes into use and the place is emptied.
+void snap_backstore(P<Grid>& r, P<Grid>& pending);
 }  // namespace vexa

@@ -5,7 +5,10 @@
 
 namespace vexa {
 struct GridStore : FObject {
-    P<Grid> r;       // the stored grid; its next is the pending successor
+    P<Grid> r;       // the stored grid
+    // The grid that replaces it at the next index or write. Kept here, not
+    // in r: r may be held by receivers of what was sent from it.
+    P<Grid> pending;
     P<Grid> put_at;  // null, or where right grids are written
     Numop2* op = op_put;
 
@@ -37,7 +40,8 @@ private:
     // put_at. Positions are kept wide: a region may run past the int32 range
     // before it wraps.
     struct Write {
-        P<Grid> incoming;
+        bool replacing = false;  // a grid becoming the stored one, arriving in incoming
+        ArrivingGrid incoming;
         int64 wdex[Dim::MAX_DIM] = {};
         int64 fromb[Dim::MAX_DIM] = {};
         int64 to2[Dim::MAX_DIM] = {};
@@ -68,7 +72,7 @@ void GridStore::check_index(const Dim& id, NumberTypeE nt) {
 }
 
 void GridStore::begin_index(GridInlet& in) {
-    snap_backstore(r);
+    snap_backstore(r, pending);
     const Dim& id = in.dim;
     check_index(id, in.nt);
     int L = id.n, k = id[L - 1];
@@ -91,7 +95,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
         // nothing stored the answer is complete already, however many vectors
         // there are (their count saturates).
         int64 w = id.n > 1 ? id.prod(0, id.n - 2) : 1;
-        for (int64 i = 0; i < w && out->remaining(); i++) out->send(total, rd);
+        for (int64 i = 0; i < w && out->remaining(); i++) out->send_from(rr.get(), total, rd);
         return;
     }
     long nd = n / k;
@@ -122,7 +126,7 @@ template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
 }
 
 void GridStore::begin_write(GridInlet& in) {
-    snap_backstore(r);
+    snap_backstore(r, pending);
     expect_same_type("in", in.nt, "r", r->nt);
     int rn = r->dim.n;
     long p = long(put_at->dim.prod());
@@ -181,17 +185,18 @@ template <class T> void GridStore::grin_1(GridInlet& in, long n, T* data) {
         // Built aside: it becomes the pending successor once it has come
         // whole, so that no answer ever reads elements never written.
         Write w;
-        w.incoming = new Grid(in.dim, in.nt);
+        w.replacing = true;
         in.keep(std::move(w));
         return;
     }
     Write& w = in.kept<Write>();
     if (n == GRID_END) {
-        if (w.incoming && in.whole()) r->next = w.incoming;
+        if (w.replacing)
+            if (P<Grid> g = w.incoming.whole(in)) pending = g;
         return;
     }
     if (!grid_data(n)) return;
-    if (w.incoming) std::memcpy(w.incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+    if (w.replacing) w.incoming.take(in, n, data);
     else write(w, n, data);
 }
 

@@ -6,9 +6,9 @@ namespace vexa {
 struct GridOp : FObject {
     Numop* op = nullptr;
     P<Grid> r;
-    // A right grid while it arrives; it becomes r's successor only once
-    // complete, so a left grid never reads elements that did not come.
-    P<Grid> incoming;
+    // The last right grid that came whole, taken by the next left grid. It is
+    // kept here, not in r: r may be another object's grid too.
+    P<Grid> pending;
     // A left grid's own: the operator it was checked for (an op message
     // during a grid applies from the next one), its record for the grid's
     // type, the right grid's element count and the stretch the loops take at
@@ -48,7 +48,7 @@ struct GridOp : FObject {
     // Every check comes before the output is announced, so that no receiver
     // waits for a grid that cannot be completed.
     template <class T> void begin(GridInlet& in) {
-        snap_backstore(r);
+        if (__builtin_expect(bool(pending), 0)) snap_backstore(r, pending);
         bool binary = op->arity() == 2;
         if (binary) expect_same_type("in", in.nt, "r", r->nt);
         long k = op->size;
@@ -103,16 +103,21 @@ struct GridOp : FObject {
     }
 
     // A left grid under way keeps the right grid it began with; the next
-    // left grid takes the last right grid that arrived whole.
-    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+    // left grid takes the last right grid that arrived whole. Out of line and
+    // apart: the left grids' path at message rate stays as compact as it was.
+    template <class T> __attribute__((noinline, cold)) void arrive(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) {
-            incoming = new Grid(in.dim, in.nt);
+            in.keep(ArrivingGrid());
         } else if (n == GRID_END) {
-            if (in.dex == long(in.dim.prod())) r->next = incoming;
-            incoming = nullptr;
+            if (P<Grid> g = in.kept<ArrivingGrid>().whole(in)) pending = g;
         } else if (grid_data(n)) {
-            std::memcpy(incoming->as<T>() + in.dex, data, size_t(n) * sizeof(T));
+            in.kept<ArrivingGrid>().take(in, n, data);
         }
+    }
+    // It arrives aside and becomes the successor only once complete, so a
+    // left grid never reads elements that did not come.
+    template <class T> void grin_1(GridInlet& in, long n, T* data) {
+        arrive(in, n, data);
     }
 };
 VX_CLASS(GridOp, FObject, grid, GridStore) {

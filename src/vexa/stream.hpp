@@ -110,6 +110,22 @@ struct GridOut : CObject {
     void send(long n, int16* data) { send_2(n, data); }
     void send(long n, int32* data) { send_2(n, data); }
     void send(long n, float32* data) { send_2(n, data); }
+    // The same, for elements that are g's own, as they stand (g held by the
+    // caller, written by nobody in place meanwhile): a receiver that keeps
+    // whole grids may hold g instead of copying every packet out of it.
+    template <class T> void send_from(Grid* g, long n, T* data) {
+        Grid* was = source_;
+        source_ = g;
+        try {
+            send_2(n, data);
+        } catch (...) {
+            source_ = was;
+            throw;
+        }
+        source_ = was;
+    }
+    // The grid of the send_from call under way, null otherwise.
+    Grid* source() const { return source_; }
     bool busy() const { return busy_; }
     const Dim& dim() const { return dim_; }
     NumberTypeE type() const { return nt_; }
@@ -196,6 +212,7 @@ private:
     bool abort_wanted = false;       // abort once no call is under way
     bool cut = false;                // its object went while its code ran: sends go nowhere
     bool quiet = false;              // ended short without a line of its own
+    Grid* source_ = nullptr;         // see send_from
     std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
     long npending = 0;
     alignas(64) uint8 small_block[SMALL_BLOCK + 16];  // 16 spare bytes, as behind a grid's elements

@@ -391,3 +391,87 @@ TEST_F(GridStoreTest, StoredAxesOfSizeZero) {
     });
     expect_quiet();
 }
+
+// A stored grid sent whole into right inlets is held there, not copied: a
+// later write into the source (put_at) or into a receiver that stores it
+// must leave every other holder's values as they were sent.
+TEST_F(GridStoreTest, RightGridsHeldFromAStoreKeepTheirValuesWhenEitherSideWrites) {
+    struct Case {
+        const char* receiver;
+        const char* left;  // to the receiver's left inlet
+        const char* shown;  // how it prints what it made of the right grid
+    };
+    const Case cases[] = {
+        {"# +", "4 # 0 0 0 0", "Dim[4]: "},
+        {"#store", "bang", "Dim[4]: "},
+        {"#outer +", "1 # 0", "Dim[1,4]: "},  // a right grid kept by the shared helper
+    };
+    auto shown = [&](t_object* o) {  // a grid of two dimensions prints over two lines
+        std::string s;
+        for (const std::string& l : lines(o)) s += l;
+        return s;
+    };
+    // The source feeds the receiver alone: a grid sent whole to one receiver
+    // reaches it as the source's own memory.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.receiver);
+        st = box("#store (1 2 3 4)");
+        t_object* rx = box(c.receiver);
+        t_object* rp = printer();
+        p.connect(st, 0, rx, 1);
+        p.connect(rx, 0, rp, 0);
+        p.send(st, 0, "bang");
+        // the source written in place after the send
+        p.send(st, 1, "put_at 1");
+        p.send(st, 1, "2 # 20 30");
+        p.send(rx, 0, c.left);
+        EXPECT_EQ(shown(rp), std::string(c.shown) + "1 2 3 4") << con.text;
+        // the written grid sent, then replaced by one of its own
+        p.send(st, 0, "bang");
+        p.send(rx, 0, c.left);
+        EXPECT_EQ(shown(rp), std::string(c.shown) + " 1 20 30  4") << con.text;
+        p.send(st, 1, "reassign");
+        p.send(st, 1, "4 # 5 6 7 8");
+        // the source's next grid is its own until it is sent
+        p.send(rx, 0, c.left);
+        EXPECT_EQ(shown(rp), std::string(c.shown) + " 1 20 30  4") << con.text;
+        p.send(st, 0, "bang");
+        p.send(st, 1, "put_at 0");
+        p.send(st, 1, "1 # 50");
+        p.send(rx, 0, c.left);
+        EXPECT_EQ(shown(rp), std::string(c.shown) + "5 6 7 8") << con.text;
+    }
+
+    // The receiver writing into the grid it holds leaves the source's alone.
+    st = box("#store (1 2 3 4)");
+    t_object* rx = box("#store");
+    t_object* rp = printer();
+    p.connect(st, 0, rx, 1);
+    p.connect(rx, 0, rp, 0);
+    p.send(st, 0, "bang");
+    p.send(rx, 0, "bang");
+    EXPECT_EQ(lines(rp), (Lines{"Dim[4]: 1 2 3 4"}));
+    p.send(rx, 1, "put_at 0");
+    p.send(rx, 1, "1 # 9");
+    p.send(rx, 0, "bang");
+    EXPECT_EQ(lines(rp), (Lines{"Dim[4]: 9 2 3 4"}));
+    p.send(st, 0, "bang");
+    p.send(rx, 0, "bang");
+    EXPECT_EQ(lines(rp), (Lines{"Dim[4]: 1 2 3 4"}));
+}
+
+// A held right grid still meets the slot's constraint first: a refused one
+// from a store leaves the previous setting.
+TEST_F(GridStoreTest, RightGridHeldFromAStoreIsCheckedFirst) {
+    make("#store (3)");
+    t_object* sc = kept_box("#scale_by");
+    p.connect(st, 0, sc, 1);
+    p.send(st, 0, "bang");
+    p.send(sc, 0, "1 1 1 # 7");
+    EXPECT_EQ(take().dims(), "Dim[3,3,1]") << con.text;
+    p.send(st, 1, "1 2 # 5 5");
+    p.send(st, 0, "bang");
+    EXPECT_TRUE(con.has("expecting no more than one dimension")) << con.text;
+    p.send(sc, 0, "1 1 1 # 7");
+    EXPECT_EQ(take().dims(), "Dim[3,3,1]") << con.text;
+}
