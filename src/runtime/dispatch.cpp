@@ -112,22 +112,11 @@ static void dispatch(BFObject* bself, int winlet, t_symbol* sel, int argc, t_ato
 }
 
 namespace {
-// Held through a method: deleted meanwhile (by what its outlets set off),
-// the object is destroyed once the method returns.
-struct Hold {
-    FObject* o;
-    explicit Hold(FObject* o) : o(o) {
-        if (o) object_hold(o);
-    }
-    ~Hold() {
-        if (o) object_release(o);
-    }
-};
 // Runs a method of an object: a failure ends the grids it started and left
 // short, and is reported against its box (while it has one).
 template <class F> void run_method(BFObject* bself, int winlet, t_symbol* sel, F&& f) {
     FObject* self = bself->self;
-    Hold hold(self);
+    ObjectHold hold(self);
     const uint64 mark = grid_serial_now();
     guarded(f, [&](const Barf& b) {
         grid_end_since(self, mark);

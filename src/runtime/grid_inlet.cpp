@@ -7,13 +7,8 @@ namespace {
 // have the object deleted, which then waits for the call to return.
 struct Running {
     P<GridInlet> inlet;
-    FObject* o;
-    explicit Running(GridInlet* in) : inlet(in), o(in->parent) {
-        if (o) grid_object_enter(o);
-    }
-    ~Running() {
-        if (o) grid_object_leave(o);
-    }
+    GridObjectHold hold;
+    explicit Running(GridInlet* in) : inlet(in), hold(in->parent) {}
 };
 }  // namespace
 
@@ -88,18 +83,13 @@ void GridInlet::begin(GridOut* s) {
     bufi = 0;
     out = nullptr;
     drop_kept();
-    beginning = true;
+    call_ = InletState::beginning;
     try {
-        switch (nt) {
-        case uint8_e: begin_handler<uint8>(gh, *this); break;
-        case int16_e: begin_handler<int16>(gh, *this); break;
-        case int32_e: begin_handler<int32>(gh, *this); break;
-        default: begin_handler<float32>(gh, *this); break;
-        }
-        beginning = false;
+        with_streamed_type(nt, [&](auto* type) { begin_handler<std::remove_pointer_t<decltype(type)>>(gh, *this); });
+        call_ = InletState::flowing;
         if (from == s) s->callback(this);  // unless the object went meanwhile
     } catch (...) {
-        beginning = false;
+        call_ = InletState::flowing;
         end_output(true);
         go_idle();
         throw;
@@ -118,7 +108,7 @@ void GridInlet::end_output(bool quietly) {
 void GridInlet::set_chunk(long k) {
     if (!from) RAISE("set_chunk: inlet not busy");
     // Packets already cut by the old chunk may not land in a smaller buffer.
-    if (!beginning) RAISE("set_chunk: only while a grid begins");
+    if (call_ != InletState::beginning) RAISE("set_chunk: only while a grid begins");
     if (k < 0) k += dim.count();
     if (k < 0) RAISE("set_chunk: %ld is before the first of %d dimensions", k - dim.count(), dim.count());
     long f = 1;
@@ -204,7 +194,7 @@ template <class T> static void end_handler(GridInlet& in, const GridHandler* gh,
 
 void GridInlet::finish() {
     if (!from) RAISE("inlet not busy");
-    if (finishing) return;  // the end comes once
+    if (call_ == InletState::ending) return;  // the end comes once
     Running running(this);
     if (dex != prod) {
         std::string me = grid_object_text(parent);
@@ -216,14 +206,9 @@ void GridInlet::finish() {
     if (refused > 1)
         refusals = Barf("grid inlet refused %ld more grids while busy with the one from %s", refused - 1,
                         grid_object_text(from->parent).c_str()).text;
-    finishing = true;
-    switch (nt) {
-    case uint8_e: end_handler<uint8>(*this, gh, parent); break;
-    case int16_e: end_handler<int16>(*this, gh, parent); break;
-    case int32_e: end_handler<int32>(*this, gh, parent); break;
-    default: end_handler<float32>(*this, gh, parent); break;
-    }
-    finishing = false;
+    call_ = InletState::ending;
+    with_streamed_type(nt, [&](auto* type) { end_handler<std::remove_pointer_t<decltype(type)>>(*this, gh, parent); });
+    call_ = InletState::flowing;
     // A short input has been reported: the output it leaves short says no more.
     end_output(dex != prod);
     if (!refusals.empty()) grid_report(parent, Barf("%s", refusals.c_str()));
@@ -243,12 +228,7 @@ void GridInlet::from_grid(Grid* g) {
     }
     long n = long(g->dim.prod());
     if (n == 0) return s->finish();
-    switch (g->nt) {
-    case uint8_e: s->send(n, g->as<uint8>()); break;
-    case int16_e: s->send(n, g->as<int16>()); break;
-    case int32_e: s->send(n, g->as<int32>()); break;
-    default: s->send(n, g->as<float32>()); break;
-    }
+    with_streamed_type(g->nt, [&](auto* type) { s->send(n, g->as<std::remove_pointer_t<decltype(type)>>()); });
 }
 
 template void GridInlet::flow(long, uint8*);

@@ -85,9 +85,10 @@ template <class F> std::vector<P<GridOut>> senders_where(F&& f) {
 }
 
 // Recycled memory: senders, and the packet blocks of grids too big for a
-// sender's own. A block waiting in its list is unaddressable under the
-// address sanitizer (the macros do nothing in other builds), so that a use
-// after recycling is caught in the build that runs the same paths.
+// sender's own. Recycling is on in every build, the sanitizer's included: a
+// block waiting in its list is poisoned there (the macros do nothing in other
+// builds), so that a use after recycling is caught on the very paths that
+// ship.
 struct FreeList {
     std::vector<void*> blocks;
     size_t keep;
@@ -203,7 +204,7 @@ P<GridOut> GridOut::start(FObject* parent, int outlet, const Dim& dim, NumberTyp
     // carries the next one: a source at message rate allocates nothing.
     GridOut* last = parent ? grid_held_sender(parent, outlet) : nullptr;
     P<GridOut> g;
-    if (last && last->refcount == 1 && !last->busy_ && !last->use) {
+    if (last && last->refcount == 1 && !last->busy() && !last->use) {
         last->restart(dim, nt);
         g = last;
     } else {
@@ -229,12 +230,11 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
     nt_ = t;
     order = ++last_order;
     serial = reissue(serial, this);
-    busy_ = true;
+    state_ = SenderState::open;
     dex = 0;
     bufi = 0;
     bufn = 0;
     fresh = true;
-    finishing = false;
     abort_wanted = false;
     quiet = false;
     cut = grid_object_running(parent);
@@ -293,8 +293,7 @@ void GridOut::abort() {
 }
 
 void GridOut::go_idle() {
-    busy_ = false;
-    finishing = false;
+    state_ = SenderState::idle;
     inlets.clear();  // nothing may keep pointers to receivers once idle
     pending.clear();
     npending = 0;
@@ -348,16 +347,29 @@ void grid_object_gone(FObject* self) {
     }
 }
 
+// The decision of one send, made before anything is taken.
+template <class T> GridOut::Path GridOut::path_of(long n) const {
+    // The rest of the grid in one piece of the announced type, nothing
+    // gathered or waiting before it (a small grid sent whole); tested in
+    // the order that costs least on the common paths.
+    const bool same = NumberTypeOf<T>::e == nt_;
+    if (inlets.empty() && n == prod - dex && same && !delivering && !npending && !bufi) return Path::unheard;
+    if (delivering) return Path::queued;
+    if (n >= prod - dex && !bufi && !npending && inlets.size() <= 1 && same) return Path::whole;
+    return Path::gathered;
+}
+
 template <class T> void GridOut::send_2(long n, T* data) {
     if (n == 0) return;
     if (n < 0) RAISE("send: negative count %ld", n);
     if (cut) return;  // its object went while this code runs: nobody waits for these
     if (!busy()) RAISE("outlet not busy (wanting to write %ld values)", n);
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
-    if (finishing) return;  // a receiver answers the end: the grid is complete
-    if (inlets.empty() && n == prod - dex && NumberTypeOf<T>::e == nt_ && !delivering && !npending && !bufi) {
-        // The rest of a grid that no grid inlet takes (its receivers are host
-        // objects, or none): nothing to pass on, and its end is only going idle.
+    if (state_ == SenderState::ending) return;  // a receiver answers the end: the grid is complete
+    const Path path = path_of<T>(n);
+    if (path == Path::unheard) {
+        // Nothing to pass on (its receivers are host objects, or none), and
+        // its end is only going idle.
         dex = prod;
         go_idle();
         release_buf();
@@ -376,13 +388,12 @@ template <class T> void GridOut::send_2(long n, T* data) {
         if (n <= 0) return;
     }
     dex += n;
-    if (delivering) return queue(n, data);
-    // The rest of the grid in one packet, nothing gathered before it, for at
-    // most one receiver (a small grid sent whole): passed on as given.
-    if (dex == prod && bufi == 0 && !npending && inlets.size() <= 1 && NumberTypeOf<T>::e == nt_) {
+    switch (path) {
+    case Path::queued: return queue(n, data);
+    case Path::whole:
         if (!inlets.empty()) deliver(n, data);
-    } else {
-        pass(n, data);
+        break;
+    default: pass(n, data); break;
     }
     drain();
     if (busy() && dex == prod) finish();
@@ -442,13 +453,7 @@ template <class T> void GridOut::queue(long n, T* data) {
     const long size = number_type_bytes(nt_);
     pending.resize(size_t(((npending + n) * size + 7) / 8));
     uint8* at = reinterpret_cast<uint8*>(pending.data()) + npending * size;
-    switch (nt_) {
-    case uint8_e: convert_packet(n, data, reinterpret_cast<uint8*>(at)); break;
-    case int16_e: convert_packet(n, data, reinterpret_cast<int16*>(at)); break;
-    case int32_e: convert_packet(n, data, reinterpret_cast<int32*>(at)); break;
-    case float32_e: convert_packet(n, data, reinterpret_cast<float32*>(at)); break;
-    default: RAISE("type '%s' not available here", number_type_name(nt_));
-    }
+    with_streamed_type(nt_, [&](auto* type) { convert_packet(n, data, reinterpret_cast<decltype(type)>(at)); });
     npending += n;
 }
 
@@ -458,20 +463,15 @@ void GridOut::drain_queue() {
         q.swap(pending);
         long n = npending;
         npending = 0;
-        switch (nt_) {
-        case uint8_e: pass_same(n, reinterpret_cast<uint8*>(q.data())); break;
-        case int16_e: pass_same(n, reinterpret_cast<int16*>(q.data())); break;
-        case int32_e: pass_same(n, reinterpret_cast<int32*>(q.data())); break;
-        default: pass_same(n, reinterpret_cast<float32*>(q.data())); break;
-        }
+        with_streamed_type(nt_, [&](auto* type) { pass_same(n, reinterpret_cast<decltype(type)>(q.data())); });
     }
 }
 
 void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
 
-void GridOut::refuse_type(NumberTypeE t) {
-    RAISE("type '%s' not available here", number_type_name(t));
-}
+void GridOut::refuse_type(NumberTypeE t) { refuse_unstreamed(t); }
+
+void refuse_unstreamed(NumberTypeE nt) { RAISE("type '%s' not available here", number_type_name(nt)); }
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)
@@ -514,17 +514,11 @@ void GridOut::flush_buf() {
     bufi = 0;
     // The block is in use until the receivers have it (use > 0): nothing frees it meanwhile.
     Use keep(this);
-    switch (nt_) {
-    case uint8_e: deliver(n, reinterpret_cast<uint8*>(block)); break;
-    case int16_e: deliver(n, reinterpret_cast<int16*>(block)); break;
-    case int32_e: deliver(n, reinterpret_cast<int32*>(block)); break;
-    case float32_e: deliver(n, reinterpret_cast<float32*>(block)); break;
-    default: RAISE("type '%s' not available here", number_type_name(nt_));
-    }
+    with_streamed_type(nt_, [&](auto* type) { deliver(n, reinterpret_cast<decltype(type)>(block)); });
 }
 
 void GridOut::finish() {
-    if (!busy() || finishing) return;
+    if (state_ != SenderState::open) return;
     Use keep(this);
     // What was given goes out first, what it sets off included.
     do {
@@ -532,7 +526,7 @@ void GridOut::finish() {
         flush();
     } while (npending && busy());
     if (!busy()) return;
-    finishing = true;
+    state_ = SenderState::ending;
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
@@ -549,9 +543,8 @@ void GridOut::finish() {
 
 void GridOut::release_buf() {
     if (use || busy()) return;
-    // An object keeps its last grid on each outlet: a finished one keeps no
-    // packet block with it (the buffer's size stays, for the record; nothing
-    // is gathered in it again, since a finished sender sends nothing).
+    // An object keeps its last grid on each outlet: an idle one keeps no
+    // packet block with it. Its next grid (restart) sizes the buffer anew.
     drop_block();
     bufi = 0;
 }

@@ -175,9 +175,8 @@ void BFObject_loadbang(BFObject* bself, t_floatarg action) {
     if (!m) return;
     FObject* self = bself->self;
     if (!self) return;
-    grid_object_enter(self);
+    ObjectHold hold(self);
     guarded([&] { m(self, 0, nullptr); }, [&](const Barf& b) { b.error(self->gone ? nullptr : bself, 0, s_loadbang); });
-    grid_object_leave(self);
 }
 
 FObject::FObject() {
@@ -350,16 +349,12 @@ void outlet_walk(FObject* owner, int index, void (*to)(t_pd* receiver, void* wha
     if (!send_enter(from)) return;
     // Held and counted until the walk is over, whatever a receiver does.
     struct Walking {
-        FObject* o;
+        ObjectHold hold;
         FObject* outer = walking_object;
-        explicit Walking(FObject* o) : o(o) {
-            object_hold(o);
-            walking_object = o;
-        }
+        explicit Walking(FObject* o) : hold(o) { walking_object = o; }
         ~Walking() {
             walking_object = outer;
             send_leave();
-            object_release(o);
         }
     } walking(owner);
     for (size_t i = 0; i < n; i++) {

@@ -9,15 +9,7 @@
 namespace vexa {
 // Calls f with a null pointer of the C++ type of nt; int64 and float64 are
 // refused with "type '%s' not available here".
-template <class F> void with_type(NumberTypeE nt, F&& f) {
-    switch (nt) {
-    case uint8_e: return f((uint8*)nullptr);
-    case int16_e: return f((int16*)nullptr);
-    case int32_e: return f((int32*)nullptr);
-    case float32_e: return f((float32*)nullptr);
-    default: RAISE("type '%s' not available here", number_type_name(nt));
-    }
-}
+template <class F> void with_type(NumberTypeE nt, F&& f) { with_streamed_type(nt, f); }
 
 // A scratch block of n elements of T, kept by an object from packet to packet
 // so that packets need no allocation of their own.

@@ -335,6 +335,21 @@ inline void object_hold(FObject* o) { o->holds++; }
 inline void object_release(FObject* o) {
     if (--o->holds == 0 && o->gone) object_destroy_gone(o);
 }
+// Holds an object for as long as its code runs (a method, a handler, an
+// outlet's walk, a host entry): deleted meanwhile, it is destroyed when the
+// outermost hold lets go. One guard for all of them; ObjectHold counts inline.
+template <void (*Enter)(FObject*), void (*Leave)(FObject*)> struct HoldGuard {
+    FObject* const o;
+    explicit HoldGuard(FObject* o) : o(o) {
+        if (o) Enter(o);
+    }
+    ~HoldGuard() {
+        if (o) Leave(o);
+    }
+    HoldGuard(const HoldGuard&) = delete;
+    HoldGuard& operator=(const HoldGuard&) = delete;
+};
+using ObjectHold = HoldGuard<object_hold, object_release>;
 void BFObject_loadbang(BFObject* bself, t_floatarg action);
 // Code of an object that the host enters outside its methods (a clock, a
 // receive name of its own, a queued redraw, the audio chain's set-up): held

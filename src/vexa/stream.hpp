@@ -19,6 +19,56 @@ namespace vexa {
 enum : long { GRID_BEGIN = -1, GRID_END = -2 };
 inline bool grid_data(long n) { return n > 0; }
 
+// Calls f with a null pointer of the C++ type of a streamed element type;
+// any other type is refused with "type '%s' not available here".
+[[noreturn]] void refuse_unstreamed(NumberTypeE nt);
+template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
+    switch (nt) {
+    case uint8_e: return f((uint8*)nullptr);
+    case int16_e: return f((int16*)nullptr);
+    case int32_e: return f((int32*)nullptr);
+    case float32_e: return f((float32*)nullptr);
+    default: refuse_unstreamed(nt);
+    }
+}
+
+// The life of a transfer, in one place.
+//
+// A sender (GridOut) is open from its start until every receiver has had its
+// end, ending while the ends are delivered, then idle; an idle sender held
+// by nothing but its object carries that object's next grid (restart).
+//
+//   sender state   start/restart  send          end of elements  abort            object goes
+//   open           -              taken         -> ending        -> ending (1)    cut, -> ending
+//   ending         -              dropped       -               -                -
+//   idle           -> open        refused       -               -                -
+//
+// (1) deferred while a call of the sender is under way (abort_wanted), done
+//     when the outermost returns. Beside the state: cut (its object went while
+//     its code ran: sends go nowhere, the end is quiet), quiet (ended short
+//     without a line of its own), fresh (the packet buffer is not sized yet).
+//
+// An inlet (GridInlet) is idle without a sender, then calls its handler:
+//
+//   inlet state    announcement       packet            end              object goes
+//   idle           -> beginning       -                 -                -
+//   beginning      refused, counted   -                 -                leaves sender
+//   flowing        refused, counted   handed on         -> ending        leaves sender
+//   ending         refused, counted   -                 once only        leaves sender
+//
+// An object is held while any of its code runs (ObjectHold); deleted by the
+// host meanwhile (gone), it is destroyed when the last hold lets go.
+enum class SenderState : unsigned char { open, ending, idle };
+enum class InletState : unsigned char { idle, beginning, flowing, ending };
+
+// Holds an object for as long as its code runs: deleted meanwhile (by what
+// its outlets set off), it is destroyed when the outermost hold lets go.
+// The guard of runtime.hpp (ObjectHold) through the host boundary, which
+// host-free programs stand in for.
+void grid_object_enter(FObject* o);
+void grid_object_leave(FObject* o);
+using GridObjectHold = HoldGuard<grid_object_enter, grid_object_leave>;
+
 // The handlers of one grid inlet of a class, one per element type it takes
 // (null for the others); see GRID_BEGIN.
 struct GridHandler {
@@ -99,8 +149,9 @@ struct GridOut : CObject {
     // inside the sender: nothing is allocated for them.
     static constexpr long SMALL_BLOCK = 256;
 
-    // The one way to start a transfer: announces a grid of dim and nt out of
-    // the parent's outlet and returns the sender, held.
+    // Starts a transfer out of an object's outlet: announces a grid of dim
+    // and nt out of the parent's outlet and returns the sender, held.
+    // (GridInlet::from_grid feeds one inlet through a local sender of its own.)
     static P<GridOut> start(FObject* parent, int outlet, const Dim& dim, NumberTypeE nt = int32_e);
     ~GridOut();
     // Senders come and go at message rate: their memory is recycled.
@@ -126,13 +177,14 @@ struct GridOut : CObject {
     }
     // The grid of the send_from call under way, null otherwise.
     Grid* source() const { return source_; }
-    bool busy() const { return busy_; }
+    bool busy() const { return state_ != SenderState::idle; }
+    SenderState state() const { return state_; }
     const Dim& dim() const { return dim_; }
     NumberTypeE type() const { return nt_; }
     long given() const { return dex; }                // elements taken so far
     // Elements still to give: none once the grid has ended or its object
     // went, so that a loop bounded by it stops when nothing takes its sends.
-    long remaining() const { return busy_ && !cut ? prod - dex : 0; }
+    long remaining() const { return busy() && !cut ? prod - dex : 0; }
     // The size of the packets gathered for the receivers: a multiple of each
     // one's chunk, at most MAX_PACKET_SIZE; fixed from the first call.
     long packet_size();
@@ -159,6 +211,14 @@ private:
     void announce();
     void restart(const Dim& dim, NumberTypeE nt);  // a finished sender takes its object's next grid
     template <class T> void send_2(long n, T* data);
+    // Where the elements of one send go (send_2 decides once):
+    enum class Path : unsigned char {
+        unheard,   // the whole rest, and no grid inlet listens: the grid just ends
+        queued,    // taken during a delivery: waits until every receiver has the packet
+        whole,     // the whole rest in one packet for at most one receiver: passed as given
+        gathered,  // everything else: converted, gathered or passed in packets
+    };
+    template <class T> Path path_of(long n) const;
     template <class T> void pass(long n, T* data);
     template <class T> void pass_same(long n, T* data);
     template <class T> void deliver(long n, T* data);
@@ -178,7 +238,7 @@ private:
     void release_buf();
     void drop_block();
     // A receiver may join while the grid is under way, not once it is ending.
-    bool taking_receivers() const { return busy_ && !finishing; }
+    bool taking_receivers() const { return state_ == SenderState::open; }
     void callback(GridInlet* in) {  // a receiver registers as it begins
         if (!taking_receivers()) refuse_not_busy();
         inlets.push_back(in);
@@ -198,7 +258,7 @@ private:
     uint64 serial = 0;               // what the announcement carries; never given twice; 0: local
     uint64 order;                    // when it was made, among all senders
     ReceiverList inlets;             // registered receivers; null where one left
-    bool busy_ = true;
+    SenderState state_ = SenderState::open;  // see the table above
     long dex = 0;                    // elements taken so far
     long prod;                       // elements announced
     uint8* block = nullptr;          // where small packets are gathered: small_block or a pooled block
@@ -208,7 +268,6 @@ private:
     int outlet;
     int use = 0;                     // depth of calls of this sender under way
     int delivering = 0;              // depth of announcements and deliveries under way
-    bool finishing = false;
     bool abort_wanted = false;       // abort once no call is under way
     bool cut = false;                // its object went while its code ran: sends go nowhere
     bool quiet = false;              // ended short without a line of its own
@@ -256,6 +315,9 @@ struct GridInlet : CObject {
     void from_grid(Grid* g);
     long factor() const { return buf ? long(buf->dim.prod()) : 1; }
     bool busy() const { return from != nullptr; }
+    InletState state() const {
+        return call_ != InletState::flowing ? call_ : from ? InletState::flowing : InletState::idle;
+    }
     // At the end of a transfer: every announced element came (a grid that
     // stopped short, its source deleted or stopped, did not).
     bool whole() const { return dex == prod; }
@@ -325,8 +387,7 @@ private:
     P<Grid> buf;                 // the chunk buffer, empty when the chunk is 1
     P<Grid> spare;               // the last one, kept for the next grid of the same chunk
     long bufi = 0;
-    bool beginning = false;      // inside the handler's GRID_BEGIN call
-    bool finishing = false;      // inside the handler's GRID_END call
+    InletState call_ = InletState::flowing;  // beginning/ending inside those handler calls; flowing otherwise
     long refused = 0;            // grids refused during the current transfer
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
     TransferState* kept_ = nullptr;  // in kept_room or on the heap
@@ -354,10 +415,6 @@ GridOut* grid_held_sender(FObject* o, int outlet);
 const GridHandler* grid_left_inlet_of(t_object* o);
 void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go);
 void grid_hold_sender(FObject* o, int outlet, GridOut* go);
-// The runtime holds an object while it runs one of its handlers: deleted
-// meanwhile, it is destroyed when the outermost hold lets go.
-void grid_object_enter(FObject* o);
-void grid_object_leave(FObject* o);
 bool grid_object_running(FObject* o);  // deleted by the host, its code still running
 // Deliveries of packets and ends nest with the host's sends and are counted
 // with them: false, reported against o, when one more would be too deep.
