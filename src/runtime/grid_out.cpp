@@ -436,15 +436,17 @@ template <class T> void GridOut::deliver(long n, T* data) {
     if (!busy() || n < 1) return;
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     Depth keep(delivering);
+    // A grid fed by hand reaches its one receiver as a call, not a send.
+    // Counted once for all receivers: each leaves the depth as it found it,
+    // so what one would be refused every one would.
+    if (serial && !grid_send_enter(parent)) return;  // too deep: the receivers miss the packet
     // The count is read again each time: a receiver may leave during the loop.
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
-        // A grid fed by hand reaches its one receiver as a call, not a send.
-        if (serial && !grid_send_enter(parent)) continue;  // too deep: this receiver misses the packet
         guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
-        if (serial) grid_send_leave();
     }
+    if (serial) grid_send_leave();
 }
 
 // Elements taken while a packet or the announcement is being delivered wait,
@@ -527,17 +529,16 @@ void GridOut::finish() {
     } while (npending && busy());
     if (!busy()) return;
     state_ = SenderState::ending;
+    // Counted once for all receivers, as a packet is.
+    const bool too_deep = serial && !grid_send_enter(parent);
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
-        if (serial && !grid_send_enter(parent)) {
-            // Too deep to end it there: the receiver is let go without its end.
-            in->go_idle();
-            continue;
-        }
-        guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
-        if (serial) grid_send_leave();
+        // Too deep to end it there: the receiver is let go without its end.
+        if (too_deep) in->go_idle();
+        else guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     }
+    if (serial && !too_deep) grid_send_leave();
     go_idle();
 }
 

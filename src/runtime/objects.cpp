@@ -312,6 +312,58 @@ bool still_connected(t_object* from, int index, t_pd* receiver) {
 }
 }  // namespace
 
+namespace {
+// Held and counted until the walk is over, whatever a receiver does.
+struct Walking {
+    ObjectHold hold;
+    FObject* outer = walking_object;
+    explicit Walking(FObject* o) : hold(o) { walking_object = o; }
+    Walking(const Walking&) = delete;
+    Walking& operator=(const Walking&) = delete;
+    ~Walking() {
+        walking_object = outer;
+        send_leave();
+    }
+};
+
+t_pd* receiver_of(t_object* dest, t_inlet* in) { return in ? reinterpret_cast<t_pd*>(in) : &dest->ob_pd; }
+
+// Two or more receivers: they are taken first, since each may change the
+// outlet for those after it.
+void walk_several(FObject* owner, int index, t_outlet* outlet, int host_index, t_pd* first, t_outconnect* oc,
+                  void (*to)(t_pd*, void*), void* what) {
+    t_object* const from = &owner->bself->te;
+    // Most outlets have a few connections: they are taken on the stack.
+    t_pd* few[8];
+    std::vector<t_pd*> many;
+    few[0] = first;
+    size_t n = 1;
+    while (oc) {
+        t_object* dest;
+        t_inlet* in;
+        int which;
+        oc = obj_nexttraverseoutlet(oc, &dest, &in, &which);
+        t_pd* r = receiver_of(dest, in);
+        if (n == 8) many.assign(few, few + 8);
+        if (n >= 8) many.push_back(r);
+        else few[n] = r;
+        n++;
+    }
+    t_pd** at = n > 8 ? many.data() : few;
+    if (!send_enter(from)) return;
+    Walking walking(owner);
+    for (size_t i = 0; i < n; i++) {
+        if (i > 0) {
+            // What the earlier receivers did: the object or its outlet may
+            // be gone, or this receiver's wire.
+            if (owner->gone || size_t(index) >= owner->out.size() || owner->out[size_t(index)].p != outlet) break;
+            if (!still_connected(from, host_index, at[i])) continue;
+        }
+        to(at[i], what);
+    }
+}
+}  // namespace
+
 void outlet_walk(FObject* owner, int index, void (*to)(t_pd* receiver, void* what), void* what) {
     if (owner->gone || size_t(index) >= owner->out.size()) return;
     t_outlet* const outlet = owner->out[size_t(index)].p;
@@ -329,43 +381,17 @@ void outlet_walk(FObject* owner, int index, void (*to)(t_pd* receiver, void* wha
         }
         if (o != outlet) return;
     }
-    // Most outlets have a few connections: they are taken on the stack.
-    t_pd* few[8];
-    std::vector<t_pd*> many;
-    size_t n = 0;
-    while (oc) {
-        t_object* dest;
-        t_inlet* in;
-        int which;
-        oc = obj_nexttraverseoutlet(oc, &dest, &in, &which);
-        t_pd* r = in ? reinterpret_cast<t_pd*>(in) : &dest->ob_pd;
-        if (n == 8) many.assign(few, few + 8);
-        if (n >= 8) many.push_back(r);
-        else few[n] = r;
-        n++;
-    }
-    t_pd** at = n > 8 ? many.data() : few;
-    if (!n) return;
+    if (!oc) return;
+    t_object* dest;
+    t_inlet* in;
+    int which;
+    oc = obj_nexttraverseoutlet(oc, &dest, &in, &which);
+    t_pd* const first = receiver_of(dest, in);
+    if (oc) return walk_several(owner, index, outlet, host_index, first, oc, to, what);
+    // One receiver, the usual case: no later receiver to check for.
     if (!send_enter(from)) return;
-    // Held and counted until the walk is over, whatever a receiver does.
-    struct Walking {
-        ObjectHold hold;
-        FObject* outer = walking_object;
-        explicit Walking(FObject* o) : hold(o) { walking_object = o; }
-        ~Walking() {
-            walking_object = outer;
-            send_leave();
-        }
-    } walking(owner);
-    for (size_t i = 0; i < n; i++) {
-        if (i > 0) {
-            // What the earlier receivers did: the object or its outlet may
-            // be gone, or this receiver's wire.
-            if (owner->gone || size_t(index) >= owner->out.size() || owner->out[size_t(index)].p != outlet) break;
-            if (!still_connected(from, host_index, at[i])) continue;
-        }
-        to(at[i], what);
-    }
+    Walking walking(owner);
+    to(first, what);
 }
 
 void PtrOutlet::operator()() {
