@@ -31,7 +31,7 @@ struct GridClusterAvg : FObject {
         if (!grid_data(n)) return;
         const Pass& t = in.kept<Pass>();
         P<Grid> rv = t.r, s = t.sums, c = t.counts;
-        with_type(rv->nt, [&](auto* t) {
+        with_streamed_type(rv->nt, [&](auto* t) {
             make_stats(n, labels, rv->as<std::remove_pointer_t<decltype(t)>>(), *s, *c);
         });
     }

@@ -24,7 +24,7 @@ struct GridCompress : FObject {
         if (g->nt != int32_e) {
             P<Grid> c = new Grid(g->dim, int32_e);
             long n = long(g->dim.prod());
-            with_type(g->nt, [&](auto* t) {
+            with_streamed_type(g->nt, [&](auto* t) {
                 auto* v = g->as<std::remove_pointer_t<decltype(t)>>();
                 for (long i = 0; i < n; i++) c->as<int32>()[i] = truncate_to<int32>(v[i]);
             });

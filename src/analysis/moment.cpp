@@ -61,7 +61,7 @@ struct GridMoment : FObject {
             if (order != 1 && order != 2) RAISE("supports only orders 1 and 2");
             in.set_chunk(1);
             int64 oy = 0, ox = 0;
-            with_type(offset->nt, [&](auto* t) {
+            with_streamed_type(offset->nt, [&](auto* t) {
                 auto* v = offset->as<std::remove_pointer_t<decltype(t)>>();
                 oy = int64(truncate_to<int32>(v[0]));  // a float offset may lie beyond int32
                 ox = int64(truncate_to<int32>(v[1]));

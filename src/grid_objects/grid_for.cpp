@@ -40,7 +40,7 @@ void GridFor::_0_bang() {
     if (from->dim != to->dim || (step && to->dim != step->dim))
         RAISE("dimension mismatch: from:%s to:%s step:%s", from->dim.to_s().c_str(), to->dim.to_s().c_str(),
               step ? step->dim.to_s().c_str() : "default");
-    with_type(from->nt, [&](auto* t) { trigger<std::remove_pointer_t<decltype(t)>>(); });
+    with_streamed_type(from->nt, [&](auto* t) { trigger<std::remove_pointer_t<decltype(t)>>(); });
 }
 
 // The number of values from `from` on, by `step`, before `to`: for the

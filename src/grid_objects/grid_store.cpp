@@ -122,7 +122,7 @@ template <class T, class R> void GridStore::answer(GridInlet& in, long n, T* dat
 
 template <class T> void GridStore::grin_0(GridInlet& in, long n, T* data) {
     if (n == GRID_BEGIN) return begin_index(in);
-    with_type(r->nt, [&](auto* u) { answer<T, std::remove_pointer_t<decltype(u)>>(in, n, data); });
+    with_streamed_type(r->nt, [&](auto* u) { answer<T, std::remove_pointer_t<decltype(u)>>(in, n, data); });
 }
 
 void GridStore::begin_write(GridInlet& in) {

@@ -137,7 +137,7 @@ void GridSee::sendbuf() {
     compute_size();
     const size_t n = size_t(buf->dim.prod(0, 1)) * 3;
     std::vector<uint8> rgb(n);
-    with_type(buf->nt, [&](auto* t) { pixels<std::remove_pointer_t<decltype(t)>>(rgb.data()); });
+    with_streamed_type(buf->nt, [&](auto* t) { pixels<std::remove_pointer_t<decltype(t)>>(rgb.data()); });
     const int rows = buf->dim[0], cols = buf->dim[1];
     if (fast && !file) open_file();
     if (fast) {

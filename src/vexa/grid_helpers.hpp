@@ -7,10 +7,6 @@
 #include <vector>
 
 namespace vexa {
-// Calls f with a null pointer of the C++ type of nt; int64 and float64 are
-// refused with "type '%s' not available here".
-template <class F> void with_type(NumberTypeE nt, F&& f) { with_streamed_type(nt, f); }
-
 // A scratch block of n elements of T, kept by an object from packet to packet
 // so that packets need no allocation of their own.
 template <class T> T* scratch_of(std::vector<uint64>& s, long n) {
