@@ -48,7 +48,9 @@ proc ::vexa_gui_check::checks {} {
     report examples-restored [expr {$::fileopendir eq $before}]
 
     # A shown box that changes its inlets is drawn again with its wires.
+    # The window exists before pd has drawn into it; its wires come last.
     set c [window *gui.pd*].c
+    await {[llength [$c find withtag cord]] == 3}
     set inlets [llength [$c find withtag inlet]]
     set cords [llength [$c find withtag cord]]
     pdsend "vxgui-shape inlets 5"
