@@ -346,8 +346,10 @@ TEST_F(Expr, NestingIsBoundedAndLongFlatTextsWork) {
     p.send(o, 0, "bang");
     EXPECT_EQ(take(), Lines{"o0: float 2"});
 
-    // The bound refuses with its message, also for a box of some hundred
-    // thousand atoms, whose text the report shortens.
+    // The bound refuses with its message, also for a box of tens of
+    // thousands of atoms, whose text the report shortens (the host's own
+    // report of a failed box grows its text atom by atom: larger boxes only
+    // make the sanitizer build slow).
     auto opens = [](const std::string& open, int n) {
         std::string t;
         for (int i = 0; i < n; i++) t += open;
@@ -358,7 +360,7 @@ TEST_F(Expr, NestingIsBoundedAndLongFlatTextsWork) {
         expect_error("]: expression nested too deeply (more than 256 levels)");
     }
     EXPECT_TRUE(p.obj("#expr " + opens("(", 256) + std::string(256, ')')));
-    for (const std::string& t : {nest("(", ")", 100000), nest("sin(", ")", 50000), nest("t[", "]", 50000)}) {
+    for (const std::string& t : {nest("(", ")", 20000), nest("sin(", ")", 20000), nest("t[", "]", 20000)}) {
         EXPECT_FALSE(p.obj("#expr " + t));
         expect_error("...]: expression nested too deeply (more than 256 levels)");
     }
