@@ -20,6 +20,10 @@
 //   [vxtest/gattr]           a P<Grid> attribute "g".
 //   [vxtest/gloop]           a [vxtest/gsrc] with an int32 grid inlet that
 //                            logs "loop n" for each handler call.
+//   [vxtest/gouts]           a [vxtest/gsrc] that also passes on what its
+//                            grid inlet gets; "outlets n" sets its outlet
+//                            count, as its handler does at each data call
+//                            with "at_data n".
 #pragma once
 
 #include "host_test.hpp"
