@@ -162,13 +162,19 @@ VX_CLASS(GSinkUint8) {
 }
 
 struct GPass : FObject {
+    bool fail_after_begin_out = false;
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
-        else if (grid_data(n)) in.output()->send(n, data);
+        if (n == GRID_BEGIN) {
+            in.begin_out(0, in.dim, in.nt);
+            if (fail_after_begin_out) RAISE("a check after begin_out");
+        } else if (grid_data(n)) {
+            in.output()->send(n, data);
+        }
     }
 };
 VX_CLASS(GPass) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.attr<&GPass::fail_after_begin_out>("late_check");
     c.install("vxtest/gpass", 1, 1);
 }
 

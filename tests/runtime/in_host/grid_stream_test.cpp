@@ -514,3 +514,44 @@ TEST_F(GridHost, OutletsChangeOnlyBetweenGrids) {
     tell(g, {"send 2"});
     EXPECT_EQ(log_of("a"), two);
 }
+
+// What a class that passes its input on (begin_out at the begin, a send per
+// packet) can leave to the runtime: its output ends when its input ends (a
+// short input leaves a short output, told by each receiver, the sender's line
+// given once, by the source), and a begin that fails after begin_out ends the
+// output at once, told by its error and by each receiver, without a line of
+// the sender's.
+TEST_F(GridHost, AnOutputBegunByATransferEndsWithIt) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* pass = box("vxtest/gpass");
+    t_object* b = box("vxtest/gsink b");
+    p.connect(src, 0, pass, 0);
+    p.connect(pass, 0, b, 0);
+    tell(src, {"packets 300", "partial 300 600", "drop"});
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300"}));
+    EXPECT_TRUE(con.has("[vxtest/gpass]: incomplete grid: 300 of 600 from [[vxtest/gsrc]] to [[vxtest/gpass]]"))
+        << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink b]: incomplete grid: 300 of 600 from [[vxtest/gpass]] to [[vxtest/gsink b]]"))
+        << con.text;
+    // the source's own line, and none of the output's
+    EXPECT_EQ(con.text.find("~GridOut()"), con.text.rfind("~GridOut()")) << con.text;
+    con.clear();
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_EQ(log_of("b"), two);
+    EXPECT_TRUE(con.text.empty()) << con.text;
+
+    tell(pass, {"late_check 1"});
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_TRUE(con.has("[vxtest/gpass] inlet 0 method grid: a check after begin_out")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink b]: incomplete grid: 0 of 2 from [[vxtest/gpass]]")) << con.text;
+    EXPECT_FALSE(con.has("~GridOut()")) << con.text;
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[2] int32", "end 0"}));
+    tell(pass, {"late_check 0"});
+    con.clear();
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_EQ(log_of("b"), two);
+    EXPECT_TRUE(con.text.empty()) << con.text;
+}
