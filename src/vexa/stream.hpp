@@ -20,7 +20,8 @@ enum : long { GRID_BEGIN = -1, GRID_END = -2 };
 inline bool grid_data(long n) { return n > 0; }
 
 // Calls f with a null pointer of the C++ type of a streamed element type;
-// any other type is refused with "type '%s' not available here".
+// any other type is refused with "type '%s' not available here" (for grids
+// of any element type, with_number_type in vexa/grid.hpp).
 [[noreturn]] void refuse_unstreamed(NumberTypeE nt);
 template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
     switch (nt) {
