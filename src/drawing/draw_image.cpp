@@ -10,16 +10,17 @@ struct DrawImage : FObject {
     P<Grid> position;
     bool alpha = false;
     bool tile = false;
-    // The image and mode of the picture under way, fixed at its begin: the
-    // channel rule checked there must hold for all its rows.
-    P<Grid> drawn;
-    bool drawn_alpha = false;
+    // The image and mode of the picture under way, kept by its transfer at
+    // the begin: the channel rule checked there must hold for all its rows.
     // Likewise where and how it is drawn: a new position or mode sent while
     // the picture streams waits for the next one.
-    Numop2* drawn_op = op_put;
-    bool drawn_tile = false;
-    bool drawn_int = true;  // the position was int32
-    long drawn_y = 0, drawn_x = 0;
+    struct Drawn {
+        P<Grid> image;
+        Numop2* op;
+        bool alpha, tile;
+        bool is_int;  // the position was int32
+        long y, x;
+    };
     std::vector<uint64> srow, work, gathered;
 
     DrawImage() {
@@ -44,12 +45,13 @@ struct DrawImage : FObject {
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) return begin(in);
         if (!grid_data(n)) return;
-        if (!drawn_int) RAISE("position has to be int32");
-        const Grid& img = *drawn;
-        const bool tile = drawn_tile;
+        const Drawn& d = in.kept<Drawn>();
+        if (!d.is_int) RAISE("position has to be int32");
+        const Grid& img = *d.image;
+        const bool tile = d.tile;
         long w = in.dim[1], cp = in.dim[2], rowlen = w * cp;
         long hi = img.dim[0], wi = img.dim[1], ci = img.dim[2];
-        long py = drawn_y, px = drawn_x;
+        long py = d.y, px = d.x;
         long y = in.dex / rowlen - py;
         for (long i = 0; i < n; i += rowlen, y++) {
             bool empty = hi == 0 || wi == 0;
@@ -60,12 +62,12 @@ struct DrawImage : FObject {
             T* s = scratch_of<T>(srow, rowlen);
             std::memcpy(s, data + i, size_t(rowlen) * sizeof(T));
             if (!tile) {
-                draw_segment(s, w, cp, img.as<T>() + y * wi * ci, wi, ci, px);
+                draw_segment(d, s, w, cp, img.as<T>() + y * wi * ci, wi, ci, px);
             } else {
                 const T* irow = img.as<T>() + floor_mod(y, hi) * wi * ci;
                 long x0 = floor_mod(px, wi);
                 if (x0 > 0) x0 -= wi;
-                for (long x = x0; x < w; x += wi) draw_segment(s, w, cp, irow, wi, ci, x);
+                for (long x = x0; x < w; x += wi) draw_segment(d, s, w, cp, irow, wi, ci, x);
             }
             in.output()->send(rowlen, s);
         }
@@ -79,27 +81,24 @@ struct DrawImage : FObject {
         if (!fits)
             RAISE("right_hand has %ld channels, alpha=%d, left_hand has %ld, expecting %ld or %ld", ci, int(alpha), cp,
                   ci - alpha, ci);
-        // Taken before the announcement, which may set off a new image (a
-        // feedback loop) that the checks above never saw.
-        drawn = image;
-        drawn_alpha = alpha;
-        drawn_op = op;
-        drawn_tile = tile;
-        drawn_int = position->nt == int32_e;
-        if (drawn_int) drawn_y = position->as<int32>()[0], drawn_x = position->as<int32>()[1];
         in.set_chunk(1);
-        in.begin_out(0, in.dim, in.nt);
+        // Kept before the announcement, which may set off a new image (a
+        // feedback loop) that the checks above never saw.
+        Drawn d{image, op, alpha, tile, position->nt == int32_e, 0, 0};
+        if (d.is_int) d.y = position->as<int32>()[0], d.x = position->as<int32>()[1];
+        in.begin_out(0, in.dim, in.nt, std::move(d));
     }
     // Image row irow (wi pixels of ci channels) into the row s (w pixels of
     // cp channels) from column x on, cut to the row.
-    template <class T> void draw_segment(T* s, long w, long cp, const T* irow, long wi, long ci, long x) {
+    template <class T>
+    void draw_segment(const Drawn& d, T* s, long w, long cp, const T* irow, long wi, long ci, long x) {
         if (x > w || x <= -wi) return;
         long n = std::min(wi, w - x);
         if (x < 0) n += x, irow -= x * ci, x = 0;
         if (!grid_data(n)) return;
-        auto zip = drawn_op->on(T()).zip;
+        auto zip = d.op->on(T()).zip;
         T* at = s + x * cp;
-        if (!drawn_alpha) return zip(n * ci, at, irow);
+        if (!d.alpha) return zip(n * ci, at, irow);
         T* t = scratch_of<T>(work, n * cp);
         std::memcpy(t, at, size_t(n * cp) * sizeof(T));
         if (cp == 4) {

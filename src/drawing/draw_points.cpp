@@ -7,10 +7,13 @@ struct GridDrawPoints : FObject {
     Numop2* op = op_put;
     P<Grid> color;
     P<Grid> points;
-    // The colour, points and operator of the picture under way, fixed at its
-    // begin, where their shapes were checked against it.
-    P<Grid> drawn_color, drawn_points;
-    Numop2* drawn_op = op_put;
+    // The colour, points (as int32) and operator of the picture under way,
+    // kept by its transfer at the begin, where their shapes were checked
+    // against it.
+    struct Drawn {
+        P<Grid> color, points;
+        Numop2* op;
+    };
     std::vector<uint64> picture, cell;
 
     GridDrawPoints() {
@@ -33,33 +36,33 @@ struct GridDrawPoints : FObject {
             expect_same_type("in", in.nt, "color", color->nt);
             if (points->dim.n != 2) RAISE("points should be a 2-D grid");
             if (points->dim[1] != in.dim.n - color->dim.n) RAISE("wrong number of dimensions");
-            // Taken before the announcement, which may set off new points
-            // (a feedback loop) whose shape was never checked.
-            drawn_color = color, drawn_points = points, drawn_op = op;
             in.set_chunk(0);
-            in.begin_out(0, in.dim, in.nt);
+            // Kept before the announcement, which may set off new points
+            // (a feedback loop) whose shape was never checked.
+            in.begin_out(0, in.dim, in.nt, Drawn{color, grid_as_int32(points), op});
             return;
         }
         if (!grid_data(n)) return;
         T* out = scratch_of<T>(picture, n);
         std::memcpy(out, data, size_t(n) * sizeof(T));
-        draw(in.dim, out);
+        draw(in.kept<Drawn>(), in.dim, out);
         in.output()->send(n, out);
     }
     // Every point, its coordinates wrapped into the picture as index grids
     // wrap; the cell takes op(cell, colour), the colour repeated over the cell.
-    template <class T> void draw(const Dim& dim, T* out) {
-        const Grid& pts = *drawn_points;
+    template <class T> void draw(const Drawn& d, const Dim& dim, T* out) {
+        const Grid& pts = *d.points;
         long k = pts.dim[0], m = pts.dim[1];
         long cellsize = long(dim.prod(int(m)));
-        long ncolor = long(drawn_color->dim.prod());
+        long ncolor = long(d.color->dim.prod());
         if (k == 0 || cellsize == 0 || ncolor == 0) return;
         T* c = scratch_of<T>(cell, cellsize);
-        for (long i = 0; i < cellsize; i++) c[i] = drawn_color->as<T>()[i % ncolor];
-        auto zip = drawn_op->on(T()).zip;
+        for (long i = 0; i < cellsize; i++) c[i] = d.color->as<T>()[i % ncolor];
+        auto zip = d.op->on(T()).zip;
+        const int32* v = pts.as<int32>();
         for (long p = 0; p < k; p++) {
             long at = 0;
-            for (long j = 0; j < m; j++) at = at * dim[int(j)] + floor_mod(grid_int_at(pts, p * m + j), dim[int(j)]);
+            for (long j = 0; j < m; j++) at = at * dim[int(j)] + floor_mod(v[p * m + j], dim[int(j)]);
             zip(cellsize, out + at * cellsize, c);
         }
     }

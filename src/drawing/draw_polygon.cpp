@@ -27,13 +27,7 @@ Rule convert(const t_atom2& a, Rule*) {
 
 // A polygon as the edge table reads it: int32 vertices. One given in another
 // type is converted (truncated toward zero, saturated).
-static P<Grid> as_int32(const P<Grid>& g) {
-    if (g->nt == int32_e) return g;
-    P<Grid> r(new Grid(g->dim, int32_e));
-    long n = long(g->dim.prod());
-    for (long i = 0; i < n; i++) r->as<int32>()[i] = grid_int_at(*g, i);
-    return r;
-}
+static P<Grid> as_int32(const P<Grid>& g) { return grid_as_int32(g); }
 
 struct DrawPolygon : FObject {
     Numop2* op = op_put;
@@ -43,14 +37,19 @@ struct DrawPolygon : FObject {
     OmitMode omit = OMIT_NONE;
     Rule rule = RULE_ODDEVEN;
     std::vector<Line> lines;  // the edge table, rebuilt whenever an attribute changes
-    PolygonScan scan;         // the table of the picture under way, sorted at its begin
-    // The modes and operator of the picture under way, fixed at its begin
-    // with the table and the colour replica: nothing sent while it streams
-    // reaches it.
-    Numop2* drawn_op = op_put;
-    DrawMode drawn_mode = DRAW_FILL;
-    Rule drawn_rule = RULE_ODDEVEN;
-    std::vector<uint64> color2, row;  // the colour replica, the row being drawn
+    // The modes and operator of the picture under way, kept by its transfer
+    // at the begin with the table and the colour replica made there: nothing
+    // sent while it streams reaches it.
+    struct Drawn {
+        Numop2* op;
+        DrawMode mode;
+        Rule rule;
+    };
+    // Made at each picture's begin for that picture (one at a time: its
+    // inlet takes no second grid meanwhile), their room kept from picture to
+    // picture: the sorted table, the colour replica, the row being drawn.
+    PolygonScan scan;
+    std::vector<uint64> color2, row;
 
     DrawPolygon() {
         color.but(expect_one_dim);
@@ -88,14 +87,15 @@ struct DrawPolygon : FObject {
         if (!grid_data(n)) return;
         long w = in.dim[1], ch = in.dim[2], rowlen = w * ch;
         const T* replica = reinterpret_cast<const T*>(color2.data());  // made at the begin
+        const Drawn d = in.kept<Drawn>();
         for (long i = 0, y = in.dex / rowlen; i < n; i += rowlen, y++) {
-            if (!scan.advance(y, drawn_mode)) {
+            if (!scan.advance(y, d.mode)) {
                 in.output()->send(rowlen, data + i);
                 continue;
             }
             T* r = scratch_of<T>(row, rowlen);
             std::memcpy(r, data + i, size_t(rowlen) * sizeof(T));
-            scan.draw_row(*drawn_op, drawn_mode, drawn_rule, y, r, w, ch, replica);
+            scan.draw_row(*d.op, d.mode, d.rule, y, r, w, ch, replica);
             in.output()->send(rowlen, r);
         }
     }
@@ -112,8 +112,7 @@ struct DrawPolygon : FObject {
             T* rep = scratch_of<T>(color2, 16 * ch);
             for (long i = 0; i < 16; i++) std::memcpy(rep + i * ch, color->as<T>(), size_t(ch) * sizeof(T));
         }
-        drawn_op = op, drawn_mode = draw, drawn_rule = rule;
-        in.begin_out(0, in.dim, in.nt);
+        in.begin_out(0, in.dim, in.nt, Drawn{op, draw, rule});
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(color, in, n, data); }

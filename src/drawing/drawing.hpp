@@ -23,6 +23,8 @@ void expect_scale_factor(const Dim& d, NumberTypeE nt);  // one or two numbers
 // Element i of a grid of any type, as an int32 truncated toward zero (a value
 // that does not fit, or NaN, gives the most negative int32).
 int32 grid_int_at(const Grid& g, long i);
+// The same for a whole grid: g itself when it is int32, else a converted copy.
+P<Grid> grid_as_int32(const P<Grid>& g);
 
 // The grid of an attribute message or creation argument stored in a slot with
 // its constraint applied.

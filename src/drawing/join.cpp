@@ -6,10 +6,12 @@ namespace vexa {
 struct GridJoin : FObject {
     int32 which_dim = -1;
     P<Grid> r;
-    // The right grid and blocks of the left grid under way, fixed at its begin,
-    // so that what is sent matches what was announced.
-    P<Grid> right;
-    long a = 1, b = 0;
+    // The right grid and blocks of the left grid under way, kept by its
+    // transfer at the begin, so that what is sent matches what was announced.
+    struct Joined {
+        P<Grid> right;
+        long a, b;
+    };
     std::vector<uint64> work;
 
     void constructor(int32 d, P<Grid> g) {
@@ -19,6 +21,9 @@ struct GridJoin : FObject {
 
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
         if (n == GRID_BEGIN) return begin(in);
+        const Joined& t = in.kept<Joined>();
+        const Grid* right = t.right.get();
+        const long a = t.a, b = t.b;
         if (n == GRID_END) {
             // A left grid with no elements: the output is the right grid.
             if (in.dim.prod() == 0 && right->dim.prod())
@@ -63,13 +68,10 @@ struct GridJoin : FObject {
             if (s > INT32_MAX) RAISE("joined size %lld does not fit a dimension", (long long)s);
             o[i] = int32(s);
         }
-        // Taken before the announcement, which may set off a new right grid
-        // (a feedback loop) of another size than the one announced.
-        right = r;
-        a = long(in.dim.prod(w));
-        b = long(r->dim.prod(w));
         in.set_chunk(w);
-        in.begin_out(0, Dim(nd, o), in.nt);
+        // Kept before the announcement, which may set off a new right grid
+        // (a feedback loop) of another size than the one announced.
+        in.begin_out(0, Dim(nd, o), in.nt, Joined{r, long(in.dim.prod(w)), long(r->dim.prod(w))});
     }
 
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }

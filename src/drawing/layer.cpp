@@ -11,7 +11,10 @@ static void expect_rgba_picture(const Dim& d) {
 
 struct GridLayer : FObject {
     P<Grid> r;
-    P<Grid> under;  // the r of the picture under way, fixed at its begin
+    // The r of the picture under way, kept by its transfer at the begin.
+    struct Under {
+        P<Grid> r;
+    };
     std::vector<uint64> work;
 
     GridLayer() {
@@ -26,14 +29,14 @@ struct GridLayer : FObject {
             if (in.dim[1] != r->dim[1]) RAISE("same width please");
             if (in.dim[0] != r->dim[0]) RAISE("same height please");
             in.set_chunk(2);
-            under = r;  // before the announcement, which may set off a new r
-            in.begin_out(0, r->dim, int32_e);
+            // Kept before the announcement, which may set off a new r.
+            in.begin_out(0, r->dim, int32_e, Under{r});
             return;
         }
         if (!grid_data(n)) return;
         long k = n / 4, p = in.dex / 4;
         T* out = scratch_of<T>(work, 3 * k);
-        layer_blend(k, out, data, under->as<T>() + 3 * p);
+        layer_blend(k, out, data, in.kept<Under>().r->as<T>() + 3 * p);
         in.output()->send(3 * k, out);
     }
     template <class T> void grin_1(GridInlet& in, long n, T* data) { store_right_checked(r, in, n, data); }

@@ -27,13 +27,18 @@ void expect_scale_factor(const Dim& d, NumberTypeE) {
 }
 
 int32 grid_int_at(const Grid& g, long i) {
-    switch (g.nt) {
-    case uint8_e: return g.as<uint8>()[i];
-    case int16_e: return g.as<int16>()[i];
-    case int32_e: return g.as<int32>()[i];
-    case int64_e: return truncate_to<int32>(g.as<int64>()[i]);
-    case float32_e: return truncate_to<int32>(g.as<float32>()[i]);
-    default: return truncate_to<int32>(g.as<float64>()[i]);
-    }
+    return with_number_type(g.nt, [&](auto* t) { return truncate_to<int32>(g.as<std::remove_pointer_t<decltype(t)>>()[i]); });
+}
+
+P<Grid> grid_as_int32(const P<Grid>& g) {
+    if (!g || g->nt == int32_e) return g;
+    P<Grid> r(new Grid(g->dim, int32_e));
+    long n = long(g->dim.prod());
+    int32* o = r->as<int32>();
+    with_number_type(g->nt, [&](auto* t) {
+        const auto* e = g->as<std::remove_pointer_t<decltype(t)>>();
+        for (long i = 0; i < n; i++) o[i] = truncate_to<int32>(e[i]);
+    });
+    return r;
 }
 }  // namespace vexa

@@ -102,17 +102,12 @@ struct FormatOut : GridSink {
     const bool watch;
     FormatOut(Format* s, bool watch) : self(s), opened(s->closings), placed(s->moves), watch(watch) {}
     bool begin(const Dim& d, NumberTypeE type) override {
-        t = type;
+        t = streamed_type(type);
         o = begin_grid(self, 0, d, self->cast);
         return o->remaining() > 0;
     }
     bool give(long n, void* data) override {
-        switch (t) {
-        case uint8_e: o->send(n, (uint8*)data); break;
-        case int16_e: o->send(n, (int16*)data); break;
-        case int32_e: o->send(n, (int32*)data); break;
-        default: o->send(n, (float32*)data); break;
-        }
+        with_streamed_type(t, [&](auto* type) { o->send(n, static_cast<decltype(type)>(data)); });
         return o->remaining() > 0;
     }
     void check() override {

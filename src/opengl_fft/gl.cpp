@@ -3,6 +3,7 @@
 // point and its argument kinds. The others, below, check more than the kinds
 // of their atoms or answer with more than one float.
 #include "opengl_fft/gl_memory.hpp"
+#include "vexa/stream.hpp"
 #include <GL/glew.h>
 #include <GL/glu.h>
 #include <vector>
@@ -196,21 +197,21 @@ void tex_image(FObject*, int argc, t_atom2* argv) {
 // The offsets are the grid's first values, whatever its element type.
 void offsets(const Grid& g, int n, GLint* o) {
     if (g.dim.prod() < n) RAISE("$3: need %d offsets, got %ld", n, long(g.dim.prod()));
-    for (int i = 0; i < n; i++) {
-        switch (g.nt) {
-        case uint8_e: o[i] = g.as<uint8>()[i]; break;
-        case int16_e: o[i] = g.as<int16>()[i]; break;
-        case int32_e: o[i] = g.as<int32>()[i]; break;
-        case float32_e: {
-            float x = g.as<float32>()[i];
-            // truncated toward zero; beyond GLint there is no offset to give
-            if (!(x >= -2147483648.f && x < 2147483648.f)) RAISE("$3: offset %f is out of range", x);
-            o[i] = GLint(x);
-            break;
+    if (!number_type_streamed(g.nt)) RAISE("$3: offsets of type %s", number_type_name(g.nt));
+    with_streamed_type(g.nt, [&](auto* type) {
+        using T = std::remove_pointer_t<decltype(type)>;
+        const T* e = g.as<T>();
+        for (int i = 0; i < n; i++) {
+            if constexpr (std::is_floating_point<T>::value) {
+                float x = e[i];
+                // truncated toward zero; beyond GLint there is no offset to give
+                if (!(x >= -2147483648.f && x < 2147483648.f)) RAISE("$3: offset %f is out of range", x);
+                o[i] = GLint(x);
+            } else {
+                o[i] = e[i];
+            }
         }
-        default: RAISE("$3: offsets of type %s", number_type_name(g.nt));
-        }
-    }
+    });
 }
 
 void tex_sub_image(FObject*, int argc, t_atom2* argv) {

@@ -1,6 +1,7 @@
 // The grid: its element block, and the builders that turn messages into grids.
 #include "vexa/grid.hpp"
 #include "vexa/grid_truncate.hpp"
+#include "vexa/stream.hpp"
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,23 +119,21 @@ void Grid::init_from_list(int argc, t_atom* argv, NumberTypeE t) {
         }
         d = Dim(nvalues);
     }
+    // Refused before the grid is touched: it stays what it was.
+    if (!number_type_streamed(t)) refuse_unstreamed(t);
     init(d, t);
     check_alignment("Grid::init_from_list", data, number_type_bytes(nt));
-    if (!number_type_streamed(nt)) RAISE("type '%s' not available here", number_type_name(nt));
     long cells = long(dim.prod());
     int n = int(std::min<long>(cells, nvalues));
     if (n == 0) {
         memset(data, 0, size_t(bytes()));
         return;
     }
-    switch (nt) {
-    case uint8_e: fill_from_values<uint8>(*this, n, values); break;
-    case int16_e: fill_from_values<int16>(*this, n, values); break;
-    case int32_e: fill_from_values<int32>(*this, n, values); break;
-    default: fill_from_values<float32>(*this, n, values); break;
-    }
+    with_streamed_type(nt, [&](auto* t) { fill_from_values<std::remove_pointer_t<decltype(t)>>(*this, n, values); });
     repeat_cells(*this, n);
 }
+
+void refuse_unstreamed(NumberTypeE nt) { RAISE("type '%s' not available here", number_type_name(nt)); }
 
 void Grid::init_from_atom(const t_atom& x) {
     if (x.a_type == A_LIST) {
@@ -184,13 +183,6 @@ template <class T> static Dim dim_from_elements(const Grid& g) {
 }
 
 Dim Grid::to_dim() const {
-    switch (nt) {
-    case uint8_e: return dim_from_elements<uint8>(*this);
-    case int16_e: return dim_from_elements<int16>(*this);
-    case int32_e: return dim_from_elements<int32>(*this);
-    case int64_e: return dim_from_elements<int64>(*this);
-    case float32_e: return dim_from_elements<float32>(*this);
-    default: return dim_from_elements<float64>(*this);
-    }
+    return with_number_type(nt, [&](auto* t) { return dim_from_elements<std::remove_pointer_t<decltype(t)>>(*this); });
 }
 }  // namespace vexa

@@ -303,6 +303,23 @@ P<GridOut> held_grid(FObject* self, int outlet) { return grid_held_sender(self, 
 
 void drop_grid(FObject* self, int outlet) { grid_hold_sender(self, outlet, nullptr); }
 
+void grid_outlets_going(FObject* self, int from, const char* class_name) {
+    size_t n = self->grid_out.size();
+    // A grid that is being sent or that anything but the object holds (the
+    // transfer that began it, a method) goes on: its outlet stays.
+    for (size_t k = size_t(std::max(from, 0)); k < n; k++) {
+        GridOut* g = self->grid_out[k].get();
+        if (g && g->busy() && (g->use || g->refcount > 1))
+            RAISE("%s: outlet %d is sending a grid; its outlets change only between grids", class_name, int(k));
+    }
+    // One that stopped short with nothing to continue it is over, as when the
+    // object starts its next grid there: its receivers are told and freed.
+    for (size_t k = size_t(std::max(from, 0)); k < n && k < self->grid_out.size(); k++) {
+        P<GridOut> g = self->grid_out[k];
+        if (g && g->busy()) g->abort();
+    }
+}
+
 uint64 grid_serial_now() { return last_order; }
 
 void grid_end_since(FObject* self, uint64 serial) {
@@ -472,8 +489,6 @@ void GridOut::drain_queue() {
 void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
 
 void GridOut::refuse_type(NumberTypeE t) { refuse_unstreamed(t); }
-
-void refuse_unstreamed(NumberTypeE nt) { RAISE("type '%s' not available here", number_type_name(nt)); }
 
 void GridOut::unregister(GridInlet* in) {
     for (GridInlet*& x : inlets)

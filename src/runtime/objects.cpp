@@ -255,6 +255,15 @@ void FObject::ninlets_set(int n, bool draw) {
 
 void FObject::noutlets_set(int n, bool draw) {
     if (n < 0) RAISE("noutlets_set: n=%d must be at least 0", n);
+    // Deleted by the host while its code runs (what it sent set that off):
+    // its outlets went with its box, and the box is no more to be touched.
+    if (gone) return;
+    // An outlet whose grid goes on stays until that grid has ended: its
+    // receivers would otherwise wait for elements that no outlet can carry.
+    if (n < noutlets && !grid_out.empty()) {
+        FClass* fc = fclass_of(bself);
+        grid_outlets_going(this, n, fc && fc->name ? fc->name->s_name : "?");
+    }
     t_rtext* box = drawn_box(this, draw);
     if (box) glist_eraseiofor(mom, &bself->te, rtext_gettag(box));
     while (noutlets < n) {

@@ -78,6 +78,20 @@ inline const char* number_type_name(NumberTypeE nt) { return number_type_table[n
 inline bool number_type_streamed(NumberTypeE nt) {
     return nt == uint8_e || nt == int16_e || nt == int32_e || nt == float32_e;
 }
+// Calls f with a null pointer of the C++ type of any element type, for what
+// reads or writes grids of every type in memory (the streamed ones take
+// with_streamed_type, vexa/stream.hpp). Dispatch once per grid, not per element.
+template <class F> decltype(auto) with_number_type(NumberTypeE nt, F&& f) {
+    switch (nt) {
+    case uint8_e: return f((uint8*)nullptr);
+    case int16_e: return f((int16*)nullptr);
+    case int32_e: return f((int32*)nullptr);
+    case int64_e: return f((int64*)nullptr);
+    case float32_e: return f((float32*)nullptr);
+    case float64_e: return f((float64*)nullptr);
+    default: RAISE("no element type %d", int(nt));
+    }
+}
 // int64 and float64 grids cannot be streamed: an output of such a type could
 // never be filled, so objects refuse the type when it is set.
 inline NumberTypeE streamed_type(NumberTypeE t) {

@@ -20,7 +20,8 @@ enum : long { GRID_BEGIN = -1, GRID_END = -2 };
 inline bool grid_data(long n) { return n > 0; }
 
 // Calls f with a null pointer of the C++ type of a streamed element type;
-// any other type is refused with "type '%s' not available here".
+// any other type is refused with "type '%s' not available here" (for grids
+// of any element type, with_number_type in vexa/grid.hpp).
 [[noreturn]] void refuse_unstreamed(NumberTypeE nt);
 template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
     switch (nt) {
@@ -280,6 +281,7 @@ private:
     friend struct GridTestAccess;
     friend void grid_object_gone(FObject* self);
     friend void grid_end_since(FObject* self, uint64 serial);
+    friend void grid_outlets_going(FObject* self, int from, const char* class_name);
     friend t_atom2 grid_announcement(const GridOut* go);
     friend bool grid_out_exists(const GridOut* go);
 };
@@ -441,6 +443,10 @@ void drop_grid(FObject* self, int outlet);
 // The serial of the latest sender, taken before the method, marks them.
 uint64 grid_serial_now();
 void grid_end_since(FObject* self, uint64 serial);
+// Before an object's outlets from `from` on go: refused, naming the class,
+// while one of them carries a grid that goes on; a grid that stopped short
+// there ends (its receivers are told), as the object's next grid would end it.
+void grid_outlets_going(FObject* self, int from, const char* class_name);
 // What an object leaving does to its transfers: the grids it holds end,
 // its inlets leave their senders, and nothing keeps pointing at it.
 void grid_object_gone(FObject* self);

@@ -157,3 +157,75 @@ TEST_F(DrawingFeedbackTest, SettingSentBackOnTheAnnouncementWaitsForTheNextPictu
         con.clear();
     }
 }
+
+// A setting sent between two packets of a picture (its first half given,
+// the second still to come) waits for the next picture: the picture under
+// way is drawn with what its begin kept, whole, and the next follows the new
+// setting.
+TEST_F(DrawingFeedbackTest, SettingSentMidPictureWaitsForTheNextPicture) {
+    struct Case {
+        const char* text;
+        std::vector<std::pair<int, std::string>> setup;  // (inlet, message) before the pictures
+        int inlet;
+        const char* setting;
+        std::vector<int> dims;
+    };
+    const char* square = "#draw_polygon put (2 # 5 6) (4 2 # 0 0 0 3 3 3 3 0)";
+    const char* twice = "#draw_polygon put (2 # 5 6) (8 2 # 0 0 0 3 3 3 3 0 0 0 0 3 3 3 3 0)";
+    const char* points = "#draw_points put (1 # 5) (2 2 # 0 0 1 1)";
+    const char* image = "#draw_image put (1 1 3 # 7 8 9)";
+    const Case cases[] = {
+        {square, {}, 0, "op +", {4, 4, 2}},
+        {square, {}, 0, "draw line", {4, 4, 2}},
+        {twice, {}, 0, "rule winding", {4, 4, 2}},
+        {square, {}, 1, "2 # 9 9", {4, 4, 2}},
+        {square, {}, 2, "3 2 # 0 0 3 3 3 0", {4, 4, 2}},
+        {"#layer", {{1, "4 4 3 # 1 2 3"}}, 1, "4 4 3 # 100", {4, 4, 4}},
+        {"#join", {{1, "4 4 1 # 1"}}, 1, "4 4 2 # 7", {4, 4, 2}},
+        {points, {}, 0, "op +", {3, 3, 1}},
+        {points, {}, 1, "1 # 9", {3, 3, 1}},
+        {points, {}, 2, "2 2 # 2 2 0 1", {3, 3, 1}},
+        {image, {}, 0, "op +", {2, 3, 3}},
+        {image, {}, 0, "tile", {2, 3, 3}},
+        {image, {}, 1, "1 1 3 # 1 2 3", {2, 3, 3}},
+        {image, {}, 2, "1 1", {2, 3, 3}},
+    };
+    for (const Case& c : cases) {
+        long n = 1;
+        for (int d : c.dims) n *= d;
+        Values v;
+        for (long i = 0; i < n; i++) v.push_back(double((i * 7 + 3) % 50));
+        auto two_pictures = [&](bool mid) {
+            make(c.text);
+            for (const auto& m : c.setup) p.send(obj, m.first, m.second);
+            std::vector<KeptGrid> r;
+            if (mid) {
+                feed("i", c.dims, v, "5");  // sets the source up; its picture is the reference's
+                r.push_back(take());
+                p.send(src, 0, "partial " + std::to_string(n / 2) + " " + words(c.dims));
+                p.send(obj, c.inlet, c.setting);
+                p.send(src, 0, "more " + std::to_string(n - n / 2));
+            } else {
+                feed("i", c.dims, v, "5");
+                r.push_back(take());
+                feed("i", c.dims, v, "5");
+            }
+            r.push_back(take());
+            if (!mid) p.send(obj, c.inlet, c.setting);
+            feed("i", c.dims, v, "5");
+            r.push_back(take());
+            return r;
+        };
+        std::string what = std::string(c.text) + " / " + c.setting;
+        std::vector<KeptGrid> want = two_pictures(false), got = two_pictures(true);
+        ASSERT_EQ(got.size(), 3u) << what;
+        EXPECT_EQ(got[1].dims(), want[1].dims()) << what;
+        EXPECT_EQ(got[1].values, want[1].values) << what;
+        EXPECT_TRUE(got[1].ended) << what;
+        EXPECT_EQ(got[2].dims(), want[2].dims()) << what;
+        EXPECT_EQ(got[2].values, want[2].values) << what;
+        EXPECT_NE(got[2].values, want[1].values) << what;  // the setting did arrive
+        EXPECT_TRUE(con.text.empty()) << what << "\n" << con.text;
+        con.clear();
+    }
+}

@@ -1,6 +1,7 @@
 // The grid and its builders from lists, atoms and messages.
 #include "support.hpp"
 #include "vexa/grid_truncate.hpp"
+#include "vexa/stream.hpp"
 #include <gtest/gtest.h>
 #include <cmath>
 #include <cstdlib>
@@ -181,6 +182,41 @@ TEST_F(GridTest, ToDim) {
     EXPECT_EQ(barf_text([&] { Grid(negative.argc(), negative.argv()).to_dim(); }),
               "Dim: negative dimension");
     EXPECT_EQ(Grid(Dim(0), int32_e).to_dim(), Dim());
+}
+
+// The dispatch over element types reads each type at its own width: a
+// default that took an 8-byte grid for a 4-byte type would read other sizes
+// (and from past the grid's end), and a list in a type no stream carries is
+// refused before anything is written, whatever grid it was to replace.
+TEST_F(GridTest, EveryElementTypeIsReadAtItsOwnWidth) {
+    for (int i = 0; i < number_type_table_end; i++) {
+        NumberTypeE t = NumberTypeE(i);
+        const char* name = number_type_name(t);
+        Grid g(Dim(3), t);
+        long width = with_number_type(t, [&](auto* type) {
+            using T = std::remove_pointer_t<decltype(type)>;
+            T* e = g.as<T>();
+            e[0] = T(240), e[1] = T(1), e[2] = T(3);
+            return long(sizeof(T));
+        });
+        EXPECT_EQ(width, number_type_bytes(t)) << name;
+        EXPECT_EQ(g.to_dim(), Dim(240, 1, 3)) << name;
+        std::string refusal = barf_text([&] { with_streamed_type(t, [](auto*) {}); });
+        EXPECT_EQ(refusal, number_type_streamed(t) ? "" : "type '" + std::string(name) + "' not available here")
+            << name;
+        Atoms a(std::string("2 ") + number_type_table[i].alias + " # 7 8");
+        Atoms keep("2 # 5 6");
+        Grid h(keep.argc(), keep.argv());
+        std::string text = barf_text([&] { h.init_from_list(a.argc(), a.argv(), int32_e); });
+        EXPECT_EQ(text, refusal) << name;
+        if (number_type_streamed(t)) {
+            EXPECT_EQ(h.nt, t) << name;
+            EXPECT_EQ(values_of(h), (std::vector<double>{7, 8})) << name;
+        } else {
+            EXPECT_EQ(h.nt, int32_e) << name;
+            EXPECT_EQ(values_of(h), (std::vector<double>{5, 6})) << name;
+        }
+    }
 }
 
 TEST(Truncate, TowardZeroMostNegativeWhenItDoesNotFit) {

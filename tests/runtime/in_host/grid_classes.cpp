@@ -162,13 +162,19 @@ VX_CLASS(GSinkUint8) {
 }
 
 struct GPass : FObject {
+    bool fail_after_begin_out = false;
     template <class T> void grin_0(GridInlet& in, long n, T* data) {
-        if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
-        else if (grid_data(n)) in.output()->send(n, data);
+        if (n == GRID_BEGIN) {
+            in.begin_out(0, in.dim, in.nt);
+            if (fail_after_begin_out) RAISE("a check after begin_out");
+        } else if (grid_data(n)) {
+            in.output()->send(n, data);
+        }
     }
 };
 VX_CLASS(GPass) {
     VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.attr<&GPass::fail_after_begin_out>("late_check");
     c.install("vxtest/gpass", 1, 1);
 }
 
@@ -215,6 +221,26 @@ VX_CLASS(GLoop) {
     c.install("vxtest/gloop", 1, 1);
 }
 
+// A source that passes on the grids it gets, and changes its outlet count
+// when told: by the message "outlets n", or in its handler at every data call
+// ("at_data n").
+struct GOutlets : GSource {
+    int32 at_data = -1;
+    void _0_outlets(int32 n) { noutlets_set(n); }
+    template <class T> void grin_0(GridInlet& in, long n, T* data) {
+        if (n == GRID_BEGIN) in.begin_out(0, in.dim, in.nt);
+        if (!grid_data(n)) return;
+        in.output()->send(n, data);
+        if (at_data >= 0) noutlets_set(at_data);
+    }
+};
+VX_CLASS(GOutlets) {
+    VX_GRID_INLET(0, uint8, int16, int32, float32);
+    c.attr<&GOutlets::at_data>("at_data");
+    c.method<&GOutlets::_0_outlets>(0, "outlets");
+    c.install("vxtest/gouts", 1, 1);
+}
+
 static void grid_classes_startup() {
     fclass_install(&ciGSource, &ciFObject);
     fclass_install(&ciGSink, &ciFObject);
@@ -224,6 +250,7 @@ static void grid_classes_startup() {
     fclass_install(&ciGDrop, &ciFObject);
     fclass_install(&ciGAttr, &ciFObject);
     fclass_install(&ciGLoop, &ciGSource);
+    fclass_install(&ciGOutlets, &ciGSource);
 }
 VX_TEST_STARTUP(grid_classes_startup);
 

@@ -14,12 +14,17 @@
 //   [vxtest/gsink L [k]]     all four types; set_chunk(k) when k is given;
 //   [vxtest/gsink_i L [k]]   int32 only; [vxtest/gsink_b L [k]] uint8 only.
 //                            "fail begin|data|end" makes its handler throw.
-//   [vxtest/gpass]           sends each grid it gets on, packet by packet.
+//   [vxtest/gpass]           sends each grid it gets on, packet by packet;
+//                            "late_check 1" makes its begin fail after begin_out.
 //   [vxtest/gdrop]           the same in half packets, letting go of its
 //                            grid between the halves.
 //   [vxtest/gattr]           a P<Grid> attribute "g".
 //   [vxtest/gloop]           a [vxtest/gsrc] with an int32 grid inlet that
 //                            logs "loop n" for each handler call.
+//   [vxtest/gouts]           a [vxtest/gsrc] that also passes on what its
+//                            grid inlet gets; "outlets n" sets its outlet
+//                            count, as its handler does at each data call
+//                            with "at_data n".
 #pragma once
 
 #include "host_test.hpp"

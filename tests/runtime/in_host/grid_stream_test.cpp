@@ -457,3 +457,101 @@ TEST_F(GridHost, WhatPointsBackAtAnObjectIsClearedWhenItGoes) {
     EXPECT_EQ(log_of("c").back(), "end 100");
     EXPECT_FALSE(con.has("incomplete grid: 50 of 100 from [[vxtest/gsrc]] to [[vxtest/gsink c]]")) << con.text;
 }
+
+// An object's outlets change only between its grids: while a grid goes on
+// out of one (its transfer under way, a receiver reacting to it) taking that
+// outlet away is refused with the class named, and the grid completes; a grid
+// that stopped short with nothing to continue it ends as its next grid would
+// end it, and the outlet goes.
+TEST_F(GridHost, OutletsChangeOnlyBetweenGrids) {
+    // From the handler, after each packet of the output it began: refused
+    // after the first, taken after the last, which ended that output.
+    t_object* src = box("vxtest/gsrc");
+    t_object* g = box("vxtest/gouts");
+    t_object* a = box("vxtest/gsink a");
+    p.connect(src, 0, g, 0);
+    p.connect(g, 0, a, 0);
+    tell(src, {"packets 300"});
+    tell(g, {"at_data 0"});
+    tell(src, {"send 600"});
+    EXPECT_TRUE(con.has("[vxtest/gouts] inlet -1 method grid: vxtest/gouts: outlet 0 is sending a grid; its outlets "
+                        "change only between grids"))
+        << con.text;
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "data 300@300: 300..599", "end 600"}));
+    EXPECT_EQ(obj_noutlets(g), 0);
+    EXPECT_FALSE(con.has("~GridOut()")) << con.text;
+    EXPECT_FALSE(con.has("incomplete")) << con.text;
+    tell(g, {"outlets 1"});
+    p.connect(g, 0, a, 0);
+
+    // From a receiver of the announcement ([t b] -> "outlets 0" back into it).
+    con.clear();
+    grid_log.clear();
+    tell(g, {"at_data -1"});
+    t_object* t = box("t b");
+    t_object* m = box("list append outlets 0");
+    t_object* trim = box("list trim");
+    p.connect(g, 0, t, 0);
+    p.connect(t, 0, m, 0);
+    p.connect(m, 0, trim, 0);
+    p.connect(trim, 0, g, 0);
+    tell(g, {"send 2"});
+    EXPECT_TRUE(con.has("[vxtest/gouts] inlet 0 method outlets: vxtest/gouts: outlet 0 is sending a grid")) << con.text;
+    EXPECT_EQ(log_of("a"), two);
+    EXPECT_EQ(obj_noutlets(g), 1);
+    remove(t);
+
+    // A grid that stopped short and that nothing continues.
+    con.clear();
+    grid_log.clear();
+    tell(g, {"partial 1 4", "outlets 0"});
+    EXPECT_EQ(obj_noutlets(g), 0);
+    EXPECT_TRUE(con.has("[vxtest/gsink a]: incomplete grid: 1 of 4")) << con.text;
+    EXPECT_EQ(log_of("a"), (Lines{"begin Dim[4] int32", "data 1@0: 0", "end 1"}));
+    tell(g, {"outlets 1"});
+    p.connect(g, 0, a, 0);
+    grid_log.clear();
+    tell(g, {"send 2"});
+    EXPECT_EQ(log_of("a"), two);
+}
+
+// What a class that passes its input on (begin_out at the begin, a send per
+// packet) can leave to the runtime: its output ends when its input ends (a
+// short input leaves a short output, told by each receiver, the sender's line
+// given once, by the source), and a begin that fails after begin_out ends the
+// output at once, told by its error and by each receiver, without a line of
+// the sender's.
+TEST_F(GridHost, AnOutputBegunByATransferEndsWithIt) {
+    t_object* src = box("vxtest/gsrc");
+    t_object* pass = box("vxtest/gpass");
+    t_object* b = box("vxtest/gsink b");
+    p.connect(src, 0, pass, 0);
+    p.connect(pass, 0, b, 0);
+    tell(src, {"packets 300", "partial 300 600", "drop"});
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[600] int32", "data 300@0: 0..299", "end 300"}));
+    EXPECT_TRUE(con.has("[vxtest/gpass]: incomplete grid: 300 of 600 from [[vxtest/gsrc]] to [[vxtest/gpass]]"))
+        << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink b]: incomplete grid: 300 of 600 from [[vxtest/gpass]] to [[vxtest/gsink b]]"))
+        << con.text;
+    // the source's own line, and none of the output's
+    EXPECT_EQ(con.text.find("~GridOut()"), con.text.rfind("~GridOut()")) << con.text;
+    con.clear();
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_EQ(log_of("b"), two);
+    EXPECT_TRUE(con.text.empty()) << con.text;
+
+    tell(pass, {"late_check 1"});
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_TRUE(con.has("[vxtest/gpass] inlet 0 method grid: a check after begin_out")) << con.text;
+    EXPECT_TRUE(con.has("[vxtest/gsink b]: incomplete grid: 0 of 2 from [[vxtest/gpass]]")) << con.text;
+    EXPECT_FALSE(con.has("~GridOut()")) << con.text;
+    EXPECT_EQ(log_of("b"), (Lines{"begin Dim[2] int32", "end 0"}));
+    tell(pass, {"late_check 0"});
+    con.clear();
+    grid_log.clear();
+    tell(src, {"send 2"});
+    EXPECT_EQ(log_of("b"), two);
+    EXPECT_TRUE(con.text.empty()) << con.text;
+}
