@@ -201,7 +201,7 @@ a>m m>p
 C.append(dict(
     names=["#tabread"], header=["#tabread help-table"],
     summary="reads values of an array by index",
-    does="Each element of the incoming grid is an index into the array; sends a float32 grid of the values found.",
+    does="Each element of the incoming grid is an index into the array; sends a float32 grid of the values found. An index below 0 reads the first value, an index past the end the last; a fraction is cut to the whole number below it (2.9 reads index 2).",
     example="""
 L obj 18 124 loadbang
 r obj 200 124 table help-table 4

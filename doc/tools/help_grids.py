@@ -87,7 +87,7 @@ a>m m>p
 C.append(dict(
     names=["#store", "@store"],
     summary="keeps a grid and reads from it by index",
-    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end), and bang sends the whole grid.",
+    does="The right inlet keeps a grid. An index grid on the left picks elements or whole sub-grids of it (negative indices count from the end), and bang sends the whole grid. An index typed with a fraction is rounded to the nearest whole number, halves away from zero (1.5 is 2, -1.5 is -2); a float32 index grid is refused.",
     answers="op",
     example="""
 b msg 18 124 1 2
@@ -97,7 +97,7 @@ p obj 18 210 #print
 t text 120 210 <- 1 2 picks row 1 column 2: 6 - list 2 picks row 2: 8 9 10 11
 b>m c>m m>p
 """,
-    msgs=[("bang", "sends the whole stored grid"), ("-1 -1", "negative indices count from the end: 11"), ("2 2 # 0 0 2 3", "an index grid: one element per row of indices"),
+    msgs=[("bang", "sends the whole stored grid"), ("-1 -1", "negative indices count from the end: 11"), ("1.5 2.5", "rounded to 2 3: 11"), ("2 2 # 0 0 2 3", "an index grid: one element per row of indices"),
           ("op +", "with an op, put_at adds instead of replacing"), ("put_at 1 1", "the next right grid is written into the stored one at row 1 column 1 (shows nothing: click 2 # 50 60 next)", 1),
           ("2 # 50 60", "after put_at: written at row 1 columns 1 and 2 (without put_at it replaces the stored grid); then click bang above to see it", 1),
           ("reassign", "the next right grid replaces the stored one again (shows nothing)", 1), ("3 4 # 0", "right inlet: a new grid to keep; then click bang above to see it", 1), ("get op", "answers op")],
@@ -106,7 +106,8 @@ b>m c>m m>p
              args=["1) grid (optional): the grid kept at creation, e.g. (3 # 1 2 3)"],
              messages=["bang - sends the stored grid", "op <name> - operator used by put_at (default put: replace)", "put_at <indices> - (right inlet) write the next right grid into the stored one at that place", "reassign - (right inlet) the next right grid replaces the stored one", "get op - answers op"],
              errors=["\"got 3 elements in last dimension, expecting <= 2\" - more indices than the stored grid has dimensions",
-                     "\"stored grid dims (1) < length of put_at list (2)\" - put_at names more dimensions than the stored grid has"]),
+                     "\"stored grid dims (1) < length of put_at list (2)\" - put_at names more dimensions than the stored grid has",
+                     "\"number type float32 not supported here\" - indices are whole numbers: a float32 index grid is refused (# cast int32 first)"]),
     see=["#for 0 1 1", "#redim (2)", "#import"]))
 
 C.append(dict(
