@@ -128,6 +128,19 @@ TEST_F(GridStoreTest, RefusedIndexGrids) {
     expect_quiet();
 }
 
+// Indices typed with fractions round to the nearest, halves away from zero, then wrap.
+TEST_F(GridStoreTest, FractionalIndicesRound) {
+    make("#store (3 4 # 0 1 2 3 4 5 6 7 8 9 10 11)");
+    run({
+        {0, "1.5 2.5", {"Dim[]: 11"}},
+        {0, "0.49 0.5", {"Dim[]: 1"}},
+        {0, "-1.5 -0.5", {"Dim[]: 7"}},
+        {0, "1 2 # 1.4 2.6", {"Dim[1]: 7"}},
+        {0, "2 1 # 1.4 2.6", {"Dim[2,4]: ", "4 5 6 7", "0 1 2 3"}},  // rows 1 and 3, wrapped to 0
+    });
+    expect_quiet();
+}
+
 TEST_F(GridStoreTest, RightGridsReplaceTheStoredGrid) {
     make("#store");
     run({
