@@ -93,7 +93,7 @@ a>m m>p
 """,
         msgs=[("scale 3", "another factor"), ("2 # 2 1", "right inlet: rows and columns apart; kept: then click the grid on the left", 1)] + ([("smoothly 1", "mean of each block instead of one pixel"), ("smoothly 0", "one pixel of each block")] if name == "#downscale_by" else []) + [("get", "answers the attributes, each with its name; the factor (scale) is a grid: it answers 1")],
         ref=dict(inlets=["0 - grid (rows, columns, channels): the picture", "1 - grid: the factor"], outlets=["0 - grid: the scaled picture"],
-                 args=["1) factor: a number or (rows columns) (default 2)"] + (["2) the word smoothly (optional): average the blocks"] if name == "#downscale_by" else []),
+                 args=["1) factor: a number or (rows columns) (default 2)"] + (["2) the word smoothly (optional): average the blocks; any other word leaves it off"] if name == "#downscale_by" else []),
                  messages=["scale <number> - the factor (a grid on inlet 1 gives rows and columns apart)"] + (["smoothly <0 | 1> - the mean of each block instead of one pixel"] if name == "#downscale_by" else []) + ["get - answers " + ("scale (a grid: 1) and smoothly" if name == "#downscale_by" else "scale (a grid: 1)")],
                  errors=["\"(height,width,chans) please\" - pictures have three dimensions", "\"expecting only one or two numbers\" - the factor is one or two numbers"]),
         see=["#scale_by 2", "#downscale_by 2", "#redim (2)"]))
