@@ -161,9 +161,9 @@ bool grid_out_exists(const GridOut* go) { return listed(go->serial) == go; }
 
 // A call of a sender under way: holds it alive (a receiver's handler may make
 // the sending object let go of it) and marks it in use; the outermost call
-// does, on its way out, what had to wait for it. A sender being destroyed
+// does, on its way out, what had to wait for it. Only the outermost call
+// holds it (the calls inside end before it does); a sender being destroyed
 // is not held again.
-// Only the outermost call holds it: the calls inside it end before it does.
 struct GridOut::Use {
     GridOut* go;
     bool held;
@@ -301,8 +301,6 @@ void GridOut::go_idle() {
 P<GridOut> held_grid(FObject* self, int outlet) { return grid_held_sender(self, outlet); }
 
 void drop_grid(FObject* self, int outlet) { grid_hold_sender(self, outlet, nullptr); }
-
-
 
 void grid_end_since(FObject* self, uint64 serial) {
     if (!self) return;

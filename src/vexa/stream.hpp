@@ -51,8 +51,8 @@ template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
 //
 // Two conditions beside the state, each set and cleared in one place:
 //   cut    its object went while its code ran (set when the object goes,
-//          cleared by restart): sends go nowhere, remaining() is 0 and the
-//          end it is given is quiet.
+//          and by start and restart for an object in that case, cleared by
+//          them otherwise): sends go nowhere, remaining() is 0, its end is quiet.
 //   quiet  ended short without a line of its own (set by abort_quietly,
 //          cleared by restart): its input's shortness was told already.
 // Its packet size is 0 until the first packet is gathered (or packet_size
