@@ -141,7 +141,7 @@ const GridHandler* grid_left_inlet_of(t_object* o) {
 
 void grid_begin_direct(t_object* receiver, const GridHandler* handler, GridOut* go) {
     BFObject* bself = reinterpret_cast<BFObject*>(receiver);
-    run_method(bself, 0, s_grid, [&] { grid_inlet_at(bself->self, 0, handler).begin(go); });
+    run_method(bself, 0, s_grid, [&] { grid_inlet_at(bself->self, 0, handler).begin_held(go); });
 }
 
 void BFObject_anything0(BFObject* bself, t_symbol* sel, int argc, t_atom2* argv) {

@@ -57,6 +57,11 @@ template <class T> static void begin_handler(const GridHandler* gh, GridInlet& i
 }
 
 void GridInlet::begin(GridOut* s) {
+    GridObjectHold hold(parent);
+    begin_held(s);
+}
+
+void GridInlet::begin_held(GridOut* s) {
     if (from) {
         // One refusal per transfer is told; a loop feeding an inlet its own
         // values would otherwise flood the console with one per element.
@@ -69,7 +74,8 @@ void GridInlet::begin(GridOut* s) {
     // Only a replayed announcement finds its sender finished or finishing:
     // the handler is not told of a grid that will never come.
     if (!s->taking_receivers()) RAISE("outlet not busy");
-    Running running(this);
+    // The object is held by the caller.
+    P<GridInlet> alive(this);
     // What the handler sets off may make the sender's object let go of it.
     P<GridOut> held(s->refcount > 0 ? s : nullptr);
     from = s;
@@ -131,9 +137,8 @@ void GridInlet::set_chunk(long k) {
 
 GridOut& GridInlet::begin_out(int outlet, const Dim& d, NumberTypeE t) {
     if (!from) RAISE("begin_out: inlet not busy");
-    P<GridOut> g = GridOut::start(parent, outlet, d, t);
-    out = g;
-    return *g;
+    out = GridOut::start(parent, outlet, d, t);
+    return *out;
 }
 
 template <class T> void GridInlet::call_handler(long n, T* data) {
@@ -151,8 +156,7 @@ template <class T> void GridInlet::flow(long n, T* data) {
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
     if (n <= 0) return;
     if (dex + bufi + n > prod) {
-        post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + bufi + n, prod,
-             grid_object_text(from->parent).c_str(), grid_object_text(parent).c_str());
+        report_overflow(n);
         n = prod - dex - bufi;
         if (n <= 0) return;
     }
@@ -187,6 +191,11 @@ template <class T> void GridInlet::flow(long n, T* data) {
     }
 }
 
+void GridInlet::report_overflow(long n) const {
+    post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + bufi + n, prod,
+         grid_object_text(from->parent).c_str(), grid_object_text(parent).c_str());
+}
+
 template <class T> static void end_handler(GridInlet& in, const GridHandler* gh, FObject* parent) {
     P<GridOut> hold(in.output());
     guarded([&] { gh->flow(in, GRID_END, (T*)nullptr); }, [&](const Barf& b) { grid_report(parent, b); });
@@ -210,7 +219,7 @@ void GridInlet::finish() {
     with_streamed_type(nt, [&](auto* type) { end_handler<std::remove_pointer_t<decltype(type)>>(*this, gh, parent); });
     call_ = InletState::flowing;
     // A short input has been reported: the output it leaves short says no more.
-    end_output(dex != prod);
+    if (out && out->busy()) end_output(dex != prod);
     if (!refusals.empty()) grid_report(parent, Barf("%s", refusals.c_str()));
     go_idle();
 }

@@ -34,7 +34,6 @@ struct SenderTable {
 };
 SenderTable* const the_table = new SenderTable;
 inline SenderTable& table() { return *the_table; }
-uint64 last_order = 0;
 
 uint64 enlist(GridOut* go) {
     SenderTable& t = table();
@@ -121,6 +120,8 @@ FreeList& packet_blocks() {
 
 }  // namespace
 
+uint64 grid_sender_order = 0;
+
 // The serial travels in the atom's pointer word, the only one of 64 bits.
 static_assert(sizeof(void*) >= sizeof(uint64), "an announcement carries a 64-bit serial");
 
@@ -160,18 +161,18 @@ bool grid_out_exists(const GridOut* go) { return listed(go->serial) == go; }
 
 // A call of a sender under way: holds it alive (a receiver's handler may make
 // the sending object let go of it) and marks it in use; the outermost call
-// does, on its way out, what had to wait for it. A sender being destroyed
+// does, on its way out, what had to wait for it. Only the outermost call
+// holds it (the calls inside end before it does); a sender being destroyed
 // is not held again.
 struct GridOut::Use {
     GridOut* go;
     bool held;
-    explicit Use(GridOut* g) : go(g), held(g->refcount > 0) {
+    explicit Use(GridOut* g) : go(g), held(g->use++ == 0 && g->refcount > 0) {
         if (held) cobject_ref(go);
-        go->use++;
     }
     ~Use() {
         if (--go->use == 0) {
-            if (go->abort_wanted) go->abort();
+            if (go->state_ == SenderState::stopping) go->abort();
             go->release_buf();
         }
         if (held) cobject_unref(go);
@@ -193,7 +194,7 @@ GridOut::GridOut(FObject* parent, int outlet, const Dim& d, NumberTypeE t, bool 
     dim_.check();
     check_grid_size(dim_);  // nothing downstream may see a count it cannot hold
     prod = long(dim_.prod());
-    order = ++last_order;
+    order = ++grid_sender_order;
     if (!local) serial = enlist(this);
     // Started by an object the host deleted while its code runs: nobody hears it.
     cut = parent && grid_object_running(parent);
@@ -228,14 +229,12 @@ void GridOut::restart(const Dim& d, NumberTypeE t) {
         prod = long(p);
     }
     nt_ = t;
-    order = ++last_order;
+    order = ++grid_sender_order;
     serial = reissue(serial, this);
     state_ = SenderState::open;
     dex = 0;
     bufi = 0;
     bufn = 0;
-    fresh = true;
-    abort_wanted = false;
     quiet = false;
     cut = grid_object_running(parent);
 }
@@ -283,10 +282,10 @@ GridOut::~GridOut() {
 void GridOut::abort() {
     if (!busy()) return;
     if (use) {
-        abort_wanted = true;
+        // An ending one goes idle when its end is delivered anyway.
+        if (state_ == SenderState::open) state_ = SenderState::stopping;
         return;
     }
-    abort_wanted = false;
     if (dex != prod && !cut && !quiet) post("~GridOut(): dex=%ld prod=%ld", dex, prod);
     guarded([&] { finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     if (busy()) go_idle();
@@ -319,8 +318,6 @@ void grid_outlets_going(FObject* self, int from, const char* class_name) {
         if (g && g->busy()) g->abort();
     }
 }
-
-uint64 grid_serial_now() { return last_order; }
 
 void grid_end_since(FObject* self, uint64 serial) {
     if (!self) return;
@@ -397,10 +394,7 @@ template <class T> void GridOut::send_2(long n, T* data) {
     if (n > room) {
         // The source gave more than it announced: the surplus is cut off
         // here, once, and the transfer ends normally.
-        for (GridInlet* in : inlets)
-            if (in)
-                post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + n, prod,
-                     grid_object_text(parent).c_str(), grid_object_text(in->parent).c_str());
+        report_overflow(n);
         n = room;
         if (n <= 0) return;
     }
@@ -408,7 +402,9 @@ template <class T> void GridOut::send_2(long n, T* data) {
     switch (path) {
     case Path::queued: return queue(n, data);
     case Path::whole:
-        if (!inlets.empty()) deliver(n, data);
+        if (inlets.empty()) break;
+        if (dex == prod && serial) return deliver_last(n, data);
+        deliver(n, data);
         break;
     default: pass(n, data); break;
     }
@@ -443,7 +439,7 @@ template <class T> void GridOut::pass_same(long n, T* data) {
         deliver(n, data);
         return;
     }
-    if (fresh) create_buf();
+    if (!bufn) create_buf();
     if (bufi + n > bufn) flush();
     vxmemcopy(block + bufi * long(sizeof(T)), (const uint8*)data, n * long(sizeof(T)));
     bufi += n;
@@ -466,6 +462,35 @@ template <class T> void GridOut::deliver(long n, T* data) {
     if (serial) grid_send_leave();
 }
 
+namespace {
+// A send counted against the host's limit until it returns.
+struct Counted {
+    ~Counted() { grid_send_leave(); }
+};
+}  // namespace
+
+// The last packet of a grid and its end, under one count: each receiver is
+// as deep in either as it would be were they counted apart. Too deep, they
+// go as they would apart (the packet missed, the receivers let go).
+template <class T> void GridOut::deliver_last(long n, T* data) {
+    if (!grid_send_enter(parent)) {
+        drain();
+        if (busy() && dex == prod) finish();
+        return;
+    }
+    Counted counted;
+    {
+        Depth keep(delivering);
+        for (size_t i = 0; i < inlets.size(); i++) {
+            GridInlet* in = inlets[i];
+            if (!in) continue;
+            guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
+        }
+    }
+    drain();
+    if (busy() && dex == prod) finish(true);
+}
+
 // Elements taken while a packet or the announcement is being delivered wait,
 // in the announced type, until every receiver has it.
 template <class T> void GridOut::queue(long n, T* data) {
@@ -484,6 +509,13 @@ void GridOut::drain_queue() {
         npending = 0;
         with_streamed_type(nt_, [&](auto* type) { pass_same(n, reinterpret_cast<decltype(type)>(q.data())); });
     }
+}
+
+void GridOut::report_overflow(long n) const {
+    for (GridInlet* in : inlets)
+        if (in)
+            post("grid input overflow: %ld of %ld from [%s] to [%s]", dex + n, prod, grid_object_text(parent).c_str(),
+                 grid_object_text(in->parent).c_str());
 }
 
 void GridOut::refuse_not_busy() { RAISE("outlet not busy"); }
@@ -517,16 +549,15 @@ void GridOut::create_buf() {
         block = static_cast<uint8*>(p);
     }
     bufn = size;
-    fresh = false;
 }
 
 long GridOut::packet_size() {
-    if (fresh) create_buf();
+    if (!bufn) create_buf();
     return bufn;
 }
 
 void GridOut::flush_buf() {
-    if (fresh || bufi == 0) return;
+    if (!bufn || bufi == 0) return;
     long n = bufi;
     bufi = 0;
     // The block is in use until the receivers have it (use > 0): nothing frees it meanwhile.
@@ -534,8 +565,8 @@ void GridOut::flush_buf() {
     with_streamed_type(nt_, [&](auto* type) { deliver(n, reinterpret_cast<decltype(type)>(block)); });
 }
 
-void GridOut::finish() {
-    if (state_ != SenderState::open) return;
+void GridOut::finish(bool counted) {
+    if (!taking_receivers()) return;  // ending or idle: the end is under way or over
     Use keep(this);
     // What was given goes out first, what it sets off included.
     do {
@@ -544,8 +575,9 @@ void GridOut::finish() {
     } while (npending && busy());
     if (!busy()) return;
     state_ = SenderState::ending;
-    // Counted once for all receivers, as a packet is.
-    const bool too_deep = serial && !grid_send_enter(parent);
+    // Counted once for all receivers, as a packet is (with the last one, if
+    // the caller counted them together).
+    const bool too_deep = !counted && serial && !grid_send_enter(parent);
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
@@ -553,7 +585,7 @@ void GridOut::finish() {
         if (too_deep) in->go_idle();
         else guarded([&] { in->finish(); }, [&](const Barf& b) { grid_report(parent, b); });
     }
-    if (serial && !too_deep) grid_send_leave();
+    if (serial && !too_deep && !counted) grid_send_leave();
     go_idle();
 }
 
@@ -561,7 +593,7 @@ void GridOut::release_buf() {
     if (use || busy()) return;
     // An object keeps its last grid on each outlet: an idle one keeps no
     // packet block with it. Its next grid (restart) sizes the buffer anew.
-    drop_block();
+    if (block) drop_block();
     bufi = 0;
 }
 

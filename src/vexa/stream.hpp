@@ -40,16 +40,27 @@ template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
 // by nothing but its object carries that object's next grid (restart).
 //
 //   sender state   start/restart  send          end of elements  abort            object goes
-//   open           -              taken         -> ending        -> ending (1)    cut, -> ending
-//   ending         -              dropped       -               -                -
-//   idle           -> open        refused       -               -                -
+//   open           -              taken         -> ending        (1)              cut (2), abort
+//   stopping       -              taken         -> ending        -                cut (2)
+//   ending         -              dropped       -               -                cut (2)
+//   idle           -> open        refused       -               -                cut (2)
 //
-// (1) deferred while a call of the sender is under way (abort_wanted), done
-//     when the outermost returns. Beside the state: cut (its object went while
-//     its code ran: sends go nowhere, the end is quiet), quiet (ended short
-//     without a line of its own), fresh (the packet buffer is not sized yet).
+// (1) -> ending at once; inside a call of the sender -> stopping (still open,
+//     its abort deferred), and -> ending when the outermost call returns. An
+//     ending sender asked to abort goes idle when its ends are delivered anyway.
+// (2) while its code still runs; otherwise the sender forgets its object.
 //
-// An inlet (GridInlet) is idle without a sender, then calls its handler:
+// Two conditions beside the state, each set and cleared in one place:
+//   cut    its object went while its code ran (set when the object goes,
+//          and by start and restart for an object in that case, cleared by
+//          them otherwise): sends go nowhere, remaining() is 0, its end is quiet.
+//   quiet  ended short without a line of its own (set by abort_quietly,
+//          cleared by restart): its input's shortness was told already.
+// Its packet size is 0 until the first packet is gathered (or packet_size
+// is asked), then fixed for the grid; restart sets it to 0 again.
+//
+// An inlet (GridInlet) is idle without a sender (its sender pointer is null
+// exactly then), then calls its handler:
 //
 //   inlet state    announcement       packet            end              object goes
 //   idle           -> beginning       -                 -                -
@@ -57,9 +68,14 @@ template <class F> decltype(auto) with_streamed_type(NumberTypeE nt, F&& f) {
 //   flowing        refused, counted   handed on         -> ending        leaves sender
 //   ending         refused, counted   -                 once only        leaves sender
 //
+// beginning and ending last as long as the handler's GRID_BEGIN and GRID_END
+// calls; the inlet is flowing between them and idle after the end. Beside the
+// state, the count of announcements refused during the current transfer
+// (cleared by the next begin): the first is told at once, the rest at the end.
+//
 // An object is held while any of its code runs (ObjectHold); deleted by the
 // host meanwhile (gone), it is destroyed when the last hold lets go.
-enum class SenderState : unsigned char { open, ending, idle };
+enum class SenderState : unsigned char { open, stopping, ending, idle };  // in this order: see taking_receivers
 enum class InletState : unsigned char { idle, beginning, flowing, ending };
 
 // Holds an object for as long as its code runs: deleted meanwhile (by what
@@ -223,6 +239,7 @@ private:
     template <class T> void pass(long n, T* data);
     template <class T> void pass_same(long n, T* data);
     template <class T> void deliver(long n, T* data);
+    template <class T> void deliver_last(long n, T* data);
     template <class T> void queue(long n, T* data);
     // Both are called on every path; most calls find nothing to do.
     void drain() {
@@ -234,17 +251,18 @@ private:
         if (bufi) flush_buf();
     }
     void flush_buf();
-    void finish();
+    void finish(bool counted = false);  // counted: the caller counted the ends as a send
     void go_idle();
     void release_buf();
     void drop_block();
     // A receiver may join while the grid is under way, not once it is ending.
-    bool taking_receivers() const { return state_ == SenderState::open; }
+    bool taking_receivers() const { return state_ <= SenderState::stopping; }  // open or stopping
     void callback(GridInlet* in) {  // a receiver registers as it begins
         if (!taking_receivers()) refuse_not_busy();
         inlets.push_back(in);
     }
     [[noreturn]] static void refuse_not_busy();
+    [[gnu::cold, gnu::noinline]] void report_overflow(long n) const;  // n given where fewer were left
     [[noreturn]] static void refuse_type(NumberTypeE t);
     void unregister(GridInlet* in);
     struct Use;
@@ -264,14 +282,12 @@ private:
     long prod;                       // elements announced
     uint8* block = nullptr;          // where small packets are gathered: small_block or a pooled block
     long bufi = 0;
-    long bufn = 0;                   // the packet size
-    bool fresh = true;               // the buffer is not sized yet
+    long bufn = 0;                   // the packet size; 0: not sized yet
     int outlet;
     int use = 0;                     // depth of calls of this sender under way
     int delivering = 0;              // depth of announcements and deliveries under way
-    bool abort_wanted = false;       // abort once no call is under way
-    bool cut = false;                // its object went while its code ran: sends go nowhere
-    bool quiet = false;              // ended short without a line of its own
+    bool cut = false;                // see the table above
+    bool quiet = false;              // see the table above
     Grid* source_ = nullptr;         // see send_from
     std::vector<uint64> pending;     // elements taken during a delivery, in the announced type
     long npending = 0;
@@ -308,6 +324,8 @@ struct GridInlet : CObject {
     ~GridInlet();
     bool supports_type(NumberTypeE t) const;
     void begin(GridOut* sender);
+    // The same from a method of the inlet's object, which holds the object.
+    void begin_held(GridOut* sender);
     // Chunks of the dimensions from k to the last (k < 0 counts from the end);
     // only during the handler's GRID_BEGIN call.
     void set_chunk(long k);
@@ -383,6 +401,7 @@ private:
     template <class T> void call_handler(long n, T* data);
     void end_output(bool quietly);
     void go_idle();
+    [[gnu::cold, gnu::noinline]] void report_overflow(long n) const;  // n given where fewer were left
 
     const GridHandler* gh;
     GridOut* from = nullptr;     // the sender of the current transfer, null when idle
@@ -390,7 +409,7 @@ private:
     P<Grid> spare;               // the last one, kept for the next grid of the same chunk
     long bufi = 0;
     InletState call_ = InletState::flowing;  // beginning/ending inside those handler calls; flowing otherwise
-    long refused = 0;            // grids refused during the current transfer
+    long refused = 0;            // announcements refused during the current transfer
     P<GridOut> out;              // the grid this transfer began (begin_out), held until it ends
     TransferState* kept_ = nullptr;  // in kept_room or on the heap
     const void* kept_tag = nullptr;
@@ -441,7 +460,8 @@ void drop_grid(FObject* self, int outlet);
 // A method that fails ends the grids it started and left short (none of
 // them is being sent any more): their receivers are free for the next grid.
 // The serial of the latest sender, taken before the method, marks them.
-uint64 grid_serial_now();
+extern uint64 grid_sender_order;  // of the latest sender made (GridOut::order)
+inline uint64 grid_serial_now() { return grid_sender_order; }
 void grid_end_since(FObject* self, uint64 serial);
 // Before an object's outlets from `from` on go: refused, naming the class,
 // while one of them carries a grid that goes on; a grid that stopped short
@@ -491,7 +511,7 @@ template <class C, int N> struct GridInletGlue {
     static GridInlet& inlet(FObject* self) { return grid_inlet_at(self, N, &hand); }
     static void grid_wrap(FObject* self, int argc, t_atom2* argv) {
         check_count(argc, 1);
-        inlet(self).begin(convert(argv[0], (GridOut**)nullptr));
+        inlet(self).begin_held(convert(argv[0], (GridOut**)nullptr));
     }
     static void float_wrap(FObject* self, int argc, t_atom2* argv) {
         check_count(argc, 1);
