@@ -525,7 +525,9 @@ TEST_F(Stream, SmallGridsAreGatheredInsideTheSenderWithTheSamePackets) {
         P<GridOut> go = GridOut::start(src.fobject(), 0, Dim(c.count), int32_e);
         for (int32 i = 0; i < c.count; i++) {
             go->send(1, &i);
-            if (i == 0) EXPECT_EQ(GridTestAccess::block_inside(*go), c.inside) << c.count;
+            if (i == 0) {
+                EXPECT_EQ(GridTestAccess::block_inside(*go), c.inside) << c.count;
+            }
         }
         EXPECT_EQ(GridTestAccess::block(*go), nullptr);
         std::vector<long> sizes;
