@@ -126,6 +126,8 @@ template <class F> void run_method(BFObject* bself, int winlet, t_symbol* sel, F
 }  // namespace
 
 void BFObject_anything(BFObject* bself, int winlet, t_symbol* sel, int argc, t_atom2* argv) {
+    // A box the host deleted while its code runs takes no more messages.
+    if (bself->self && bself->self->gone) return;
     run_method(bself, winlet, sel, [&] { dispatch(bself, winlet, sel, argc, argv); });
 }
 

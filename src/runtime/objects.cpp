@@ -70,6 +70,8 @@ int handle_parens(int argc, t_atom* argv, std::vector<t_binbuf*>* made) {
     return j;
 }
 
+static void boxes_sized_again();
+
 void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     auto it = fclasses.find(s);
     if (it == fclasses.end() || !it->second->bfclass) {
@@ -77,6 +79,7 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
         return nullptr;
     }
     FClass* fc = it->second;
+    boxes_sized_again();
     BFObject* bself = reinterpret_cast<BFObject*>(pd_new(fc->bfclass));
     std::vector<t_atom> args(argv, argv + argc);
     int n = argc;
@@ -135,9 +138,33 @@ void* BFObject_new(t_symbol* s, int argc, t_atom* argv) {
     return bself;
 }
 
+// A box whose code still runs when the host deletes it outlives the
+// deletion until that code returns, so that whatever the code touches of it
+// afterwards is still there (a box without inlets, outlets or text, in no
+// canvas). The host frees a box's memory after its free method only when its
+// class has a size: the class has none for that moment, and gets it back
+// before anything else of the library's is made or freed.
+static std::vector<t_class*> unsized_classes;
+
+static void boxes_sized_again() {
+    for (t_class* c : unsized_classes) c->c_size = sizeof(BFObject);
+    unsized_classes.clear();
+}
+
+static void keep_box(BFObject* bself) {
+    // Its text goes now, as the host would free it.
+    if (bself->te.te_binbuf) binbuf_free(bself->te.te_binbuf);
+    bself->te.te_binbuf = nullptr;
+    t_class* c = pd_class(&bself->te.ob_pd);
+    c->c_size = 0;
+    unsized_classes.push_back(c);
+}
+
 void BFObject_delete(BFObject* bself) {
+    boxes_sized_again();
     FObject* self = bself->self;
     bool failed = false;
+    bool kept = false;
     if (self)
         guarded(
             [&] {
@@ -149,6 +176,7 @@ void BFObject_delete(BFObject* bself) {
                     grid_object_gone(self);
                     self->ninlets_set(1, false);
                     for (PtrOutlet& o : self->out) o.p = nullptr;
+                    kept = true;
                     return;
                 }
                 // The object's grids end while all of the object still
@@ -160,11 +188,18 @@ void BFObject_delete(BFObject* bself) {
                 b.error(bself, -1, gensym("destructor"));
                 failed = true;
             });
-    if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
+    // Last: anything deleted on the way (the grids ending above) was freed
+    // with its class's size.
+    if (kept) keep_box(bself);
+    else if (!failed) bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
 }
 
 void object_destroy_gone(FObject* self) {
+    boxes_sized_again();
+    BFObject* bself = self->bself;
     guarded([&] { delete self; }, [&](const Barf& b) { b.error((BFObject*)nullptr, -1, gensym("destructor")); });
+    bself->self = reinterpret_cast<FObject*>(uintptr_t(0xDEADBEEF));
+    freebytes(bself, sizeof(BFObject));
 }
 
 void BFObject_loadbang(BFObject* bself, t_floatarg action) {

@@ -239,8 +239,34 @@ void killer_anything(Killer* x, t_symbol*, int, t_atom*) {
         glist_delete(x->canvas, t);
     }
 }
+// Sends, then reads its own box and sends a message to it, checking nothing:
+// what a class may do after a send whose receiver deleted it.
+struct Toucher : FObject {
+    static int touched;
+    static bool wired;
+    static std::string text;
+    void _0_bang() {
+        out[0](1);
+        t_outlet* o = nullptr;
+        wired = obj_starttraverseoutlet(&bself->te, &o, 0) != nullptr;
+        text = bself->binbuf_string();
+        pd_typedmess(&bself->te.ob_pd, gensym("touch"), 0, nullptr);
+        out[0](2);
+    }
+    void _0_touch() { touched++; }
+};
+int Toucher::touched = 0;
+bool Toucher::wired = false;
+std::string Toucher::text;
+VX_CLASS(Toucher) {
+    c.method<&Toucher::_0_bang>(0, "bang");
+    c.method<&Toucher::_0_touch>(0, "touch");
+    c.install("vxtest/toucher", 1, 1);
+}
+
 void ticker_startup() {
     fclass_install(&ciTicker, &ciFObject);
+    fclass_install(&ciToucher, &ciFObject);
     killer_class = class_new(gensym("vxtest/killer"), t_newmethod(killer_new), nullptr, sizeof(Killer), 0, A_NULL);
     class_addanything(killer_class, t_method(killer_anything));
 }
@@ -266,4 +292,30 @@ TEST_F(Lifecycle, AClockCallbackHoldsItsObject) {
     EXPECT_EQ(p.count(), 2);
     EXPECT_EQ(records, Calls{});
     EXPECT_FALSE(console.has("error")) << console.text;
+}
+
+// A box deleted by a receiver of its method's send stays there for the rest
+// of the method, without wires or text: reading it and sending to it touch
+// no freed memory, and what is sent to it goes nowhere.
+TEST_F(Lifecycle, ABoxDeletedWhileItsCodeRunsCanStillBeTouched) {
+    Patch& p = patch;
+    for (bool deleted : {false, true}) {
+        Toucher::touched = 0;
+        t_object* t = p.obj("vxtest/toucher");
+        t_object* k = p.obj("vxtest/killer");
+        t_object* r = p.obj("vxtest/record touch");
+        ASSERT_TRUE(t && k && r);
+        Killer* killer = reinterpret_cast<Killer*>(k);
+        killer->canvas = p.canvas;
+        killer->target = deleted ? &t->te_g : nullptr;
+        p.connect(t, 0, k, 0);
+        p.connect(t, 0, r, 0);
+        records.clear();
+        p.send(t, 0, "bang");
+        EXPECT_EQ(Toucher::wired, !deleted);
+        EXPECT_EQ(Toucher::text, deleted ? "[???]" : "[vxtest/toucher]");
+        EXPECT_EQ(Toucher::touched, deleted ? 0 : 1);
+        EXPECT_EQ(records.size(), deleted ? 0u : 2u);
+        EXPECT_FALSE(console.has("error")) << console.text;
+    }
 }
