@@ -271,6 +271,21 @@ void ticker_startup() {
     class_addanything(killer_class, t_method(killer_anything));
 }
 VX_TEST_STARTUP(ticker_startup);
+
+// A box of class `name` whose outlet feeds a killer, then a recorder: the
+// killer deletes the box at its first message when `deleted`.
+t_object* doomed_box(Patch& p, const char* name, const char* record, bool deleted) {
+    t_object* t = p.obj(name);
+    t_object* k = p.obj("vxtest/killer");
+    t_object* r = p.obj(std::string("vxtest/record ") + record);
+    if (!t || !k || !r) return nullptr;
+    Killer* killer = reinterpret_cast<Killer*>(k);
+    killer->canvas = p.canvas;
+    killer->target = deleted ? &t->te_g : nullptr;
+    p.connect(t, 0, k, 0);
+    p.connect(t, 0, r, 0);
+    return t;
+}
 }  // namespace vxtest
 
 // A clock's code holds its object as a method does: deleted by a receiver
@@ -278,15 +293,8 @@ VX_TEST_STARTUP(ticker_startup);
 // second send goes nowhere.
 TEST_F(Lifecycle, AClockCallbackHoldsItsObject) {
     Patch& p = patch;
-    t_object* t = p.obj("vxtest/ticker");
-    t_object* k = p.obj("vxtest/killer");
-    t_object* r = p.obj("vxtest/record tick");
-    ASSERT_TRUE(t && k && r);
-    Killer* killer = reinterpret_cast<Killer*>(k);
-    killer->canvas = p.canvas;
-    killer->target = &t->te_g;
-    p.connect(t, 0, k, 0);
-    p.connect(t, 0, r, 0);
+    t_object* t = doomed_box(p, "vxtest/ticker", "tick", true);
+    ASSERT_TRUE(t);
     p.send(t, 0, "bang");
     sched_tick();
     EXPECT_EQ(p.count(), 2);
@@ -301,15 +309,8 @@ TEST_F(Lifecycle, ABoxDeletedWhileItsCodeRunsCanStillBeTouched) {
     Patch& p = patch;
     for (bool deleted : {false, true}) {
         Toucher::touched = 0;
-        t_object* t = p.obj("vxtest/toucher");
-        t_object* k = p.obj("vxtest/killer");
-        t_object* r = p.obj("vxtest/record touch");
-        ASSERT_TRUE(t && k && r);
-        Killer* killer = reinterpret_cast<Killer*>(k);
-        killer->canvas = p.canvas;
-        killer->target = deleted ? &t->te_g : nullptr;
-        p.connect(t, 0, k, 0);
-        p.connect(t, 0, r, 0);
+        t_object* t = doomed_box(p, "vxtest/toucher", "touch", deleted);
+        ASSERT_TRUE(t);
         records.clear();
         p.send(t, 0, "bang");
         EXPECT_EQ(Toucher::wired, !deleted);
