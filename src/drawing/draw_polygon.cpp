@@ -25,10 +25,6 @@ Rule convert(const t_atom2& a, Rule*) {
     return enum_named<Rule>(a, names, "Rule", "oddeven or winding or multi");
 }
 
-// A polygon as the edge table reads it: int32 vertices. One given in another
-// type is converted (truncated toward zero, saturated).
-static P<Grid> as_int32(const P<Grid>& g) { return grid_as_int32(g); }
-
 struct DrawPolygon : FObject {
     Numop2* op = op_put;
     P<Grid> color;
@@ -60,7 +56,7 @@ struct DrawPolygon : FObject {
     void constructor(Numop2* o, P<Grid> c, P<Grid> p) {
         if (o) _0_op(o);
         if (c) assign_checked(color, c);
-        if (p) assign_checked(polygon, as_int32(p));
+        if (p) assign_checked(polygon, grid_as_int32(p));  // the edge table reads int32 vertices
         init_lines();
     }
     void changed(t_symbol*) override { init_lines(); }
@@ -78,7 +74,7 @@ struct DrawPolygon : FObject {
         changed(gensym("color"));
     }
     void _0_polygon(P<Grid> g) {
-        assign_checked(polygon, as_int32(g));
+        assign_checked(polygon, grid_as_int32(g));
         changed(gensym("polygon"));
     }
 

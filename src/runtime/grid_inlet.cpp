@@ -211,16 +211,16 @@ void GridInlet::finish() {
              grid_object_text(from->parent).c_str(), me.c_str());
     }
     // Told after the end, but named before it: the end may let go of the sender.
-    std::string refusals;
-    if (refused > 1)
-        refusals = Barf("grid inlet refused %ld more grids while busy with the one from %s", refused - 1,
-                        grid_object_text(from->parent).c_str()).text;
+    const long more = refused - 1;
+    const std::string busy_with = more > 0 ? grid_object_text(from->parent) : std::string();
     call_ = InletState::ending;
     with_streamed_type(nt, [&](auto* type) { end_handler<std::remove_pointer_t<decltype(type)>>(*this, gh, parent); });
     call_ = InletState::flowing;
     // A short input has been reported: the output it leaves short says no more.
     if (out && out->busy()) end_output(dex != prod);
-    if (!refusals.empty()) grid_report(parent, Barf("%s", refusals.c_str()));
+    if (more > 0)
+        grid_report(parent, Barf("grid inlet refused %ld more grids while busy with the one from %s", more,
+                                 busy_with.c_str()));
     go_idle();
 }
 

@@ -424,13 +424,7 @@ template <class T> void GridOut::pass(long n, T* data) {
             pass_same(m, block);
         }
     };
-    switch (nt_) {
-    case uint8_e: return in_blocks((uint8*)nullptr);
-    case int16_e: return in_blocks((int16*)nullptr);
-    case int32_e: return in_blocks((int32*)nullptr);
-    case float32_e: return in_blocks((float32*)nullptr);
-    default: RAISE("type '%s' not available here", number_type_name(nt_));
-    }
+    with_streamed_type(nt_, in_blocks);
 }
 
 template <class T> void GridOut::pass_same(long n, T* data) {
@@ -448,18 +442,22 @@ template <class T> void GridOut::pass_same(long n, T* data) {
 template <class T> void GridOut::deliver(long n, T* data) {
     if (!busy() || n < 1) return;
     check_alignment(__PRETTY_FUNCTION__, data, sizeof(T));
-    Depth keep(delivering);
     // A grid fed by hand reaches its one receiver as a call, not a send.
     // Counted once for all receivers: each leaves the depth as it found it,
     // so what one would be refused every one would.
     if (serial && !grid_send_enter(parent)) return;  // too deep: the receivers miss the packet
+    to_receivers(n, data);
+    if (serial) grid_send_leave();
+}
+
+template <class T> void GridOut::to_receivers(long n, T* data) {
+    Depth keep(delivering);
     // The count is read again each time: a receiver may leave during the loop.
     for (size_t i = 0; i < inlets.size(); i++) {
         GridInlet* in = inlets[i];
         if (!in) continue;
         guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
     }
-    if (serial) grid_send_leave();
 }
 
 namespace {
@@ -479,14 +477,7 @@ template <class T> void GridOut::deliver_last(long n, T* data) {
         return;
     }
     Counted counted;
-    {
-        Depth keep(delivering);
-        for (size_t i = 0; i < inlets.size(); i++) {
-            GridInlet* in = inlets[i];
-            if (!in) continue;
-            guarded([&] { in->flow(n, data); }, [&](const Barf& b) { grid_report(parent, b); });
-        }
-    }
+    to_receivers(n, data);
     drain();
     if (busy() && dex == prod) finish(true);
 }

@@ -342,6 +342,9 @@ bool send_refused(const void* owner) {
 }
 
 namespace {
+// What a connection delivers to: an inlet of the receiver, or the receiver.
+t_pd* receiver_of(t_object* dest, t_inlet* in) { return in ? reinterpret_cast<t_pd*>(in) : &dest->ob_pd; }
+
 // Whether a connection to receiver is still on the outlet.
 bool still_connected(t_object* from, int index, t_pd* receiver) {
     t_outlet* o;
@@ -350,13 +353,11 @@ bool still_connected(t_object* from, int index, t_pd* receiver) {
         t_inlet* in;
         int which;
         oc = obj_nexttraverseoutlet(oc, &to, &in, &which);
-        if ((in ? reinterpret_cast<t_pd*>(in) : &to->ob_pd) == receiver) return true;
+        if (receiver_of(to, in) == receiver) return true;
     }
     return false;
 }
-}  // namespace
 
-namespace {
 // Held and counted until the walk is over, whatever a receiver does.
 struct Walking {
     ObjectHold hold;
@@ -369,8 +370,6 @@ struct Walking {
         send_leave();
     }
 };
-
-t_pd* receiver_of(t_object* dest, t_inlet* in) { return in ? reinterpret_cast<t_pd*>(in) : &dest->ob_pd; }
 
 // Two or more receivers: they are taken first, since each may change the
 // outlet for those after it.

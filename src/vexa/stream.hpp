@@ -240,6 +240,7 @@ private:
     template <class T> void pass_same(long n, T* data);
     template <class T> void deliver(long n, T* data);
     template <class T> void deliver_last(long n, T* data);
+    template <class T> void to_receivers(long n, T* data);  // each receiver's flow, in turn
     template <class T> void queue(long n, T* data);
     // Both are called on every path; most calls find nothing to do.
     void drain() {
